@@ -1,0 +1,48 @@
+#pragma once
+// What every weldar-cli command shares: the product type, the app folder and
+// the program state built as the configurator builds it at start, and the
+// exit code contract (0 success, 1 user error, 2 unexpected failure).
+#include "app/App_State.h"
+#include "platform/Check_Result.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace weldar::cli {
+
+struct Context {
+  int Product_Type = WELDAR_PRODUCT_TYPE;
+  std::string App_Folder;
+  int Exit = 0;
+
+  // The state as the configurator has it after its start.
+  App_State& State() {
+    if (!Started) {
+      Started = std::make_unique<App_State>();
+      Start_App_State(*Started, Product_Type, Resolve_App_Folder(App_Folder));
+    }
+    return *Started;
+  }
+
+  // Prints a failed check as the window shows it (on stderr) and sets exit 1.
+  void User_Error(const Check_Result& r) {
+    std::cerr << r.Prefix << State().Msg(r.Message) << r.Extra << "\n";
+    Exit = 1;
+  }
+  void User_Error(const std::string& text) {
+    std::cerr << text << "\n";
+    Exit = 1;
+  }
+
+private:
+  std::unique_ptr<App_State> Started;
+};
+
+// Each subsystem adds its commands to the app.
+void Register_App_Commands(CLI::App& app, Context& ctx);
+
+} // namespace weldar::cli

@@ -1,0 +1,51 @@
+// weldar-cli: everything a user may want to script, with the code the
+// configurator's windows use. Exit 0 on success, 1 on a user error (the
+// catalog message on stderr), 2 on an unexpected failure.
+#include "Cli_Context.h"
+
+#include "app/Product_Profile.h"
+#include "platform/Weldar_Error.h"
+
+#include <CLI/CLI.hpp>
+
+#include <exception>
+#include <iostream>
+
+int main(int argc, char** argv) {
+  using namespace weldar;
+  cli::Context ctx;
+  CLI::App app{"weldar-cli: the Weldar configurator from the command line"};
+  app.set_version_flag("--version", [&] {
+    const Product_Profile& p = Profile_Of(ctx.Product_Type);
+    return "weldar-cli " + std::string(p.Sw_Code) + " " + std::string(p.Version) + " (product type " +
+           std::to_string(p.Type) + ", built for " + std::to_string(WELDAR_PRODUCT_TYPE) + ")";
+  });
+  app.add_option("--product-type", ctx.Product_Type, "Product type (default: the build's)")
+      ->check([](const std::string& s) -> std::string {
+        try {
+          if (Is_Product_Type(std::stoi(s)))
+            return {};
+        } catch (const std::exception&) {
+        }
+        return "not a product type: " + s;
+      });
+  app.add_option("--app-folder", ctx.App_Folder,
+                 "The app folder (default: $WELDAR_APP_FOLDER, else beside the program)");
+  app.require_subcommand(1);
+
+  cli::Register_App_Commands(app, ctx);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int code = app.exit(e); // --help and --version exit 0
+    return code == 0 ? 0 : 1;
+  } catch (const Weldar_Error& e) {
+    std::cerr << "weldar-cli: " << e.what() << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "weldar-cli: " << e.what() << "\n";
+    return 2;
+  }
+  return ctx.Exit;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The program-wide state the main window owns: product type, folders,
+// settings, message catalog, the active project and its file paths, and the
+// row clipboard. The configurator and weldar-cli build it the same way.
+#include "app/App_Settings.h"
+#include "app/Projects.h"
+#include "lang/Message_Catalog.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace weldar {
+
+struct App_State {
+  int Product_Type = 12;
+  App_Folders Folders;
+  App_Settings Settings;
+  Settings_Load Settings_Status; // how the settings file was read at start
+  Message_Catalog Catalog;
+  std::string Language_Problem;  // a language file that could not be read
+
+  // The active project; an empty folder means no project.
+  std::filesystem::path Project_Folder;
+  Project_Files Files;
+
+  std::vector<std::string> Row_Clipboard;
+
+  bool Project_Active() const { return !Project_Folder.empty(); }
+  const std::string& Msg(int n) const { return Catalog[n]; }
+
+  // Makes the folder the active project, or no project when it is empty,
+  // and rebuilds the file paths.
+  void Activate_Project(const std::filesystem::path& folder);
+  // Rebuilds the catalog for the settings' language (built-in texts, then the
+  // language file); a missing file makes the language "English".
+  void Load_Language();
+};
+
+// The start of the program without its windows: the folders beside the
+// program are created, the settings read, the catalog built and the last
+// project restored (when its name is safe and its folder exists).
+void Start_App_State(App_State& state, int product_type, const std::filesystem::path& app_folder);
+
+} // namespace weldar

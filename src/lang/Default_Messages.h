@@ -1,0 +1,10 @@
+#pragma once
+#include <array>
+#include <string_view>
+
+namespace weldar {
+
+constexpr int Num_Messages = 2100;
+extern const std::array<std::string_view, Num_Messages> Default_Messages;
+
+} // namespace weldar

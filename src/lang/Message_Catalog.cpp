@@ -1,0 +1,148 @@
+#include "lang/Message_Catalog.h"
+
+#include "platform/Ansi_Text.h"
+#include "platform/Atomic_File.h"
+#include "platform/Weldar_Error.h"
+#include "platform/Xml_Doc.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace weldar {
+
+namespace {
+
+constexpr std::string_view kPilcrow = "\xC2\xB6"; // U+00B6 in UTF-8
+constexpr std::string_view kComment = "/#/";
+
+std::string_view Trim(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+  while (!s.empty() && blank(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && blank(s.back()))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool Is_Reserved(std::string_view text) { return text == " "; }
+
+} // namespace
+
+void Message_Catalog::Build_Default_Messages() {
+  Entries.assign(Default_Messages.begin(), Default_Messages.end());
+}
+
+const std::string& Message_Catalog::operator[](int n) const {
+  static const std::string empty;
+  if (n < 0 || n >= static_cast<int>(Entries.size()))
+    return empty;
+  return Entries[n];
+}
+
+// File format, line by line:
+// - trimmed, the line must begin with "STR" (case-sensitive), else it is skipped;
+// - the number runs from the fourth character up to, but not including, the
+//   character just before the first "=" (one separating character, normally a
+//   blank, is always dropped), trimmed, decimal, 0 to 2099;
+// - the text is everything after the first "=", trimmed; empty: skipped;
+// - "/#/" starts a comment: the text is cut before it and trimmed again;
+// - a leading pilcrow is removed and the text is cut before the next one, so
+//   blanks between pilcrows survive the trimming.
+std::optional<std::pair<int, std::string>> Parse_Language_Line(std::string_view line) {
+  line = Trim(line);
+  if (line.substr(0, 3) != "STR")
+    return std::nullopt;
+  size_t eq = line.find('=');
+  if (eq == std::string_view::npos || eq < 4)
+    return std::nullopt;
+  std::string_view number = Trim(line.substr(3, eq - 1 - 3));
+  std::optional<long long> n = Parse_Decimal(number);
+  if (!n || *n < 0 || *n >= Num_Messages)
+    return std::nullopt;
+  std::string_view text = Trim(line.substr(eq + 1));
+  if (text.empty())
+    return std::nullopt;
+  if (size_t c = text.find(kComment); c != std::string_view::npos)
+    text = Trim(text.substr(0, c));
+  if (text.substr(0, kPilcrow.size()) == kPilcrow)
+    text.remove_prefix(kPilcrow.size());
+  if (size_t p = text.find(kPilcrow); p != std::string_view::npos)
+    text = text.substr(0, p);
+  if (text.empty())
+    return std::nullopt;
+  return std::pair<int, std::string>(static_cast<int>(*n), std::string(text));
+}
+
+void Message_Catalog::Load_Language_Bytes(std::string_view bytes) {
+  for (const std::string& line : Split_Lines(Decode_Text_File(bytes)))
+    if (auto entry = Parse_Language_Line(line))
+      Entries[entry->first] = std::move(entry->second);
+}
+
+void Message_Catalog::Load_Language_File(const std::filesystem::path& path) {
+  std::string bytes = Read_File(path);
+  Load_Language_Bytes(bytes);
+}
+
+bool Is_Valid_Language_Name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+void Load_Language(Message_Catalog& catalog, const std::filesystem::path& language_folder,
+                   std::string& language) {
+  catalog.Build_Default_Messages();
+  std::error_code ec;
+  std::filesystem::path file;
+  if (Is_Valid_Language_Name(language))
+    file = language_folder / (language + ".lng");
+  if (file.empty() || !std::filesystem::is_regular_file(file, ec)) {
+    language = "English";
+    file = language_folder / "English.lng";
+    if (!std::filesystem::is_regular_file(file, ec))
+      return;
+  }
+  try {
+    catalog.Load_Language_File(file);
+  } catch (const Weldar_Error&) {
+    catalog.Build_Default_Messages();
+    throw;
+  }
+}
+
+std::vector<std::string> List_Languages(const std::filesystem::path& language_folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(language_folder, ec)) {
+    const std::filesystem::path& p = entry.path();
+    if (p.extension() != ".lng" || !entry.is_regular_file(ec))
+      continue;
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || (st.st_mode & S_IWUSR) == 0)
+      continue; // a read-only file is not offered
+    names.push_back(p.stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Language_Template(const Message_Catalog& catalog, std::string_view language) {
+  std::string out = "\xEF\xBB\xBF";
+  out += "Weldar language file: " + std::string(language) + "\r\n";
+  out += "Lines that do not begin with STR are ignored. Write each text after \"=\";\r\n";
+  out += "text after /#/ is a comment; put texts that begin or end with blanks between pilcrows.\r\n\r\n";
+  for (int n = 0; n < catalog.Size(); ++n) {
+    const std::string& text = catalog[n];
+    if (Is_Reserved(Default_Messages[n]) && Is_Reserved(text))
+      continue;
+    bool edges = text.empty() || text.front() == ' ' || text.back() == ' ';
+    out += "STR" + std::to_string(n) + " = ";
+    out += edges ? std::string(kPilcrow) + text + std::string(kPilcrow) : text;
+    if (text != Default_Messages[n])
+      out += " /#/ " + std::string(Default_Messages[n]);
+    out += "\r\n";
+  }
+  return out;
+}
+
+} // namespace weldar

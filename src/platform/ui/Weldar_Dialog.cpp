@@ -1,0 +1,27 @@
+#include "platform/ui/Weldar_Dialog.h"
+
+namespace weldar {
+
+Weldar_Dialog::Weldar_Dialog(QWidget* parent) : QDialog(parent) {
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+}
+
+int Weldar_Dialog::Show_Modal() {
+  Form_Show();
+  return exec();
+}
+
+void Weldar_Dialog::Set_Client_Size(int width, int height) { setFixedSize(width, height); }
+
+void Place(QWidget* w, const Geometry& g) {
+  if (g.Width > 0 && g.Height > 0)
+    w->setGeometry(g.Left, g.Top, g.Width, g.Height);
+  else
+    w->move(g.Left, g.Top);
+  w->setVisible(g.Visible);
+}
+
+void Place(QWidget* w, int left, int top, int width, int height) { w->setGeometry(left, top, width, height); }
+
+} // namespace weldar

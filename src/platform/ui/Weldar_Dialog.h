@@ -1,0 +1,33 @@
+#pragma once
+// The base of every window but the main one: created once at start, hidden,
+// shown modally. Form_Show reads the window's file (or takes its defaults);
+// Set_Lang applies the catalog texts. Tests call Form_Show and the OK
+// handler directly, without a modal loop.
+#include "platform/Geometry.h"
+
+#include <QDialog>
+#include <QWidget>
+
+namespace weldar {
+
+class Weldar_Dialog : public QDialog {
+  Q_OBJECT
+public:
+  explicit Weldar_Dialog(QWidget* parent = nullptr);
+
+  // Applies the catalog texts to the window's controls.
+  virtual void Set_Lang() {}
+  // Runs when the window is about to be shown.
+  virtual void Form_Show() {}
+  // Form_Show, then the modal loop; returns QDialog::Accepted on OK.
+  int Show_Modal();
+
+  // Fixed client size, as the windows' pixel geometry asks.
+  void Set_Client_Size(int width, int height);
+};
+
+// Places a widget at a fixed position and size and shows or hides it.
+void Place(QWidget* w, const Geometry& g);
+void Place(QWidget* w, int left, int top, int width, int height);
+
+} // namespace weldar
