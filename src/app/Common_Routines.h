@@ -1,0 +1,41 @@
+#pragma once
+// Small stateless routines shared by the settings, the tables, the compiler
+// and the M-Bus windows: option texts of the project files, IPv4 text and
+// identifiers.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace weldar {
+
+// "Byte" 0, "Int 1 byte" 1 ... "Float to Int 8 bytes" 9, compared without
+// regard to case; any other text 0.
+int Data_Type_Code(std::string_view name);
+
+// Four decimal parts 0..255 separated by points. Fills the bytes (a bad part
+// gives 0) and returns true on error; an empty text is an error at once and
+// leaves the bytes unchanged.
+bool Parse_IP_Address(std::string_view text, uint8_t& a, uint8_t& b, uint8_t& c, uint8_t& d);
+bool Parse_IP_Address(std::string_view text, std::array<uint8_t, 4>& ip);
+
+// True when the text is NOT a valid identifier: every character a digit or an
+// ASCII letter; with mode 1 the first must be a lower-case letter. Empty is
+// valid.
+bool Check_Identifier(std::string_view text, int mode);
+
+// Trimmed and upper-cased: "AUTH NOPRIV" 1, "AUTH PRIV" 2, else 0.
+int SNMPv3_Level(std::string_view text);
+bool Is_SHA(std::string_view text);
+bool Is_AES(std::string_view text);
+bool Is_Variable_Map(std::string_view text);
+
+// Trims blanks (space, tab, CR, LF) at both ends.
+std::string_view Trim_Blanks(std::string_view s);
+std::string Upper_Ascii(std::string_view s);
+
+// One CSV line of the cells: each cell followed by ";".
+std::string Csv_Line(const std::vector<std::string>& cells);
+
+} // namespace weldar
