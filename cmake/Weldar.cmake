@@ -35,10 +35,27 @@ function(weldar_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     WELDAR_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-    WELDAR_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
+    WELDAR_SHARED_DIR="${WELDAR_SHARED_DIR}"
     WELDAR_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+endfunction()
+
+# weldar_ui_test(NAME SOURCES ... DEPS ...): window tests, label ui. GoogleTest
+# cases run under a QApplication on the offscreen platform; QtTest's event
+# helpers (QTest::mouseClick, keyClicks) drive the windows.
+function(weldar_ui_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/Ui_Test_Main.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    WELDAR_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    WELDAR_SHARED_DIR="${WELDAR_SHARED_DIR}"
+    WELDAR_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name}
+    PROPERTIES LABELS ui ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 endfunction()

@@ -8,10 +8,10 @@
 namespace weldar {
 
 struct App_Folders {
-  std::filesystem::path App;       // the settings file, "Ethernet_Update.xml"
-  std::filesystem::path Master;    // App/MASTER: device images
-  std::filesystem::path Projects;  // App/PROJECTS: one folder per project
-  std::filesystem::path Language;  // App/LANGUAGE: language files and flags
+  std::filesystem::path App;      // the settings file, "Ethernet_Update.xml"
+  std::filesystem::path Master;   // App/MASTER: device images
+  std::filesystem::path Projects; // App/PROJECTS: one folder per project
+  std::filesystem::path Language; // App/LANGUAGE: language files and flags
 
   // The folders of an app folder (nothing is created).
   static App_Folders Of(const std::filesystem::path& app);

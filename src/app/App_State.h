@@ -18,7 +18,7 @@ struct App_State {
   App_Settings Settings;
   Settings_Load Settings_Status; // how the settings file was read at start
   Message_Catalog Catalog;
-  std::string Language_Problem;  // a language file that could not be read
+  std::string Language_Problem; // a language file that could not be read
 
   // The active project; an empty folder means no project.
   std::filesystem::path Project_Folder;

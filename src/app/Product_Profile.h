@@ -84,9 +84,9 @@ bool Is_SNMP_Type(int type);
 bool Has_Button(int type, Button b);
 
 // Software options tabs.
-bool Has_Advanced_Functions_Tab(int type);  // 4, 25
-bool Has_Software_Settings_Tab(int type);   // 15, 34
-bool Has_Connection_Options_Tab(int type);  // all but 1018, 2004
+bool Has_Advanced_Functions_Tab(int type); // 4, 25
+bool Has_Software_Settings_Tab(int type);  // 15, 34
+bool Has_Connection_Options_Tab(int type); // all but 1018, 2004
 
 // The update check and the download link use type 0's code and version for
 // the builds made for other firms (1018, 2004).
@@ -99,8 +99,8 @@ int Scan_Decode_Device_Code(int type);
 std::string Manual_Code(int type);
 
 // The maker's web addresses (left to us; placeholders a maker can set).
-std::string Product_Page_Url(int type);      // with ?frompg=<code>; empty for 1018, 2004
-std::string Download_Page_Url(int type);     // with #<device code>
-std::string Version_Query_Url(int type);     // with ?nomesw=<code>
+std::string Product_Page_Url(int type);  // with ?frompg=<code>; empty for 1018, 2004
+std::string Download_Page_Url(int type); // with #<device code>
+std::string Version_Query_Url(int type); // with ?nomesw=<code>
 
 } // namespace weldar

@@ -170,7 +170,9 @@ const std::array<std::string_view, Num_Messages> Default_Messages = {
     /* 161 */ "Error PROFINET!! GATEWAY IP 2 must be between 0 and 255",
     /* 162 */ "Error PROFINET!! GATEWAY IP 3 must be between 0 and 255",
     /* 163 */ "Error PROFINET!! GATEWAY IP 4 must be between 0 and 255",
-    /* 164 */ "Error PROFINET!! Tunneling PORT must be different to 0 or 34962 or 34963 or 34964 or 10000 or 10001 or 5000",
+    /* 164 */
+    "Error PROFINET!! Tunneling PORT must be different to 0 or 34962 or 34963 or 34964 or 10000 or 10001 or "
+    "5000",
     /* 165 */ "Error PROFINET!! PORT must be equal to 34964",
     /* 166 */ "Error PROFINET!! Number Bytes IN must be between 1 and 1439",
     /* 167 */ "Error PROFINET!! Number Bytes OUT must be between 1 and 1439",
@@ -284,7 +286,8 @@ const std::array<std::string_view, Num_Messages> Default_Messages = {
     /* 275 */ "Mnemonic",
     /* 276 */ "Error row ",
     /* 277 */ "!! [Modbus Read] Slave ID must be between 1 and 247",
-    /* 278 */ "!! [Modbus Read] Type must be Coil Status or Input Status or Holding Register or Input Register",
+    /* 278 */
+    "!! [Modbus Read] Type must be Coil Status or Input Status or Holding Register or Input Register",
     /* 279 */ "!! [Modbus Read] Address must be between 0 and 65535",
     /* 280 */ "!! [Modbus Read] NPoint must be between 1 and ",
     /* 281 */ "!! [Modbus Read] Poll Time must be between 1 and 100000000",
@@ -697,7 +700,8 @@ const std::array<std::string_view, Num_Messages> Default_Messages = {
     /* 688 */ "!! [Modbus Read] Slave IP Address must be a valid TCP IP Address (Ex. 192.168.1.125)",
     /* 689 */ "!! [Modbus Read] Port must be between 0 and 65535",
     /* 690 */ "!! [Modbus Read] Slave ID must be between 0 and 255",
-    /* 691 */ "!! [Modbus Read] Type must be Coil Status or Input Status or Holding Register or Input Register",
+    /* 691 */
+    "!! [Modbus Read] Type must be Coil Status or Input Status or Holding Register or Input Register",
     /* 692 */ "!! [Modbus Read] Address must be between 0 and 65535",
     /* 693 */ "!! [Modbus Read] NPoint must be between 1 and ",
     /* 694 */ "!! [Modbus Read] Poll Time must be between 1 and 100000000",
@@ -864,9 +868,11 @@ const std::array<std::string_view, Num_Messages> Default_Messages = {
     /* 855 */ "Advanced Functions",
     /* 856 */ "Open Advance Functions Page",
     /* 857 */ "Auto Calculation of Bytes Used",
-    /* 858 */ "Error!! The Single Slave Mode can be enable only if The Auto Calculation of Bytes Used is disable",
+    /* 858 */
+    "Error!! The Single Slave Mode can be enable only if The Auto Calculation of Bytes Used is disable",
     /* 859 */ "Error!! The Auto Calculation of Bytes Used can be used only in Normal Mode",
-    /* 860 */ "Warning!! Bytes Used for the configuration are major of the Bytes set in the Set Communication Section",
+    /* 860 */
+    "Warning!! Bytes Used for the configuration are major of the Bytes set in the Set Communication Section",
     /* 861 */ "Send Back CAN Messages",
     /* 862 */ "Replay on the Tunneling Port",
     /* 863 */ " SNMP ",
@@ -883,7 +889,8 @@ const std::array<std::string_view, Num_Messages> Default_Messages = {
     /* 874 */ "Error SNMP!! GATEWAY IP 2 must be between 0 and 255",
     /* 875 */ "Error SNMP!! GATEWAY IP 3 must be between 0 and 255",
     /* 876 */ "Error SNMP!! GATEWAY IP 4 must be between 0 and 255",
-    /* 877 */ "Error SNMP!! Tunneling PORT must be between 1 and 65535 and different to 0 or 5000 or 10000 or 10001",
+    /* 877 */
+    "Error SNMP!! Tunneling PORT must be between 1 and 65535 and different to 0 or 5000 or 10000 or 10001",
     /* 878 */ "of SNMP",
     /* 879 */ "of SNMP",
     /* 880 */ " EtherNet/IP ",
@@ -1082,10 +1089,18 @@ const std::array<std::string_view, Num_Messages> Default_Messages = {
     /* 1073 */ "!! [SNMP Write] Num Bits/Bytes must be between 1 and 64 bits",
     /* 1074 */ "!! [SNMP Write] Num Bits/Bytes must be between 1 and 16 bytes",
     /* 1075 */ "Are you sure to delete the Row number ",
-    /* 1076 */ "!! [SNMP Read] Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")",
-    /* 1077 */ "!! [SNMP Read] Description is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\"). First character must be a letter and must be lowercase",
-    /* 1078 */ "!! [SNMP Write] Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")",
-    /* 1079 */ "!! [SNMP Write] Descrtiption is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\"). First character must be a letter and must be lowercase",
+    /* 1076 */
+    "!! [SNMP Read] Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and "
+    "\"0\"..\"9\")",
+    /* 1077 */
+    "!! [SNMP Read] Description is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and "
+    "\"0\"..\"9\"). First character must be a letter and must be lowercase",
+    /* 1078 */
+    "!! [SNMP Write] Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and "
+    "\"0\"..\"9\")",
+    /* 1079 */
+    "!! [SNMP Write] Descrtiption is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and "
+    "\"0\"..\"9\"). First character must be a letter and must be lowercase",
     /* 1080 */ "Error!! The Descriptions must be all differents",
     /* 1081 */ "Conversion",
     /* 1082 */ "Conversion",
@@ -1236,7 +1251,9 @@ const std::array<std::string_view, Num_Messages> Default_Messages = {
     /* 1227 */ "Start Scan By Secondary Address",
     /* 1228 */ "Finish Scan By Secondary Address",
     /* 1229 */ "Error! Device Analyzer not found",
-    /* 1230 */ "Configuration saved! To do a new Scan press \"New Scan\" button otherwise press top-right \"X\" to close the page",
+    /* 1230 */
+    "Configuration saved! To do a new Scan press \"New Scan\" button otherwise press top-right \"X\" to "
+    "close the page",
     /* 1231 */ "Scan Method",
     /* 1232 */ "M-Bus Wired",
     /* 1233 */ "M-Bus Wireless",
@@ -1829,8 +1846,12 @@ const std::array<std::string_view, Num_Messages> Default_Messages = {
     /* 1820 */ "Error Ethernet!! GATEWAY IP 2 must be between 0 and 255",
     /* 1821 */ "Error Ethernet!! GATEWAY IP 3 must be between 0 and 255",
     /* 1822 */ "Error Ethernet!! GATEWAY IP 4 must be between 0 and 255",
-    /* 1823 */ "Error Ethernet!! TCP PORT must be between 0 and 65535 and different from 5000, 36962, 36963, 36964, 49154 and 49155",
-    /* 1824 */ "Error Ethernet!! UDP PORT must be between 0 and 65535 and different from 5000, 36962, 36963, 36964, 49154 and 49155",
+    /* 1823 */
+    "Error Ethernet!! TCP PORT must be between 0 and 65535 and different from 5000, 36962, 36963, 36964, "
+    "49154 and 49155",
+    /* 1824 */
+    "Error Ethernet!! UDP PORT must be between 0 and 65535 and different from 5000, 36962, 36963, 36964, "
+    "49154 and 49155",
     /* 1825 */ "Copy Row",
     /* 1826 */ "Paste Row",
     /* 1827 */ "Force F16",
@@ -1940,9 +1961,11 @@ const std::array<std::string_view, Num_Messages> Default_Messages = {
     /* 1931 */ "Insert the IP Address destination of SNMP Trap",
     /* 1932 */ "Insert a Description of SNMP Trap",
     /* 1933 */ "Error row ",
-    /* 1934 */ "!! Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")",
+    /* 1934 */
+    "!! Community Name is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")",
     /* 1935 */ "!! Time must be between 1 and 1000000000 ms",
-    /* 1936 */ "!! Description is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")",
+    /* 1936 */
+    "!! Description is not correct (allowed characters are \"a\"..\"z\", \"A\"..\"Z\" and \"0\"..\"9\")",
     /* 1937 */ "!! IP Address must be a valid TCP IP Address (Ex. 192.168.1.125)",
     /* 1938 */ "Error!! The Descriptions must be all differents",
     /* 1939 */ " ",

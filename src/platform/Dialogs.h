@@ -19,7 +19,7 @@ struct File_Dialog_Options {
   std::string Filter;      // "Electronic Data Sheet (*.eds)|*.eds"
   std::string Default_Ext; // "*.eds"
   std::filesystem::path Start_Folder;
-  std::string File_Name;   // proposed name
+  std::string File_Name; // proposed name
 };
 
 class Dialogs {

@@ -11,8 +11,8 @@ namespace weldar {
 class Weldar_Error : public std::runtime_error {
 public:
   Weldar_Error(std::filesystem::path path, std::string reason)
-      : std::runtime_error(path.empty() ? reason : path.string() + ": " + reason),
-        Path(std::move(path)), Reason(std::move(reason)) {}
+      : std::runtime_error(path.empty() ? reason : path.string() + ": " + reason), Path(std::move(path)),
+        Reason(std::move(reason)) {}
   explicit Weldar_Error(std::string reason) : Weldar_Error({}, std::move(reason)) {}
 
   std::filesystem::path Path;

@@ -85,7 +85,8 @@ pugi::xml_node Add_Flag_Child(pugi::xml_node parent, const char* name, bool flag
 
 void Add_Version_Comment(pugi::xml_document& doc, std::string_view version) {
   pugi::xml_node root = Xml_Root(doc);
-  pugi::xml_node c = root ? doc.insert_child_after(pugi::node_comment, root) : doc.append_child(pugi::node_comment);
+  pugi::xml_node c =
+      root ? doc.insert_child_after(pugi::node_comment, root) : doc.append_child(pugi::node_comment);
   c.set_value(("SW_VERSION = " + std::string(version)).c_str());
 }
 

@@ -82,9 +82,9 @@ std::optional<std::filesystem::path> Qt_Dialogs::Save_File_Name(const File_Dialo
 }
 
 std::optional<std::filesystem::path> Qt_Dialogs::Open_File_Name(const File_Dialog_Options& o) {
-  QString f = QFileDialog::getOpenFileName(Active_Parent(Parent), QString::fromStdString(o.Title),
-                                           QString::fromStdString(o.Start_Folder.string()),
-                                           Qt_Filter(o.Filter));
+  QString f =
+      QFileDialog::getOpenFileName(Active_Parent(Parent), QString::fromStdString(o.Title),
+                                   QString::fromStdString(o.Start_Folder.string()), Qt_Filter(o.Filter));
   if (f.isEmpty())
     return std::nullopt;
   return std::filesystem::path(f.toStdString());

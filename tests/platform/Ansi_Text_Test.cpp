@@ -1,0 +1,41 @@
+#include "platform/Ansi_Text.h"
+
+#include <gtest/gtest.h>
+
+namespace weldar {
+
+TEST(Ansi_Text, Converts_Between_Utf8_And_Windows_1252) {
+  struct Case {
+    std::string Utf8, Ansi;
+  } cases[] = {
+      {"abc", "abc"},
+      {"N\xC2\xB0", "N\xB0"},       // degree sign, Latin-1 range
+      {"\xE2\x82\xAC 5", "\x80 5"}, // euro sign, the 0x80-0x9F block
+      {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"},
+      {"\xE4\xB8\xAD", "?"}, // outside the code page
+      {"\xFF", "?"},         // malformed UTF-8
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8_To_Ansi(c.Utf8), c.Ansi) << c.Utf8;
+    if (c.Ansi != "?")
+      EXPECT_EQ(Ansi_To_Utf8(c.Ansi), c.Utf8);
+  }
+}
+
+TEST(Ansi_Text, Decodes_Text_Files_By_Byte_Order_Mark) {
+  EXPECT_EQ(Decode_Text_File("\xEF\xBB\xBF\xC2\xB6x"), "\xC2\xB6x");
+  EXPECT_EQ(Decode_Text_File(std::string("\xFF\xFE\xB6\x00x\x00", 6)), "\xC2\xB6x");
+  EXPECT_EQ(Decode_Text_File(std::string("\xFE\xFF\x00\xB6\x00x", 6)), "\xC2\xB6x");
+  EXPECT_EQ(Decode_Text_File("\xB6x"), "\xC2\xB6x"); // no mark: Windows-1252
+}
+
+TEST(Ansi_Text, Splits_Lines_On_Every_Line_End) {
+  EXPECT_EQ(Split_Lines("a\r\nb\nc\rd\r\n"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(Split_Lines("a\n\nb"), (std::vector<std::string>{"a", "", "b"}));
+}
+
+TEST(Ansi_Text, Low_Bytes_Take_Each_Utf16_Unit) {
+  EXPECT_EQ(Utf8_Low_Bytes("A\xC2\xB0\xE2\x82\xAC"), std::string("A\xB0\xAC"));
+}
+
+} // namespace weldar
