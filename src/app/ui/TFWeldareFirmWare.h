@@ -36,10 +36,22 @@ public:
   Weldar_Dialog* Window(const std::string& name) const;
 
   // A routine that carries out a task (Write_MIB, Write_GSD, Build_EDS,
-  // Scan_Decode, PROFINET_XML, Update_Device, Show_Options...). Without one,
-  // Show_Window tasks show their registered window.
-  using Task_Routine = std::function<void()>;
+  // Scan_Decode, PROFINET_XML, Update_Device). It returns whether the task
+  // went through; for Update_Device (compile and write the banks) the update
+  // window "TFBootTCP" is shown only after it returned true. Without a
+  // routine, a task shows its registered window.
+  using Task_Routine = std::function<bool()>;
   void Register_Task(Task task, Task_Routine routine);
+
+  // The update check: true when the maker's server offers a newer version.
+  // Registered by the update subsystem; the timer and the options window
+  // call it.
+  using Version_Check = std::function<bool()>;
+  void Set_Version_Check(Version_Check check);
+  const Version_Check& Check_Version() const { return Version_Checker; }
+  // The periodic check (Timer_UpdateTimer): disables the timer, checks, shows
+  // or hides the notice, re-arms the timer for two hours.
+  void Timer_UpdateTimer();
 
   // The dispatch of all task buttons (Btn_SNMP_MIB_Click).
   void Btn_SNMP_MIB_Click(Button sender);
@@ -82,6 +94,7 @@ private:
   std::map<std::string, Weldar_Dialog*> Windows;
   std::vector<std::string> Window_Order;
   std::map<Task, Task_Routine> Tasks;
+  Version_Check Version_Checker;
   bool Settings_Message_Shown = false;
 };
 
