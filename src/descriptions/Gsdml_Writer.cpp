@@ -574,7 +574,7 @@ std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& in) {
                                   {"MaxPortTxDelay", "160"}});
   x.Close(); // SystemDefinedSubmoduleList
   x.Comment("This element tells the engineering tool that the DAP supports fieldbus integration (slot clusters).");
-  x.Comment("FieldbusIntegrationSlots MaxSupported=\"127\" Range=\"100..9999\"/");
+  x.Line("<!-- FieldbusIntegrationSlots MaxSupported=\"127\" Range=\"100..9999\"/-->");
   x.Close(); // DeviceAccessPointItem
   x.Close(); // DeviceAccessPointList
 
