@@ -29,7 +29,11 @@ TFProfinetFileName::TFProfinetFileName(App_State& state, Dialogs& dialogs, QWidg
 
   L_FixPart_1 = new QLabel(this);
   Place(L_FixPart_1, 16, 104, 150, 18);
+  // The fixed parts in a smaller font, so the longest prefix fits before the user part.
+  QFont fixed_font = font();
+  fixed_font.setPixelSize(11);
   L_XML_Fix1 = new QLabel(QString::fromStdString(Gsdml_Name_Prefix(state.Product_Type)), this);
+  L_XML_Fix1->setFont(fixed_font);
   Place(L_XML_Fix1, 16, 126, layout.User_Left - 18, 22);
 
   L_UsedPart = new QLabel(this);
@@ -40,7 +44,8 @@ TFProfinetFileName::TFProfinetFileName(App_State& state, Dialogs& dialogs, QWidg
   L_FixPart_2 = new QLabel(this);
   Place(L_FixPart_2, layout.Suffix_Left, 104, 80, 18);
   L_XML_Fix2 = new QLabel(QString::fromStdString(Gsdml_Name_Suffix(Local_Time(clock.Wall_Now()))), this);
-  Place(L_XML_Fix2, layout.Suffix_Left, 126, layout.Client_Width - layout.Suffix_Left - 8, 22);
+  L_XML_Fix2->setFont(fixed_font);
+  Place(L_XML_Fix2, layout.Suffix_Left, 126, layout.Client_Width - layout.Suffix_Left - 4, 22);
 
   Btn_OK = new QPushButton(this);
   Place(Btn_OK, layout.Client_Width - 216, 162, 96, 30);
