@@ -9,7 +9,6 @@
 #include "platform/Xml_Doc.h"
 
 #include <algorithm>
-#include <regex>
 #include <utility>
 
 namespace weldar {
@@ -202,10 +201,20 @@ long long At_Least_One(long long sum) { return sum == 0 ? 1 : sum; }
 // A name is DNS-compatible when it is dot-separated labels of letters, digits
 // and hyphens, each 1 to 63 characters, neither beginning nor ending with a
 // hyphen (the form the GSDML schema asks of DNS_CompatibleName).
-bool Is_Dns_Compatible(const std::string& name) {
-  static const std::regex label(
-      "[0-9a-zA-Z]([0-9a-zA-Z-]{0,61}[0-9a-zA-Z])?(\\.[0-9a-zA-Z]([0-9a-zA-Z-]{0,61}[0-9a-zA-Z])?)*");
-  return std::regex_match(name, label);
+bool Is_Dns_Compatible(std::string_view name) {
+  size_t start = 0;
+  while (true) {
+    size_t end = name.find('.', start);
+    std::string_view label = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+      return false;
+    for (char c : label)
+      if (!(c >= '0' && c <= '9') && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && c != '-')
+        return false;
+    if (end == std::string_view::npos)
+      return true;
+    start = end + 1;
+  }
 }
 
 // Builds the document's lines with one tab of indentation per level; every

@@ -157,6 +157,9 @@ TEST_F(Gsdml_Writer, Writes_The_Station_Name_Safely) {
       {12, "a\"<&>'b", "a\"<&>'b", "SERIAL"},
       {24, "stazione-\xC3\xA8\xE2\x82\xAC", "stazione-\xC3\xA8\xE2\x82\xAC", "SERIAL"},
       {12, "-plc", "-plc", "SERIAL"},
+      {12, "plc.line-1", "plc.line-1", "plc.line-1"},
+      {12, "a..b", "a..b", "SERIAL"},
+      {12, std::string(300, 'a'), std::string(300, 'a'), "SERIAL"},
       {1, "mine", "SERIAL", "SERIAL"},
       // The project files' reader takes a text of blanks only as empty.
       {5, "   ", "gz005", "gz005"},
