@@ -45,10 +45,11 @@ CLI::App* Add_Command(CLI::App& app, const char* name, const char* help, Descrip
 void Register_Description_Commands(CLI::App& app, Context& ctx) {
   static Description_Options gsdml, gsd, eds, mib;
 
-  CLI::App* c = Add_Command(app, "gsdml",
-                            "Write the PROFINET GSDML file; with --out naming a folder, the file is named by the "
-                            "GSDML convention (prefix, --user-part, today's date)",
-                            gsdml);
+  CLI::App* c =
+      Add_Command(app, "gsdml",
+                  "Write the PROFINET GSDML file; with --out naming a folder, the file is named by the "
+                  "GSDML convention (prefix, --user-part, today's date)",
+                  gsdml);
   c->add_option("--user-part", gsdml.User_Part, "The free middle part of the conventional file name");
   c->callback([&] {
     auto files = Project_Of(ctx, gsdml.Project);

@@ -27,7 +27,8 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
   main.Register_Task(Task::PROFINET_XML,
                      [&state, &dialogs, file_name] { return PROFINET_XML(state, dialogs, *file_name); });
   main.Register_Task(Task::Write_GSD, [&state, &dialogs] { return Write_GSD(state, dialogs); });
-  main.Register_Task(Task::Build_EDS, [&state, &dialogs] { return Build_EDS_File(state, dialogs, Real_Clock()); });
+  main.Register_Task(Task::Build_EDS,
+                     [&state, &dialogs] { return Build_EDS_File(state, dialogs, Real_Clock()); });
   main.Register_Task(Task::Write_MIB, [&state, &dialogs] { return Write_MIB(state, dialogs); });
   // TFSetAccess, TFReceiveNMEA, TFTransmitNMEA, TFReceiveJ1939, TFTransmitJ1939,
   // TFSet_PDO_Access, TFSet_SDO_Client_Access, TFSet_SDO_Server_Access, TFMeter_Bus, TFNewIDNode

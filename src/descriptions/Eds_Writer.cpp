@@ -13,14 +13,12 @@ namespace weldar {
 namespace {
 
 // The parameter names of the mapped bytes, by PDO position.
-constexpr const char* kReceive_Prefix[Max_EDS_PDOs] = {"b",  "c",  "d",  "e",  "f",  "g",  "h",  "j",
-                                                       "k",  "i",  "aa", "ab", "ac", "ad", "ae", "af",
-                                                       "ag", "ah", "ai", "al", "am", "an", "ao", "ap",
-                                                       "aq", "ar", "as", "at", "au", "av"};
-constexpr const char* kTransmit_Prefix[Max_EDS_PDOs] = {"l",  "m",  "n",  "o",  "p",  "q",  "r",  "s",
-                                                        "t",  "u",  "ca", "cb", "cc", "cd", "ce", "cf",
-                                                        "cg", "ch", "ci", "cl", "cm", "cn", "co", "cp",
-                                                        "cq", "cr", "cs", "ct", "cu", "cv"};
+constexpr const char* kReceive_Prefix[Max_EDS_PDOs] = {
+    "b",  "c",  "d",  "e",  "f",  "g",  "h",  "j",  "k",  "i",  "aa", "ab", "ac", "ad", "ae",
+    "af", "ag", "ah", "ai", "al", "am", "an", "ao", "ap", "aq", "ar", "as", "at", "au", "av"};
+constexpr const char* kTransmit_Prefix[Max_EDS_PDOs] = {
+    "l",  "m",  "n",  "o",  "p",  "q",  "r",  "s",  "t",  "u",  "ca", "cb", "cc", "cd", "ce",
+    "cf", "cg", "ch", "ci", "cl", "cm", "cn", "co", "cp", "cq", "cr", "cs", "ct", "cu", "cv"};
 
 // Object indexes of the PDO data: receive PDO i maps 0x7000 + i, transmit
 // PDO i maps 0x7050 + i.
@@ -36,9 +34,7 @@ bool Is_SDO_Server_Index(long long index) {
   return !in(kReceive_Data) && !in(kTransmit_Data);
 }
 
-std::string Row_Place(const char* list, int row) {
-  return std::string(list) + " row " + std::to_string(row);
-}
+std::string Row_Place(const char* list, int row) { return std::string(list) + " row " + std::to_string(row); }
 
 void Read_PDOs(pugi::xml_node root, const char* list, const std::filesystem::path& file,
                std::vector<EDS_PDO>& out) {
@@ -55,8 +51,8 @@ void Read_PDOs(pugi::xml_node root, const char* list, const std::filesystem::pat
                                    std::to_string(Max_PDO_Dimension) + " bytes, not " +
                                    std::to_string(p.Dimension));
     if (out.size() == Max_EDS_PDOs)
-      throw Weldar_Error(file, std::string(list) + ": the EDS describes at most " + std::to_string(Max_EDS_PDOs) +
-                                   " PDOs per direction");
+      throw Weldar_Error(file, std::string(list) + ": the EDS describes at most " +
+                                   std::to_string(Max_EDS_PDOs) + " PDOs per direction");
     out.push_back(p);
   }
 }
@@ -84,7 +80,8 @@ void Read_SDOs(pugi::xml_node root, const char* list, bool readonly, const std::
     if (sub < 0 || sub > 255)
       throw Weldar_Error(file, Row_Place(list, row_number) + ": SubIndex " + std::to_string(sub) +
                                    " is not between 0 and 255");
-    auto it = std::find_if(objects.begin(), objects.end(), [&](const SDO_Index& o) { return o.Index == index; });
+    auto it =
+        std::find_if(objects.begin(), objects.end(), [&](const SDO_Index& o) { return o.Index == index; });
     if (it == objects.end()) {
       objects.push_back({static_cast<int>(index), {}});
       it = objects.end() - 1;
@@ -153,7 +150,8 @@ void PDO_Communication(Eds_Lines& e, int base, size_t i, const char* parameter, 
   long long index = base + static_cast<long long>(i);
   e.Record(Index_Name(index), 4, parameter + std::to_string(i + 1), "0x09");
   e.Variable(Sub_Name(index, 0), "Number of Entries", "0x0005", "ro", "0x03");
-  e.Variable(Sub_Name(index, 1), "COB-ID", "0x0007", "rw", "0x" + Hex_Upper(static_cast<uint32_t>(cob_id), 8));
+  e.Variable(Sub_Name(index, 1), "COB-ID", "0x0007", "rw",
+             "0x" + Hex_Upper(static_cast<uint32_t>(cob_id), 8));
   e.Variable(Sub_Name(index, 2), "Transmission Type", "0x0005", "rw", "0xFE");
   e.Variable(Sub_Name(index, 3), "Inhibit Time", "0x0006", "rw", "0x0");
 }
@@ -165,8 +163,8 @@ void PDO_Mapping(Eds_Lines& e, int base, size_t i, const std::string& parameter,
   e.Variable(Sub_Name(index, 0), "Number of Entries", "0x0005", "ro", Hex2(dimension));
   for (long long k = 1; k <= dimension; ++k)
     e.Variable(Sub_Name(index, k), "Mapping Entry " + std::to_string(k), "0x0007", "ro",
-               "0x" + Index_Name(data_base + static_cast<long long>(i)) + Hex_Upper(static_cast<uint8_t>(k), 2) +
-                   "08");
+               "0x" + Index_Name(data_base + static_cast<long long>(i)) +
+                   Hex_Upper(static_cast<uint8_t>(k), 2) + "08");
 }
 
 void PDO_Data(Eds_Lines& e, int base, size_t i, const char* name, const char* prefix, const char* sub0_access,
@@ -385,7 +383,8 @@ std::vector<std::string> Build_EDS(int product_type, const EDS_Inputs& in, const
   return std::move(e.Lines);
 }
 
-void Write_EDS(int product_type, const Project_Files& files, const std::filesystem::path& path, Clock& clock) {
+void Write_EDS(int product_type, const Project_Files& files, const std::filesystem::path& path,
+               Clock& clock) {
   EDS_Inputs in = Read_EDS_Inputs(files);
   Write_Text_Lines(path, Build_EDS(product_type, in, Local_Time(clock.Wall_Now())));
 }

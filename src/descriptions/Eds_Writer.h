@@ -19,7 +19,7 @@ struct EDS_PDO {
 };
 
 struct SDO_Sub_Type {
-  int Sub = 0;           // sub-index
+  int Sub = 0;            // sub-index
   long long Quantity = 0; // bytes: 1, 2, or anything else for four
   bool Readonly = false;
   std::string Mnemonic;

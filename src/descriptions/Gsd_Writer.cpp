@@ -53,9 +53,9 @@ void Add_Modules(std::vector<std::string>& lines, const char* kind, const char* 
   for (long long k = 0; k < count; ++k) {
     long long m = first_number + k;
     long long bytes = k + 1 < count ? kModule_Bytes : length - kModule_Bytes * (count - 1);
-    lines.push_back(std::string("Module=\"") + kind + "  (PORT" + std::to_string(m) + ")    \" " + first_byte +
-                    ",0x" + Hex_Upper(static_cast<unsigned long long>(bytes - 1), 2) + ",0x00,0x" +
-                    Hex_Upper(static_cast<unsigned long long>(m), 2));
+    lines.push_back(std::string("Module=\"") + kind + "  (PORT" + std::to_string(m) + ")    \" " +
+                    first_byte + ",0x" + Hex_Upper(static_cast<unsigned long long>(bytes - 1), 2) +
+                    ",0x00,0x" + Hex_Upper(static_cast<unsigned long long>(m), 2));
     lines.push_back(std::to_string(m));
     lines.push_back("EndModule");
   }
@@ -79,34 +79,40 @@ std::vector<std::string> Build_GSD(int product_type, long long input_length, lon
   long long data_length = 0;
   if (ni + no > kMax_Modules || __builtin_add_overflow(input_length, output_length, &data_length))
     throw Weldar_Error("the GSD file holds at most " + std::to_string(kMax_Modules) + " modules of " +
-                       std::to_string(kModule_Bytes) + " bytes; input length " + std::to_string(input_length) +
-                       " and output length " + std::to_string(output_length) + " need " +
-                       std::to_string(ni + no));
+                       std::to_string(kModule_Bytes) + " bytes; input length " +
+                       std::to_string(input_length) + " and output length " + std::to_string(output_length) +
+                       " need " + std::to_string(ni + no));
   const Gsd_Texts& t = product_type == 23 ? kType_23 : kType_3;
   const std::string code = t.Code;
   const std::string blank_box = Box_Line(";*");
-  const std::string rule_box = ";* ================================================================================ *";
-  const std::string sep86 = ";=====================================================================================";
+  const std::string rule_box =
+      ";* ================================================================================ *";
+  const std::string sep86 =
+      ";=====================================================================================";
   const std::string sep79 = ";==============================================================================";
 
   std::vector<std::string> l = {";", t.Title, rule_box, blank_box, Box_Line(";* Vendor:   Norvane")};
   for (std::string_view contact : Maker().Gsd_Contact)
     l.push_back(Box_Line(";*           " + std::string(contact)));
-  l.insert(l.end(), {blank_box, rule_box, blank_box, t.Function, blank_box, blank_box,
-                     Box_Line(";* Order Number : " + code + "-A1"), blank_box, blank_box,
-                     ";************************************************************************************"});
+  l.insert(l.end(),
+           {blank_box, rule_box, blank_box, t.Function, blank_box, blank_box,
+            Box_Line(";* Order Number : " + code + "-A1"), blank_box, blank_box,
+            ";************************************************************************************"});
   l.insert(l.end(), {"", "", "#Profibus_DP", "", ""});
 
-  l.insert(l.end(), {";====================================================================================",
-                     ";==== Prm-Text-Def-List =============================================================",
-                     ";====================================================================================", ""});
+  l.insert(l.end(),
+           {";====================================================================================",
+            ";==== Prm-Text-Def-List =============================================================",
+            ";====================================================================================", ""});
   l.insert(l.end(), {"PrmText=1", "Text(0)=\"disable\"", "Text(1)=\"enable\"", "EndPrmText", ""});
-  l.insert(l.end(), {"PrmText  = 2", "Text(0)  = \"clock up\"", "Text(1)  = \"clock down\"", "EndPrmText", ""});
+  l.insert(l.end(),
+           {"PrmText  = 2", "Text(0)  = \"clock up\"", "Text(1)  = \"clock down\"", "EndPrmText", ""});
   l.insert(l.end(), {"PrmText  = 3", "Text(1)  = \"10\"", "Text(2)  = \"20\"", "Text(3)  = \"30\"",
                      "Text(4)  = \"40\"", "Text(5)  = \"50\"", "EndPrmText", "", ""});
 
-  l.insert(l.end(), {sep86, ";==== Ext-User-Prm-Data-Def-List =====================================================",
-                     sep86, ""});
+  l.insert(l.end(),
+           {sep86, ";==== Ext-User-Prm-Data-Def-List =====================================================",
+            sep86, ""});
   struct Prm {
     const char* Head;
     const char* Type;
@@ -131,21 +137,23 @@ std::vector<std::string> Build_GSD(int product_type, long long input_length, lon
   }
   l.push_back("");
 
-  l.insert(l.end(), {sep86, ";==== General DP Keywords ============================================================",
-                     sep86, ""});
-  l.insert(l.end(), {"GSD_Revision = 5", "Vendor_Name = \"Norvane\"", "Model_Name = \"" + code + "\"",
-                     "Revision = \"1.00\"", "Ident_Number = 0x" + Hex_Upper(Profibus_Ident_Number(product_type), 4),
-                     "Protocol_Ident = 0", "Station_Type = 0", "FMS_supp = 0", "Hardware_Release = \"V1.00\"",
-                     "Software_Release = \"V1.00\"", "Redundancy = 0", "Repeater_Ctrl_Sig = 2", "24V_Pins = 0", "",
-                     ""});
+  l.insert(l.end(),
+           {sep86, ";==== General DP Keywords ============================================================",
+            sep86, ""});
+  l.insert(l.end(),
+           {"GSD_Revision = 5", "Vendor_Name = \"Norvane\"", "Model_Name = \"" + code + "\"",
+            "Revision = \"1.00\"", "Ident_Number = 0x" + Hex_Upper(Profibus_Ident_Number(product_type), 4),
+            "Protocol_Ident = 0", "Station_Type = 0", "FMS_supp = 0", "Hardware_Release = \"V1.00\"",
+            "Software_Release = \"V1.00\"", "Redundancy = 0", "Repeater_Ctrl_Sig = 2", "24V_Pins = 0", "",
+            ""});
 
   l.insert(l.end(), {sep79, ";==== Supported baudrates =====================================================",
                      sep79, ""});
   l.insert(l.end(), {"9.6_supp = 1", "19.2_supp = 1", "45.45_supp = 1", "93.75_supp = 1", "187.5_supp = 1",
                      "500_supp = 1", "1.5M_supp = 1", "3M_supp = 1", "6M_supp = 1", "12M_supp = 1", ""});
-  l.insert(l.end(), {"MaxTsdr_9.6=15", "MaxTsdr_19.2=15", "MaxTsdr_45.45=15", "MaxTsdr_93.75=15",
-                     "MaxTsdr_187.5=15", "MaxTsdr_500=15", "MaxTsdr_1.5M=20", "MaxTsdr_3M=35", "MaxTsdr_6M=50",
-                     "MaxTsdr_12M=95", "", ""});
+  l.insert(l.end(),
+           {"MaxTsdr_9.6=15", "MaxTsdr_19.2=15", "MaxTsdr_45.45=15", "MaxTsdr_93.75=15", "MaxTsdr_187.5=15",
+            "MaxTsdr_500=15", "MaxTsdr_1.5M=20", "MaxTsdr_3M=35", "MaxTsdr_6M=50", "MaxTsdr_12M=95", "", ""});
 
   l.insert(l.end(), {sep79, ";==== Slave specific values ===================================================",
                      sep79, ""});

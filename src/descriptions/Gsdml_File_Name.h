@@ -26,7 +26,7 @@ std::string Build_Gsdml_File_Name(std::string_view prefix, std::string_view user
 struct File_Name_Window_Layout {
   int Client_Width = 540;
   int Client_Height = 205;
-  int User_Left = 179;  // L_UsedPart, E_XML_User
+  int User_Left = 179;   // L_UsedPart, E_XML_User
   int Suffix_Left = 447; // L_FixPart_2, L_XML_Fix2
 };
 File_Name_Window_Layout Compute_File_Name_Window_Layout(int product_type);

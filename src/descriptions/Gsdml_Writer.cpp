@@ -43,51 +43,65 @@ struct Variant_Texts {
 };
 
 constexpr Variant_Texts kCAN{"CAN", "Profinet CAN Adapter", "device CAN", "CAN", "CAN", "CAN", "CAN"};
-constexpr Variant_Texts kDNet_Master{"DEVICENET",  "Profinet DEVICENET Master Adapter",
-                                     "device DEVICENET", "DEVICENET", "DEVICENET ", "DEVICENET",
+constexpr Variant_Texts kDNet_Master{"DEVICENET",        "Profinet DEVICENET Master Adapter",
+                                     "device DEVICENET", "DEVICENET",
+                                     "DEVICENET ",       "DEVICENET",
                                      "DEVICENET"};
-constexpr Variant_Texts kDNet_Slave{"DEVICENET",  "Profinet DEVICENET Slave Adapter",
-                                    "device DEVICENET", "DEVICENET", "DEVICENET ", "DEVICENET",
+constexpr Variant_Texts kDNet_Slave{"DEVICENET",        "Profinet DEVICENET Slave Adapter",
+                                    "device DEVICENET", "DEVICENET",
+                                    "DEVICENET ",       "DEVICENET",
                                     "DEVICENET"};
-constexpr Variant_Texts kProfibus{"PROFIBUSslave", "PROFIBUS Adapter", "device PROFIBUSSlave", "PROFIBUSSlave",
-                                  "PROFIBUSSlave ", "PROFIBUSSlave",   "PROFIBUSSlave"};
-constexpr Variant_Texts kModbus_Master{"Serial",         "Profinet MODBUS Master Adapter",
-                                       "dispositivo MODBUS", "MODBUS", "PROFIBUS slave", "MODBUS master",
+constexpr Variant_Texts kProfibus{"PROFIBUSslave", "PROFIBUS Adapter", "device PROFIBUSSlave",
+                                  "PROFIBUSSlave", "PROFIBUSSlave ",   "PROFIBUSSlave",
+                                  "PROFIBUSSlave"};
+constexpr Variant_Texts kModbus_Master{"Serial",
+                                       "Profinet MODBUS Master Adapter",
+                                       "dispositivo MODBUS",
+                                       "MODBUS",
+                                       "PROFIBUS slave",
+                                       "MODBUS master",
                                        "MODBUS master"};
-constexpr Variant_Texts kModbus_Slave{"Serial",         "Profinet MODBUS Slave Adapter",
-                                      "dispositivo MODBUS", "MODBUS", "PROFIBUS slave", "MODBUS Slave",
+constexpr Variant_Texts kModbus_Slave{"Serial",
+                                      "Profinet MODBUS Slave Adapter",
+                                      "dispositivo MODBUS",
+                                      "MODBUS",
+                                      "PROFIBUS slave",
+                                      "MODBUS Slave",
                                       "MODBUS Slave"};
-constexpr Variant_Texts kJ1939{"J1939Device", "Profinet J1939 Adapter", "device J1939", "J1939",
-                               "J1939 Slave ", "J1939",                  "J1939"};
-constexpr Variant_Texts kNMEA2000{"NMEA2000Device",  "Profinet NMEA2000 Adapter", "device NMEA2000", "NMEA2000",
-                                  "NMEA2000 Slave ", "NMEA2000",                  "NMEA2000"};
-constexpr Variant_Texts kNMEA_2000{"NMEA2000Device",   "Profinet NMEA 2000 Adapter", "device NMEA 2000",
-                                   "NMEA 2000",        "NMEA 2000 Slave ",           "NMEA 2000",
+constexpr Variant_Texts kJ1939{
+    "J1939Device", "Profinet J1939 Adapter", "device J1939", "J1939", "J1939 Slave ", "J1939", "J1939"};
+constexpr Variant_Texts kNMEA2000{"NMEA2000Device", "Profinet NMEA2000 Adapter", "device NMEA2000",
+                                  "NMEA2000",       "NMEA2000 Slave ",           "NMEA2000",
+                                  "NMEA2000"};
+constexpr Variant_Texts kNMEA_2000{"NMEA2000Device", "Profinet NMEA 2000 Adapter", "device NMEA 2000",
+                                   "NMEA 2000",      "NMEA 2000 Slave ",           "NMEA 2000",
                                    "NMEA 2000"};
-constexpr Variant_Texts kCANopen{"CANOPEN",         "Profinet CANOPEN Adapter", "CANOPEN Device", "CANOPEN",
-                                 "CANOPEN Master ", "CANOPEN",                  "CANOPEN module"};
+constexpr Variant_Texts kCANopen{"CANOPEN",       "Profinet CANOPEN Adapter", "CANOPEN Device",
+                                 "CANOPEN",       "CANOPEN Master ",          "CANOPEN",
+                                 "CANOPEN module"};
 constexpr Variant_Texts kSerial{"Serial",      "Profinet SerialPort  Adapter", "device SerialPort ",
                                 "SerialPort ", "SerialPort  Slave ",           "SerialPort ",
                                 "SerialPort "};
-constexpr Variant_Texts kMBus{"MBmaster",     "Profinet MBUS master Adapter", "dispositivo MBUS", "MBUS",
-                              "MBUS master ", "MBUS master",                  "MBUS master"};
-constexpr Variant_Texts kModbus_TCP_Master{"TCPmaster",          "Modbus TCP Master Adapter",
-                                           "Modbus TCP Device",  "Modbus TCP",
-                                           "Modbus TCP Master ", "Modbus TCP",
-                                           "Modbus TCP Master"};
-constexpr Variant_Texts kModbus_TCP_Slave{"TCPSlave",        "Modbus TCP Slave Adapter",
-                                          "device ModBusTCPSlave", "ModBusTCPSlave",
-                                          "ModBusTCPSlave ", "ModBusTCPSlave",
-                                          "ModBusTCPSlave"};
-constexpr Variant_Texts kEtherNetIP{"EtherNet/IP", "Profinet EtherNet/IP Adapter", "device EtherNet/IP",
-                                    "EtherNet/IP", "EtherNet/IP",                  "EtherNet/IP",
+constexpr Variant_Texts kMBus{
+    "MBmaster",   "Profinet MBUS master Adapter", "dispositivo MBUS", "MBUS", "MBUS master ", "MBUS master",
+    "MBUS master"};
+constexpr Variant_Texts kModbus_TCP_Master{
+    "TCPmaster",  "Modbus TCP Master Adapter", "Modbus TCP Device", "Modbus TCP", "Modbus TCP Master ",
+    "Modbus TCP", "Modbus TCP Master"};
+constexpr Variant_Texts kModbus_TCP_Slave{
+    "TCPSlave",        "Modbus TCP Slave Adapter", "device ModBusTCPSlave", "ModBusTCPSlave",
+    "ModBusTCPSlave ", "ModBusTCPSlave",           "ModBusTCPSlave"};
+constexpr Variant_Texts kEtherNetIP{"EtherNet/IP",        "Profinet EtherNet/IP Adapter",
+                                    "device EtherNet/IP", "EtherNet/IP",
+                                    "EtherNet/IP",        "EtherNet/IP",
                                     "EtherNet/IP"};
 constexpr Variant_Texts kSNMP{"SNMPAgent",  "SNMP Agent Adapter", "device SNMPAgent", "SNMPAgent",
                               "SNMPAgent ", "SNMPAgent",          "SNMPAgent"};
-constexpr Variant_Texts kDMX{"DMXSlave", "DMX Adapter", "device DMXSlave", "DMXSlave",
+constexpr Variant_Texts kDMX{"DMXSlave",  "DMX Adapter", "device DMXSlave", "DMXSlave",
                              "DMXSlave ", "DMXSlave",    "DMXSlave"};
-constexpr Variant_Texts kEthernet{"ETHERNETDevice",   "Profinet ETHERNET Adapter", "device ETHERNET", "ETHERNET",
-                                  "ETHERNET Device ", "ETHERNET",                  "ETHERNET"};
+constexpr Variant_Texts kEthernet{"ETHERNETDevice", "Profinet ETHERNET Adapter", "device ETHERNET",
+                                  "ETHERNET",       "ETHERNET Device ",          "ETHERNET",
+                                  "ETHERNET"};
 
 struct Gsdml_Variant {
   int Type;
@@ -118,12 +132,12 @@ const Gsdml_Variant kVariants[] = {
      &kDNet_Slave},
     {3, "GZ003-A1", S::Elements, "PROFIBUS_SLAVE_NB_OUT", 0, "PROFIBUS_SLAVE_NB_IN", 0, R::Serial, "SERIAL",
      false, false, &kProfibus},
-    {4, "GZ004-A1", S::Elements, "MODBUS_MASTER_NB_OUT", 512, "MODBUS_MASTER_NB_IN", 512, R::Project, "SERIAL",
-     false, true, &kModbus_Master},
+    {4, "GZ004-A1", S::Elements, "MODBUS_MASTER_NB_OUT", 512, "MODBUS_MASTER_NB_IN", 512, R::Project,
+     "SERIAL", false, true, &kModbus_Master},
     {25, "GZ025", S::Elements, "MODBUS_MASTER_NB_OUT", 512, "MODBUS_MASTER_NB_IN", 512, R::Project, "SERIAL",
      false, true, &kModbus_Master},
-    {5, "GZ005-A1", S::Elements, "MODBUS_SLAVE_NB_OUT", 512, "MODBUS_SLAVE_NB_IN", 512, R::Empty, "gz005", true,
-     true, &kModbus_Slave},
+    {5, "GZ005-A1", S::Elements, "MODBUS_SLAVE_NB_OUT", 512, "MODBUS_SLAVE_NB_IN", 512, R::Empty, "gz005",
+     true, true, &kModbus_Slave},
     {26, "GZ026", S::Elements, "MODBUS_SLAVE_NB_OUT", 512, "MODBUS_SLAVE_NB_IN", 512, R::Empty, "gz005", true,
      true, &kModbus_Slave},
     {6, "GZ006", S::J1939_Sums, nullptr, 0, nullptr, 0, R::Project, "SERIAL", true, false, &kJ1939},
@@ -134,21 +148,22 @@ const Gsdml_Variant kVariants[] = {
      false, &kCANopen},
     {24, "GZ024", S::Elements, "PROFINET_NB_OUT", 1440, "PROFINET_NB_IN", 1440, R::Project, "SERIAL", false,
      false, &kCANopen},
-    {9, "GZ009", S::Elements, "PROFINET_NB_IN", 500, "PROFINET_NB_OUT", 500, R::Project, "SERIAL", true, false,
-     &kSerial},
-    {10, "GZ010-B2", S::MBus, "PROFINET_NB_OUT", 1439, nullptr, 4, R::Project, "devicefl", false, false, &kMBus},
+    {9, "GZ009", S::Elements, "PROFINET_NB_IN", 500, "PROFINET_NB_OUT", 500, R::Project, "SERIAL", true,
+     false, &kSerial},
+    {10, "GZ010-B2", S::MBus, "PROFINET_NB_OUT", 1439, nullptr, 4, R::Project, "devicefl", false, false,
+     &kMBus},
     {11, "GZ011", S::Elements, "MODBUS_TCP_MASTER_NB_OUT", 512, "MODBUS_TCP_MASTER_NB_IN", 512, R::Project,
      "SERIAL", false, false, &kModbus_TCP_Master},
     {12, "GZ012-A1", S::Elements, "MODBUS_TCP_Slave_NB_OUT", 512, "MODBUS_TCP_Slave_NB_IN", 512, R::Project,
      "SERIAL", false, false, &kModbus_TCP_Slave},
     {13, "GZ013-A1", S::Elements, "PROFINET_NB_OUT", 496, "PROFINET_NB_IN", 496, R::Serial, "SERIAL", false,
      false, &kEtherNetIP},
-    {20, "GZ020-A1", S::Elements, "PROFINET_NB_IN", 1024, "PROFINET_NB_OUT", 1024, R::Project, "SERIAL", false,
-     false, &kSNMP},
+    {20, "GZ020-A1", S::Elements, "PROFINET_NB_IN", 1024, "PROFINET_NB_OUT", 1024, R::Project, "SERIAL",
+     false, false, &kSNMP},
     {22, "GZ022-A1", S::DMX, nullptr, 0, nullptr, 0, R::Serial, "SERIAL", false, false, &kDMX},
     {29, "GZ029", S::DMX, nullptr, 0, nullptr, 0, R::Serial, "SERIAL", false, false, &kDMX},
-    {31, "GZ031", S::Elements, "PROFINET_NB_OUT", 512, "PROFINET_NB_IN", 512, R::Project, "SERIAL", true, false,
-     &kEthernet},
+    {31, "GZ031", S::Elements, "PROFINET_NB_OUT", 512, "PROFINET_NB_IN", 512, R::Project, "SERIAL", true,
+     false, &kEthernet},
 };
 
 const Gsdml_Variant* Variant_Of(int type) {
@@ -205,7 +220,8 @@ bool Is_Dns_Compatible(std::string_view name) {
   size_t start = 0;
   while (true) {
     size_t end = name.find('.', start);
-    std::string_view label = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::string_view label =
+        name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
       return false;
     for (char c : label)
@@ -543,9 +559,11 @@ std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& in) {
   if (product_type == 3)
     x.Empty("IOConfigData", {{"MaxInputLength", "250"}, {"MaxOutputLength", "250"}});
   else
-    x.Empty("IOConfigData", {{"MaxInputLength", "1440"}, {"MaxOutputLength", "1440"}, {"MaxDataLength", "2880"}});
+    x.Empty("IOConfigData",
+            {{"MaxInputLength", "1440"}, {"MaxOutputLength", "1440"}, {"MaxDataLength", "2880"}});
   x.Open("UseableModules");
-  x.Empty("ModuleItemRef", {{"ModuleItemTarget", "IDM_1"}, {v->Set_B ? "AllowedInSlots" : "FixedInSlots", "1"}});
+  x.Empty("ModuleItemRef",
+          {{"ModuleItemTarget", "IDM_1"}, {v->Set_B ? "AllowedInSlots" : "FixedInSlots", "1"}});
   if (second_module)
     x.Empty("ModuleItemRef", {{"ModuleItemTarget", "IDM_2"}, {"FixedInSlots", "2"}});
   x.Close();
@@ -570,8 +588,9 @@ std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& in) {
     x.Open("ApplicationRelations");
   else
     x.Open("ApplicationRelations", {{"NumberOfAR", "2"}});
-  x.Empty("TimingProperties",
-          {{"SendClock", "32"}, {"ReductionRatio", v->Set_B ? "1 2 4 8 16 32" : "1 2 4 8 16 32 64 128 256 512"}});
+  x.Empty(
+      "TimingProperties",
+      {{"SendClock", "32"}, {"ReductionRatio", v->Set_B ? "1 2 4 8 16 32" : "1 2 4 8 16 32 64 128 256 512"}});
   x.Close(); // ApplicationRelations
   x.Close(); // InterfaceSubmoduleItem
   for (int port = 1; port <= 2; ++port)
@@ -582,7 +601,8 @@ std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& in) {
                                   {"MaxPortRxDelay", "350"},
                                   {"MaxPortTxDelay", "160"}});
   x.Close(); // SystemDefinedSubmoduleList
-  x.Comment("This element tells the engineering tool that the DAP supports fieldbus integration (slot clusters).");
+  x.Comment(
+      "This element tells the engineering tool that the DAP supports fieldbus integration (slot clusters).");
   x.Line("<!-- FieldbusIntegrationSlots MaxSupported=\"127\" Range=\"100..9999\"/-->");
   x.Close(); // DeviceAccessPointItem
   x.Close(); // DeviceAccessPointList
@@ -600,10 +620,10 @@ std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& in) {
                     in.Output_Length - kModule_Capacity},
                    v->Set_B);
   } else {
-    Write_Module(x,
-                 {"IDM_1", v->Set_A ? "0x00000001" : "0x00000002", "0x00000001", 1, in.Input_Length,
-                  in.Output_Length},
-                 v->Set_B);
+    Write_Module(
+        x,
+        {"IDM_1", v->Set_A ? "0x00000001" : "0x00000002", "0x00000001", 1, in.Input_Length, in.Output_Length},
+        v->Set_B);
   }
   x.Close(); // ModuleList
 

@@ -19,7 +19,8 @@ void Read_List(pugi::xml_node list, std::vector<MIB_Entry>& out) {
       continue;
     if (out.size() == Max_MIB_Entries)
       return;
-    out.push_back({row.attribute("Description").value(), Upper_Ascii(row.attribute("Type").value()) == "INT"});
+    out.push_back(
+        {row.attribute("Description").value(), Upper_Ascii(row.attribute("Type").value()) == "INT"});
   }
 }
 
@@ -35,9 +36,9 @@ std::string Numbered(const char* stem, size_t n) { return stem + std::to_string(
 // The names the module defines or imports besides the entries' own, and the
 // names an entry may be given in place of its description.
 std::set<std::string> Taken_Names() {
-  std::set<std::string> taken = {"enterprises", "identity", "norvane",  "gateway",   "application",
-                                 "data",        "hellostring", "countin", "countout", "bufferin",
-                                 "bufferinval", "bufferout",   "bufferoutval", "traps", "trapsval"};
+  std::set<std::string> taken = {"enterprises", "identity",    "norvane",      "gateway",  "application",
+                                 "data",        "hellostring", "countin",      "countout", "bufferin",
+                                 "bufferinval", "bufferout",   "bufferoutval", "traps",    "trapsval"};
   for (size_t k = 1; k <= 8; ++k) {
     taken.insert(Numbered("bufferinblk", k));
     taken.insert(Numbered("bufferoutblk", k));
@@ -73,16 +74,17 @@ void Add_Objects(std::vector<std::string>& lines, const std::vector<MIB_Entry>& 
   for (size_t n = 1; n <= list.size(); ++n) {
     const MIB_Entry& e = list[n - 1];
     lines.push_back(names[n - 1] + " OBJECT-TYPE SYNTAX " + (e.Is_Int ? "INTEGER" : "OCTET STRING") +
-                    " MAX-ACCESS " + access + " STATUS current DESCRIPTION \"" + Description_Of(e, names[n - 1]) +
-                    "\" ::= { " + parent + " " + std::to_string(n) + " }");
+                    " MAX-ACCESS " + access + " STATUS current DESCRIPTION \"" +
+                    Description_Of(e, names[n - 1]) + "\" ::= { " + parent + " " + std::to_string(n) + " }");
   }
 }
 
 void Add_Blocks(std::vector<std::string>& lines, const char* parent, const char* access) {
   for (int k = 1; k <= 8; ++k) {
     std::string n = std::to_string(k);
-    lines.push_back(std::string(parent) + "blk" + n + " OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS " + access +
-                    " STATUS current DESCRIPTION \"data block n." + n + "\" ::= { " + parent + " " + n + " }");
+    lines.push_back(std::string(parent) + "blk" + n + " OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS " +
+                    access + " STATUS current DESCRIPTION \"data block n." + n + "\" ::= { " + parent + " " +
+                    n + " }");
   }
 }
 
@@ -129,13 +131,15 @@ std::vector<std::string> Build_MIB(const MIB_Lists& lists) {
   for (size_t k = 0; k < maker.Mib_Contact.size(); ++k)
     l.push_back(std::string(k == 0 ? "\t \"" : "\t  ") + std::string(maker.Mib_Contact[k]) +
                 (k + 1 == maker.Mib_Contact.size() ? "\"" : ""));
-  l.insert(l.end(), {"    DESCRIPTION", "\t\"MIB objects for agent module \"", "    REVISION     \"201701310000Z\"",
-                     "    DESCRIPTION", "\t\"Corrected notification \"", "    REVISION     \"200202060000Z\"",
-                     "    DESCRIPTION", "\t\"First draft\"", "    ::= { norvane 2 }"});
-  l.push_back("norvane          OBJECT IDENTIFIER ::= { enterprises " + std::to_string(maker.Enterprise_Number) +
-              " }");
-  l.insert(l.end(), {"gateway OBJECT IDENTIFIER::= { norvane 1 }", "application OBJECT IDENTIFIER::= { gateway 1 }",
-                     "data OBJECT IDENTIFIER::= { application 1 }"});
+  l.insert(l.end(),
+           {"    DESCRIPTION", "\t\"MIB objects for agent module \"", "    REVISION     \"201701310000Z\"",
+            "    DESCRIPTION", "\t\"Corrected notification \"", "    REVISION     \"200202060000Z\"",
+            "    DESCRIPTION", "\t\"First draft\"", "    ::= { norvane 2 }"});
+  l.push_back("norvane          OBJECT IDENTIFIER ::= { enterprises " +
+              std::to_string(maker.Enterprise_Number) + " }");
+  l.insert(l.end(),
+           {"gateway OBJECT IDENTIFIER::= { norvane 1 }", "application OBJECT IDENTIFIER::= { gateway 1 }",
+            "data OBJECT IDENTIFIER::= { application 1 }"});
   l.insert(l.end(), {"hellostring OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only  STATUS current  "
                      "DESCRIPTION \"\" ::= { data 1}",
                      "countin  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-only  STATUS current  "

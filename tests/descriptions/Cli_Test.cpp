@@ -62,9 +62,9 @@ TEST_F(Description_Cli, Writes_What_The_Buttons_Write) {
 TEST_F(Description_Cli, Names_A_Gsdml_File_In_A_Folder_By_The_Convention) {
   std::filesystem::create_directories(Dir / "out");
   int status = 0;
-  std::string said = Cli("gsdml " + Quoted(Fixture("gsdml/type12")) + " --out " + Quoted(Dir / "out") +
-                             " --user-part line1",
-                         status);
+  std::string said =
+      Cli("gsdml " + Quoted(Fixture("gsdml/type12")) + " --out " + Quoted(Dir / "out") + " --user-part line1",
+          status);
   ASSERT_EQ(status, 0) << said;
   auto it = std::filesystem::directory_iterator(Dir / "out");
   ASSERT_NE(it, std::filesystem::directory_iterator());

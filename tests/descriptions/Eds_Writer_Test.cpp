@@ -86,8 +86,10 @@ struct Eds_File {
       ASSERT_NE(found, subs.end()) << name;
       EXPECT_EQ(std::stoul(keys.at("SubNumber")), found->second.size()) << name;
       // Sub-index 0 tells the highest sub-index.
-      if (found->second.count(0) && Sections.at(name + "sub0").at("ParameterName") != "Application Variable") {
-        EXPECT_EQ(std::stoul(Sections.at(name + "sub0").at("DefaultValue"), nullptr, 16), *found->second.rbegin())
+      if (found->second.count(0) &&
+          Sections.at(name + "sub0").at("ParameterName") != "Application Variable") {
+        EXPECT_EQ(std::stoul(Sections.at(name + "sub0").at("DefaultValue"), nullptr, 16),
+                  *found->second.rbegin())
             << name;
       }
     }
@@ -186,11 +188,13 @@ TEST_F(Eds_Writer, Stays_Consistent_At_The_Edges) {
   const Case cases[] = {
       {"no tables", "", ""},
       {"thirty PDOs each way, eight bytes each",
-       "<Receive_PDO>" + full_receive + "</Receive_PDO><Transmit_PDO>" + full_transmit + "</Transmit_PDO>", ""},
+       "<Receive_PDO>" + full_receive + "</Receive_PDO><Transmit_PDO>" + full_transmit + "</Transmit_PDO>",
+       ""},
       {"a PDO without bytes", "<Receive_PDO><row COB-ID=\"1\" Dimension=\"0\"/></Receive_PDO>", ""},
-      {"the same sub-index read and written",
-       "", "<SDO_Read><row Index=\"0x2000\" SubIndex=\"1\" NByte=\"2\"/></SDO_Read>"
-           "<SDO_Write><row Index=\"0x2000\" SubIndex=\"1\" NByte=\"4\"/><row Index=\"0x2000\" SubIndex=\"2\" NByte=\"1\"/></SDO_Write>"},
+      {"the same sub-index read and written", "",
+       "<SDO_Read><row Index=\"0x2000\" SubIndex=\"1\" NByte=\"2\"/></SDO_Read>"
+       "<SDO_Write><row Index=\"0x2000\" SubIndex=\"1\" NByte=\"4\"/><row Index=\"0x2000\" SubIndex=\"2\" "
+       "NByte=\"1\"/></SDO_Write>"},
       {"the last sub-index", "", "<SDO_Read><row Index=\"0x7FFF\" SubIndex=\"255\" NByte=\"1\"/></SDO_Read>"},
   };
   for (const Case& c : cases) {
@@ -240,7 +244,7 @@ TEST_F(Eds_Writer, Stops_At_Rows_It_Cannot_Describe) {
 
 TEST(Eds_Date_Time, Uses_The_12_Hour_Clock_Of_The_Format) {
   const std::pair<std::tm, const char*> cases[] = {
-      {Date_Time(2013, 1, 9, 0, 10), "12:10AM"}, {Date_Time(2013, 1, 9, 9, 7), "09:07AM"},
+      {Date_Time(2013, 1, 9, 0, 10), "12:10AM"},  {Date_Time(2013, 1, 9, 9, 7), "09:07AM"},
       {Date_Time(2013, 1, 9, 11, 59), "11:59AM"}, {Date_Time(2013, 1, 9, 12, 0), "12:00PM"},
       {Date_Time(2013, 1, 9, 12, 30), "12:30PM"}, {Date_Time(2013, 1, 9, 13, 5), "01:05PM"},
       {Date_Time(2013, 1, 9, 23, 59), "11:59PM"},

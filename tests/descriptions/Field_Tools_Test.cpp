@@ -23,22 +23,22 @@ const std::filesystem::path kValidators = std::filesystem::path(WELDAR_SHARED_DI
 
 // Every element that any GSDML variant reads its lengths from.
 const char* const kLength_Elements[] = {
-    "PROFINET_NB_IN",          "PROFINET_NB_OUT",          "DNETS_NB_IN",          "DNETS_NB_OUT",
-    "PROFIBUS_SLAVE_NB_IN",    "PROFIBUS_SLAVE_NB_OUT",    "MODBUS_MASTER_NB_IN",  "MODBUS_MASTER_NB_OUT",
-    "MODBUS_SLAVE_NB_IN",      "MODBUS_SLAVE_NB_OUT",      "MODBUS_TCP_MASTER_NB_IN", "MODBUS_TCP_MASTER_NB_OUT",
-    "MODBUS_TCP_Slave_NB_IN",  "MODBUS_TCP_Slave_NB_OUT",
+    "PROFINET_NB_IN",         "PROFINET_NB_OUT",         "DNETS_NB_IN",
+    "DNETS_NB_OUT",           "PROFIBUS_SLAVE_NB_IN",    "PROFIBUS_SLAVE_NB_OUT",
+    "MODBUS_MASTER_NB_IN",    "MODBUS_MASTER_NB_OUT",    "MODBUS_SLAVE_NB_IN",
+    "MODBUS_SLAVE_NB_OUT",    "MODBUS_TCP_MASTER_NB_IN", "MODBUS_TCP_MASTER_NB_OUT",
+    "MODBUS_TCP_Slave_NB_IN", "MODBUS_TCP_Slave_NB_OUT",
 };
 
 // The schema of version 2.35 asks four things that the older template of these
 // documents does not have; every other complaint is a fault of the document.
 bool Is_Known_Template_Difference(const std::string& line) {
-  static const std::regex known(
-      "The attribute 'MayIssueProcessAlarm' is required but missing|"
-      "attribute 'IO[PC]S_Length': The attribute 'IO[PC]S_Length' is not allowed|"
-      "attribute 'SupportedMibs': The attribute 'SupportedMibs' is not allowed|"
-      "PortSubmoduleItem': Missing child element\\(s\\)\\. Expected is one of \\( "
-      "\\{[^}]*\\}RecordDataList, \\{[^}]*\\}MAUTypeList \\)|"
-      " fails to validate$| validates$");
+  static const std::regex known("The attribute 'MayIssueProcessAlarm' is required but missing|"
+                                "attribute 'IO[PC]S_Length': The attribute 'IO[PC]S_Length' is not allowed|"
+                                "attribute 'SupportedMibs': The attribute 'SupportedMibs' is not allowed|"
+                                "PortSubmoduleItem': Missing child element\\(s\\)\\. Expected is one of \\( "
+                                "\\{[^}]*\\}RecordDataList, \\{[^}]*\\}MAUTypeList \\)|"
+                                " fails to validate$| validates$");
   return std::regex_search(line, known);
 }
 
@@ -93,7 +93,8 @@ TEST_F(Field_Tools, Every_Gsdml_Variant_Passes_The_Schema_At_Its_Edges) {
   }
   ASSERT_EQ(documents.size(), 24u * std::size(edges));
 
-  std::string command = "xmllint --noout --schema " + Quoted(kValidators / "gsdml" / "GSDML-DeviceProfile-v2.35.xsd");
+  std::string command =
+      "xmllint --noout --schema " + Quoted(kValidators / "gsdml" / "GSDML-DeviceProfile-v2.35.xsd");
   for (const auto& d : documents)
     command += " " + Quoted(d);
   int status = 0;
@@ -123,14 +124,15 @@ TEST_F(Field_Tools, Every_Mib_Passes_Smilint_And_Resolves_In_Net_Snmp) {
   const std::pair<const char*, MIB_Lists> cases[] = {
       {"empty", {}},
       {"the two read entries", {{{"temp1", true}, {"", false}}, {}}},
-      {"full lists", Lists(Max_MIB_Entries, Max_MIB_Entries, [](size_t k) { return "value" + std::to_string(k); })},
-      {"hand-edited descriptions",
-       Lists(6, 4,
-             [](size_t k) {
-               const char* bad[] = {"Temp", "bad-name", "two words", "q\"uote", "", "data",
-                                    "trapval1", "bufferinval2", "caf\xC3\xA9", "ok1"};
-               return std::string(bad[k]);
-             })},
+      {"full lists",
+       Lists(Max_MIB_Entries, Max_MIB_Entries, [](size_t k) { return "value" + std::to_string(k); })},
+      {"hand-edited descriptions", Lists(6, 4,
+                                         [](size_t k) {
+                                           const char* bad[] = {
+                                               "Temp", "bad-name", "two words",    "q\"uote",     "",
+                                               "data", "trapval1", "bufferinval2", "caf\xC3\xA9", "ok1"};
+                                           return std::string(bad[k]);
+                                         })},
   };
   for (size_t c = 0; c < std::size(cases); ++c) {
     const auto& [name, lists] = cases[c];
@@ -139,9 +141,8 @@ TEST_F(Field_Tools, Every_Mib_Passes_Smilint_And_Resolves_In_Net_Snmp) {
     Write_MIB_File(mib, lists);
 
     int status = 0;
-    std::string lint = Run_Command("SMIPATH=" + Quoted(kValidators / "mib") + " smilint -c /dev/null -l 6 -s " +
-                                       Quoted(mib),
-                                   status);
+    std::string lint = Run_Command(
+        "SMIPATH=" + Quoted(kValidators / "mib") + " smilint -c /dev/null -l 6 -s " + Quoted(mib), status);
     ASSERT_EQ(status, 0) << lint;
     for (const std::string& line : Split_Lines(lint))
       EXPECT_FALSE(std::regex_search(line, std::regex(": \\[[123]\\] "))) << line;

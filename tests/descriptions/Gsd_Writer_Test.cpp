@@ -58,7 +58,9 @@ TEST_F(Gsd_Writer, Covers_The_Lengths_With_Modules_Of_Up_To_64_Bytes) {
 }
 
 TEST_F(Gsd_Writer, Reads_The_Lengths_By_Product_Type) {
-  Write_ParGen(Dir, "<PROFIBUS_SLAVE_NB_IN>100</PROFIBUS_SLAVE_NB_IN><PROFIBUS_SLAVE_NB_OUT>20</PROFIBUS_SLAVE_NB_OUT>");
+  Write_ParGen(
+      Dir,
+      "<PROFIBUS_SLAVE_NB_IN>100</PROFIBUS_SLAVE_NB_IN><PROFIBUS_SLAVE_NB_OUT>20</PROFIBUS_SLAVE_NB_OUT>");
   Gsd_Lengths t3 = Read_GSD_Lengths(3, Dir / "ParGen.xml");
   EXPECT_EQ(t3.Input, 100);
   EXPECT_EQ(t3.Output, 20);

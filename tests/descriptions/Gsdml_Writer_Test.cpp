@@ -96,32 +96,50 @@ TEST_F(Gsdml_Writer, Takes_The_Lengths_Of_Each_Variant) {
   };
   const Case cases[] = {
       // Type 12's input is the PROFINET output of the Modbus side, and back.
-      {12, "<MODBUS_TCP_Slave_NB_IN>100</MODBUS_TCP_Slave_NB_IN><MODBUS_TCP_Slave_NB_OUT>20</MODBUS_TCP_Slave_NB_OUT>",
-       {20}, {100}},
+      {12,
+       "<MODBUS_TCP_Slave_NB_IN>100</MODBUS_TCP_Slave_NB_IN><MODBUS_TCP_Slave_NB_OUT>20</"
+       "MODBUS_TCP_Slave_NB_OUT>",
+       {20},
+       {100}},
       {12, std::nullopt, {512}, {512}},
       {12, "<MODBUS_TCP_Slave_NB_OUT>abc</MODBUS_TCP_Slave_NB_OUT>", {512}, {512}},
       {1, "<PROFINET_NB_IN>7</PROFINET_NB_IN><PROFINET_NB_OUT>9</PROFINET_NB_OUT>", {7}, {9}},
       {13, "<PROFINET_NB_IN>9</PROFINET_NB_IN><PROFINET_NB_OUT>7</PROFINET_NB_OUT>", {7}, {9}},
       {2, std::nullopt, {455}, {455}},
       // Type 11 splits at 1024 bytes over two modules and leaves out empty items.
-      {11, "<MODBUS_TCP_MASTER_NB_OUT>1500</MODBUS_TCP_MASTER_NB_OUT><MODBUS_TCP_MASTER_NB_IN>0</MODBUS_TCP_MASTER_NB_IN>",
-       {1024, 476}, {}},
-      {11, "<MODBUS_TCP_MASTER_NB_OUT>0</MODBUS_TCP_MASTER_NB_OUT><MODBUS_TCP_MASTER_NB_IN>2000</MODBUS_TCP_MASTER_NB_IN>",
-       {}, {1024, 976}},
-      {11, "<MODBUS_TCP_MASTER_NB_OUT>1024</MODBUS_TCP_MASTER_NB_OUT><MODBUS_TCP_MASTER_NB_IN>1024</MODBUS_TCP_MASTER_NB_IN>",
-       {1024}, {1024}},
+      {11,
+       "<MODBUS_TCP_MASTER_NB_OUT>1500</MODBUS_TCP_MASTER_NB_OUT><MODBUS_TCP_MASTER_NB_IN>0</"
+       "MODBUS_TCP_MASTER_NB_IN>",
+       {1024, 476},
+       {}},
+      {11,
+       "<MODBUS_TCP_MASTER_NB_OUT>0</MODBUS_TCP_MASTER_NB_OUT><MODBUS_TCP_MASTER_NB_IN>2000</"
+       "MODBUS_TCP_MASTER_NB_IN>",
+       {},
+       {1024, 976}},
+      {11,
+       "<MODBUS_TCP_MASTER_NB_OUT>1024</MODBUS_TCP_MASTER_NB_OUT><MODBUS_TCP_MASTER_NB_IN>1024</"
+       "MODBUS_TCP_MASTER_NB_IN>",
+       {1024},
+       {1024}},
       // Type 10: 0 and a project without parameters give 1; the output is 4.
       {10, "<PROFINET_NB_OUT>0</PROFINET_NB_OUT>", {1}, {4}},
       {10, std::nullopt, {1}, {4}},
       {10, "", {1439}, {4}},
       // DMX: the channels go one way, one byte the other.
-      {22, "<DMX_TYPE>0</DMX_TYPE><PROFINET_NB_OUT>100</PROFINET_NB_OUT><PROFINET_NB_IN>1</PROFINET_NB_IN>", {100}, {1}},
+      {22,
+       "<DMX_TYPE>0</DMX_TYPE><PROFINET_NB_OUT>100</PROFINET_NB_OUT><PROFINET_NB_IN>1</PROFINET_NB_IN>",
+       {100},
+       {1}},
       {22, "<DMX_TYPE>1</DMX_TYPE><PROFINET_NB_IN>300</PROFINET_NB_IN>", {1}, {300}},
       {29, "<PROFINET_NB_IN>40</PROFINET_NB_IN><PROFINET_NB_OUT>99</PROFINET_NB_OUT>", {1}, {40}},
       {22, std::nullopt, {1}, {512}},
       // A direction without data has no data item.
       {3, "", {}, {}},
-      {3, "<PROFIBUS_SLAVE_NB_OUT>10</PROFIBUS_SLAVE_NB_OUT><PROFIBUS_SLAVE_NB_IN>0</PROFIBUS_SLAVE_NB_IN>", {10}, {}},
+      {3,
+       "<PROFIBUS_SLAVE_NB_OUT>10</PROFIBUS_SLAVE_NB_OUT><PROFIBUS_SLAVE_NB_IN>0</PROFIBUS_SLAVE_NB_IN>",
+       {10},
+       {}},
       // Frame-table products without tables.
       {6, "", {1}, {1}},
       {28, std::nullopt, {1}, {1}},
@@ -200,8 +218,8 @@ TEST_F(Gsdml_Writer, Applies_The_Structure_Sets_Of_Each_Variant) {
   const Case cases[] = {
       {12, "1", true, "0x00000002", "FixedInSlots", "1 2 4 8 16 32 64 128 256 512", "IDT_Input_1"},
       {6, "0", false, "0x00000001", "FixedInSlots", "1 2 4 8 16 32 64 128 256 512", "IDT_Input_1"}, // set A
-      {25, "1", true, "0x00000002", "AllowedInSlots", "1 2 4 8 16 32", "IDT_Input"},              // set B
-      {5, "0", false, "0x00000001", "AllowedInSlots", "1 2 4 8 16 32", "IDT_Input"},              // sets A and B
+      {25, "1", true, "0x00000002", "AllowedInSlots", "1 2 4 8 16 32", "IDT_Input"},                // set B
+      {5, "0", false, "0x00000001", "AllowedInSlots", "1 2 4 8 16 32", "IDT_Input"}, // sets A and B
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("type " + std::to_string(c.Type));

@@ -17,8 +17,8 @@ class Mib_Writer : public Temp_Folder {
 protected:
   std::filesystem::path Trap_File(const std::string& read_rows, const std::string& write_rows = "") {
     std::filesystem::path p = Dir / ("t" + std::to_string(++Count)) / "SNMP_Trap.xml";
-    Write_File(p, "<SNMP_Trap><SNMP_Trap_Read>" + read_rows + "</SNMP_Trap_Read><SNMP_Trap_Write>" + write_rows +
-                      "</SNMP_Trap_Write></SNMP_Trap>");
+    Write_File(p, "<SNMP_Trap><SNMP_Trap_Read>" + read_rows + "</SNMP_Trap_Read><SNMP_Trap_Write>" +
+                      write_rows + "</SNMP_Trap_Write></SNMP_Trap>");
     return p;
   }
   int Count = 0;
@@ -45,14 +45,13 @@ TEST_F(Mib_Writer, Matches_The_Golden_Files) {
 }
 
 TEST_F(Mib_Writer, Takes_The_Enabled_Rows) {
-  MIB_Lists l = Read_MIB_Lists(
-      17, Trap_File("<row Enable=\"Y\" Description=\"a1\" Type=\"Int\"/>"
-                    "<row Enable=\"y\" Description=\"a2\" Type=\"int\"/>"
-                    "<row Enable=\"N\" Description=\"a3\"/>"
-                    "<row Description=\"a4\"/>"
-                    "<row Enable=\" Y\" Description=\"a5\"/>"
-                    "<row Enable=\"Y\" Type=\"String\"/>",
-                    "<row Enable=\"Y\" Description=\"w1\" Type=\"INT\"/>"));
+  MIB_Lists l = Read_MIB_Lists(17, Trap_File("<row Enable=\"Y\" Description=\"a1\" Type=\"Int\"/>"
+                                             "<row Enable=\"y\" Description=\"a2\" Type=\"int\"/>"
+                                             "<row Enable=\"N\" Description=\"a3\"/>"
+                                             "<row Description=\"a4\"/>"
+                                             "<row Enable=\" Y\" Description=\"a5\"/>"
+                                             "<row Enable=\"Y\" Type=\"String\"/>",
+                                             "<row Enable=\"Y\" Description=\"w1\" Type=\"INT\"/>"));
   ASSERT_EQ(l.Read.size(), 3u);
   EXPECT_EQ(l.Read[0].Description, "a1");
   EXPECT_TRUE(l.Read[0].Is_Int);
@@ -106,8 +105,9 @@ TEST_F(Mib_Writer, Names_An_Entry_By_Its_Description_Only_When_The_Module_Can_Ho
     std::string expected = c.Kept ? c.Description : "bufferinval2";
     EXPECT_EQ(names.Read[1], expected);
     auto lines = Build_MIB(lists);
-    EXPECT_THAT(lines, Contains(expected + " OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current "
-                                           "DESCRIPTION \"" +
+    EXPECT_THAT(lines, Contains(expected +
+                                " OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current "
+                                "DESCRIPTION \"" +
                                 (c.Kept ? c.Description : "") + "\" ::= { bufferinval 2 }"));
     EXPECT_THAT(lines, Contains("trapval2 NOTIFICATION-TYPE OBJECTS { " + expected +
                                 " } STATUS current DESCRIPTION \"" + (c.Kept ? c.Description : "") +
