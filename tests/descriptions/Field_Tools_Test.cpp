@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <regex>
 
 namespace weldar {
 namespace {
@@ -33,13 +32,17 @@ const char* const kLength_Elements[] = {
 // The schema of version 2.35 asks four things that the older template of these
 // documents does not have; every other complaint is a fault of the document.
 bool Is_Known_Template_Difference(const std::string& line) {
-  static const std::regex known("The attribute 'MayIssueProcessAlarm' is required but missing|"
-                                "attribute 'IO[PC]S_Length': The attribute 'IO[PC]S_Length' is not allowed|"
-                                "attribute 'SupportedMibs': The attribute 'SupportedMibs' is not allowed|"
-                                "PortSubmoduleItem': Missing child element\\(s\\)\\. Expected is one of \\( "
-                                "\\{[^}]*\\}RecordDataList, \\{[^}]*\\}MAUTypeList \\)|"
-                                " fails to validate$| validates$");
-  return std::regex_search(line, known);
+  auto has = [&](const char* text) { return line.find(text) != std::string::npos; };
+  auto ends = [&](const std::string& text) {
+    return line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
+  };
+  return has("The attribute 'MayIssueProcessAlarm' is required but missing.") ||
+         has("The attribute 'IOPS_Length' is not allowed.") ||
+         has("The attribute 'IOCS_Length' is not allowed.") ||
+         has("The attribute 'SupportedMibs' is not allowed.") ||
+         (has("PortSubmoduleItem': Missing child element(s). Expected is one of (") &&
+          has("}RecordDataList, ") && ends("}MAUTypeList ).")) ||
+         ends(" fails to validate") || ends(" validates");
 }
 
 class Field_Tools : public Temp_Folder {};
@@ -145,7 +148,8 @@ TEST_F(Field_Tools, Every_Mib_Passes_Smilint_And_Resolves_In_Net_Snmp) {
         "SMIPATH=" + Quoted(kValidators / "mib") + " smilint -c /dev/null -l 6 -s " + Quoted(mib), status);
     ASSERT_EQ(status, 0) << lint;
     for (const std::string& line : Split_Lines(lint))
-      EXPECT_FALSE(std::regex_search(line, std::regex(": \\[[123]\\] "))) << line;
+      for (const char* severity : {": [1] ", ": [2] ", ": [3] "})
+        EXPECT_EQ(line.find(severity), std::string::npos) << line;
 
     // net-snmp resolves every object of the module into its tree.
     std::string tree = Run_Command("SNMPCONFPATH=" + Quoted(Dir) + " SNMP_PERSISTENT_DIR=" + Quoted(Dir) +
