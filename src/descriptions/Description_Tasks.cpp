@@ -30,6 +30,17 @@ bool Overwrite_Refused(App_State& state, Dialogs& dialogs, const std::filesystem
   return std::filesystem::exists(target) && !dialogs.Ask_Yes_No(state.Msg(message));
 }
 
+// The save dialog, starting in the project folder.
+std::optional<std::filesystem::path> Ask_Target(App_State& state, Dialogs& dialogs, std::string filter,
+                                                std::string default_ext = {}, std::string file_name = {}) {
+  File_Dialog_Options o;
+  o.Filter = std::move(filter);
+  o.Default_Ext = std::move(default_ext);
+  o.Start_Folder = state.Project_Folder;
+  o.File_Name = std::move(file_name);
+  return dialogs.Save_File_Name(o);
+}
+
 bool Ends_With_Gsd(const std::string& name) {
   return name.size() >= 4 && Upper_Ascii(name.substr(name.size() - 4)) == ".GSD";
 }
@@ -38,11 +49,7 @@ bool Ends_With_Gsd(const std::string& name) {
 
 bool Write_GSDML(App_State& state, Dialogs& dialogs, const std::string& name) {
   return Reporting_Failures(dialogs, [&] {
-    File_Dialog_Options o;
-    o.Filter = "PROFINET XML (*.xml)|" + name;
-    o.Start_Folder = state.Project_Folder;
-    o.File_Name = name;
-    std::optional<std::filesystem::path> chosen = dialogs.Save_File_Name(o);
+    auto chosen = Ask_Target(state, dialogs, "PROFINET XML (*.xml)|" + name, {}, name);
     if (!chosen)
       return false;
     // The name follows the GSDML convention; the dialog only picks the folder.
@@ -63,10 +70,7 @@ bool Write_GSD(App_State& state, Dialogs& dialogs) {
       return false;
     }
     Gsd_Lengths lengths = Read_GSD_Lengths(state.Product_Type, state.Files.ParGen);
-    File_Dialog_Options o;
-    o.Filter = "Generic Station Description (*.gsd)|*.gsd";
-    o.Start_Folder = state.Project_Folder;
-    std::optional<std::filesystem::path> chosen = dialogs.Save_File_Name(o);
+    auto chosen = Ask_Target(state, dialogs, "Generic Station Description (*.gsd)|*.gsd");
     if (!chosen)
       return false;
     std::filesystem::path target = *chosen;
@@ -81,11 +85,7 @@ bool Write_GSD(App_State& state, Dialogs& dialogs) {
 
 bool Build_EDS_File(App_State& state, Dialogs& dialogs, Clock& clock) {
   return Reporting_Failures(dialogs, [&] {
-    File_Dialog_Options o;
-    o.Filter = "Electronic Data Sheet (*.eds)|*.eds";
-    o.Default_Ext = "*.eds";
-    o.Start_Folder = state.Project_Folder;
-    std::optional<std::filesystem::path> chosen = dialogs.Save_File_Name(o);
+    auto chosen = Ask_Target(state, dialogs, "Electronic Data Sheet (*.eds)|*.eds", "*.eds");
     if (!chosen)
       return false;
     Write_EDS(state.Product_Type, state.Files, *chosen, clock);
@@ -95,11 +95,7 @@ bool Build_EDS_File(App_State& state, Dialogs& dialogs, Clock& clock) {
 
 bool Write_MIB(App_State& state, Dialogs& dialogs) {
   return Reporting_Failures(dialogs, [&] {
-    File_Dialog_Options o;
-    o.Filter = "Management Information Base (*.mib)|*.mib";
-    o.Default_Ext = "*.mib";
-    o.Start_Folder = state.Project_Folder;
-    std::optional<std::filesystem::path> chosen = dialogs.Save_File_Name(o);
+    auto chosen = Ask_Target(state, dialogs, "Management Information Base (*.mib)|*.mib", "*.mib");
     if (!chosen)
       return false;
     if (Overwrite_Refused(state, dialogs, *chosen, 1103))
