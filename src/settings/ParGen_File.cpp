@@ -362,7 +362,9 @@ struct Builder {
   }
 
   void PROFINET_SNMP() { // 20
-    NB("PROFINET_NB_IN", "PROFINET_NB_OUT", "1439");
+    // This PROFINET slave maps at most 1023 bytes each way; 496 is also what
+    // the compiler takes for a missing count.
+    NB("PROFINET_NB_IN", "PROFINET_NB_OUT", "496");
     Address("SNMP_",
             {"E_SNMP_IP1", "E_SNMP_IP2", "E_SNMP_IP3", "E_SNMP_IP4", "E_SNMP_SM1", "E_SNMP_SM2", "E_SNMP_SM3",
              "E_SNMP_SM4", "E_SNMP_GAT1", "E_SNMP_GAT2", "E_SNMP_GAT3", "E_SNMP_GAT4", "CB_SNMP_En_Gat"},
@@ -681,8 +683,11 @@ void Save_ParGen_File(int type, const ParGen_Fields& f, const std::filesystem::p
 
 void Set_ParGen_Element_In_File(const std::filesystem::path& path, std::string_view element,
                                 std::string_view text) {
+  // Comments are part of what is kept (the version comment after the root).
+  const std::string bytes = Read_File(path);
   pugi::xml_document doc;
-  Load_Xml_File(doc, path);
+  if (!doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_comments) || !Xml_Root(doc))
+    Load_Xml_Bytes(doc, bytes, path); // throws the reader's error naming the file
   pugi::xml_node root = Xml_Root(doc);
   const std::string name(element);
   pugi::xml_node node = root.child(name.c_str());
