@@ -108,7 +108,8 @@ void Register_Settings_Commands(CLI::App& app, Context& ctx) {
   });
 
   auto* check = app.add_subcommand(
-      "check", "Run the settings window's checks on PROJECT's files; the first failure goes to stderr (exit 1)");
+      "check",
+      "Run the settings window's checks on PROJECT's files; the first failure goes to stderr (exit 1)");
   check->add_option("PROJECT", project, "The project folder")->required();
   check->callback([&] {
     auto files = Project_Of(ctx, project);
@@ -123,12 +124,14 @@ void Register_Settings_Commands(CLI::App& app, Context& ctx) {
   static std::vector<std::string> assignments;
   static bool from_stdin = false;
   auto* set = app.add_subcommand(
-      "pargen-set", "Set elements of PROJECT/ParGen.xml (the new-project values when it is missing), check them "
-                    "as OK of the window does and write the file");
+      "pargen-set",
+      "Set elements of PROJECT/ParGen.xml (the new-project values when it is missing), check them "
+      "as OK of the window does and write the file");
   set->add_option("PROJECT", project, "The project folder")->required();
   set->add_option("ELEMENT=VALUE", assignments, "Elements to set, e.g. PROFINET_NAME_STA=press1");
-  set->add_flag("--stdin", from_stdin,
-                "Also read ELEMENT=VALUE lines from standard input (keeps pass phrases off the command line)");
+  set->add_flag(
+      "--stdin", from_stdin,
+      "Also read ELEMENT=VALUE lines from standard input (keeps pass phrases off the command line)");
   set->callback([&] {
     auto files = Project_Of(ctx, project);
     if (!files)

@@ -80,7 +80,7 @@ public:
 };
 
 std::array<std::string_view, 12> Address_Fields(std::string_view pattern) {
-  static constexpr std::string_view parts[] = {"IP1", "IP2", "IP3", "IP4", "SM1",  "SM2",
+  static constexpr std::string_view parts[] = {"IP1", "IP2", "IP3",  "IP4",  "SM1",  "SM2",
                                                "SM3", "SM4", "GAT1", "GAT2", "GAT3", "GAT4"};
   std::array<std::string_view, 12> names;
   for (size_t k = 0; k < 12; ++k) {
@@ -92,7 +92,9 @@ std::array<std::string_view, 12> Address_Fields(std::string_view pattern) {
 
 // Ports the converter itself listens on: PROFINET (34962 to 34964), its
 // boot and poll services and the M-Bus analyzer.
-bool Tunnel_Port_Ok(long long port) { return port >= 1 && port <= 65535 && !In(port, {34962, 34963, 34964, 10000, 10001, 5000}); }
+bool Tunnel_Port_Ok(long long port) {
+  return port >= 1 && port <= 65535 && !In(port, {34962, 34963, 34964, 10000, 10001, 5000});
+}
 
 void SNMP_Ver3(Checks& c, int t) {
   if (c.Index("CB_PROFI_SNMP_Version") != 2)
@@ -181,9 +183,7 @@ void Second_Side(Checks& c, int t, const Poll_Bytes& polls) {
       c.Range("E_J1939_En_Not_Std_Cancel_Data", 0, 255, 999);
     break;
   case 7:
-  case 28:
-    c.Range("E_TO_NMEA2000", 0, 100000, 179);
-    break;
+  case 28: c.Range("E_TO_NMEA2000", 0, 100000, 179); break;
   case 8:
   case 24:
   case 33:
@@ -244,7 +244,8 @@ void Second_Side(Checks& c, int t, const Poll_Bytes& polls) {
     // the M-Bus analyzer port.
     const long long port = c.Num("E_Port_Modbus_TCP_Slave");
     const long long profinet_port = c.Num("E_PORT");
-    c.Fail_If(port < 0 || port > 65535 || port == 10000 || port == profinet_port, 653, std::to_string(profinet_port));
+    c.Fail_If(port < 0 || port > 65535 || port == 10000 || port == profinet_port, 653,
+              std::to_string(profinet_port));
     if (t == 12)
       NB_1439(c);
     c.Address(Address_Fields("E_#_Modbus_TCP_Slave"), "CB_En_GAT_Modbus_TCP_Slave", 731);
@@ -263,9 +264,7 @@ void Second_Side(Checks& c, int t, const Poll_Bytes& polls) {
     }
     break;
   case 16:
-  case 37:
-    c.Range("E_ID_Modbus_Slave", 1, 247, 177);
-    break;
+  case 37: c.Range("E_ID_Modbus_Slave", 1, 247, 177); break;
   case 20:
     c.Range("E_NB_IN_PROFINET", 1, 1023, 922);
     c.Range("E_NB_OUT_PROFINET", 1, 1023, 923);
@@ -274,9 +273,7 @@ void Second_Side(Checks& c, int t, const Poll_Bytes& polls) {
       c.Fail_If(Trimmed_Length(c.F.Text("E_SNMP_Priv_Pass")) > 16, 1803);
     break;
   case 22:
-  case 29:
-    c.Range("E_DMX_Num_Channel", 1, 512, 939);
-    break;
+  case 29: c.Range("E_DMX_Num_Channel", 1, 512, 939); break;
   case 31: {
     NB_1439(c);
     c.Address(Address_Fields("E_Ethernet_#"), "CB_Ethernet_En_GAT", 1811);
@@ -288,8 +285,7 @@ void Second_Side(Checks& c, int t, const Poll_Bytes& polls) {
     c.Fail_If(!port_ok("E_Ethernet_UDP_Port"), 1824);
     break;
   }
-  default:
-    break;
+  default: break;
   }
 }
 

@@ -28,6 +28,7 @@ int Single_Slave_Click(ParGen_Fields& fields);
 // After loading a product type 10 project: a count that is on shows the
 // fresh figure, and forces Normal Mode (message 858) when the file also
 // holds Single Slave Mode. -1 when there is nothing to show.
-int Apply_Loaded_Working_Mode(int product_type, ParGen_Fields& fields, const std::filesystem::path& m_bus_xml);
+int Apply_Loaded_Working_Mode(int product_type, ParGen_Fields& fields,
+                              const std::filesystem::path& m_bus_xml);
 
 } // namespace weldar

@@ -20,15 +20,17 @@ constexpr std::string_view Can_Baud[] = {"10K",  "20K",  "50K",  "62.5K", "100K"
 constexpr std::string_view DNet_Baud[] = {"125K", "250K", "500K"};
 constexpr std::string_view PROFIBUS_Baud[] = {"Auto Baudrate"};
 constexpr std::string_view Serial_Port[] = {"RS232", "RS485"};
-constexpr std::string_view Master_Baud[] = {"1200",  "2400",   "4800",   "9600",  "19200", "38400",
+constexpr std::string_view Master_Baud[] = {"1200",  "2400",   "4800",   "9600",   "19200", "38400",
                                             "57600", "115200", "230400", "500000", "625000"};
 constexpr std::string_view Slave_Baud[] = {"1200",  "2400",  "4800",   "9600",   "19200",
                                            "38400", "57600", "115200", "230400", "460800"};
-constexpr std::string_view Serial_Baud[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+constexpr std::string_view Serial_Baud[] = {"1200",  "2400",  "4800",  "9600",
+                                            "19200", "38400", "57600", "115200"};
 constexpr std::string_view Parity[] = {"NONE", "ODD", "EVEN"};
 constexpr std::string_view Stop_Bits[] = {"1 Stop Bit", "2 Stop Bits"};
 constexpr std::string_view Enable_Mode[] = {"0=Enable, 1=Disable", "0=Disable, 1=Enable"};
-constexpr std::string_view J1939_Baud[] = {"10K", "20K", "50K", "100K", "125K", "250K", "500K", "800K", "1000K"};
+constexpr std::string_view J1939_Baud[] = {"10K",  "20K",  "50K",  "100K", "125K",
+                                           "250K", "500K", "800K", "1000K"};
 constexpr std::string_view Data_Bits[] = {"8 bits", "7 Bits"};
 constexpr std::string_view MBus_Baud[] = {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400"};
 // M-Bus meters list even parity before odd.
@@ -46,41 +48,59 @@ bool In(int type, std::initializer_list<int> types) {
   return std::find(types.begin(), types.end(), type) != types.end();
 }
 
+ParGen_Element Make(std::string_view name, Value_Form form, std::string_view field, std::string_view def,
+                    std::string_view new_value = {}, Items items = {}, Value_Rule rule = Value_Rule::Plain,
+                    std::string_view fixed = {}, int choice = -1) {
+  ParGen_Element e;
+  e.Name = name;
+  e.Form = form;
+  e.Field = field;
+  e.Default = def;
+  e.New_Value = new_value;
+  e.Items = items;
+  e.Rule = rule;
+  e.Fixed = fixed;
+  e.Choice = choice;
+  return e;
+}
+
 // Appends the elements of one product type in writing order.
 struct Builder {
   int T;
   std::vector<ParGen_Element> V;
 
-  void Text(std::string_view name, std::string_view field, std::string_view def, std::string_view new_value = {}) {
-    V.push_back({name, Value_Form::Text, field, def, new_value});
+  void Text(std::string_view name, std::string_view field, std::string_view def,
+            std::string_view new_value = {}) {
+    V.push_back(Make(name, Value_Form::Text, field, def, new_value));
   }
   void Flag(std::string_view name, std::string_view field, std::string_view new_value = {}) {
-    V.push_back({name, Value_Form::Flag, field, "0", new_value});
+    V.push_back(Make(name, Value_Form::Flag, field, "0", new_value));
   }
   void Index(std::string_view name, std::string_view field, std::string_view def, Items items,
              std::string_view new_value = {}) {
-    V.push_back({name, Value_Form::Index, field, def, new_value, items});
+    V.push_back(Make(name, Value_Form::Index, field, def, new_value, items));
   }
   void Item(std::string_view name, std::string_view field, Items items) {
-    V.push_back({name, Value_Form::Item, field, "0", {}, items});
+    V.push_back(Make(name, Value_Form::Item, field, "0", {}, items));
   }
-  void Fixed(std::string_view name, Value_Form form, std::string_view field, std::string_view text, Items items = {}) {
-    V.push_back({name, form, field, text, {}, items, Value_Rule::Fixed, text});
+  void Fixed(std::string_view name, Value_Form form, std::string_view field, std::string_view text,
+             Items items = {}) {
+    V.push_back(Make(name, form, field, text, {}, items, Value_Rule::Fixed, text));
   }
   void Versions(std::string_view field) {
     static constexpr std::string_view names[] = {"SNMP_VERSION1", "SNMP_VERSION2", "SNMP_VERSION3"};
     for (int k = 0; k < 3; ++k)
-      V.push_back({names[k], Value_Form::Flag, field, "2", {}, SNMP_Version, Value_Rule::Choice, {}, k});
+      V.push_back(Make(names[k], Value_Form::Flag, field, "2", {}, SNMP_Version, Value_Rule::Choice, {}, k));
   }
   void Address(std::string_view prefix, const std::array<std::string_view, 13>& fields,
                std::array<std::string_view, 4> ip) {
-    static const std::array<std::string_view, 12> parts = {"IP1", "IP2", "IP3", "IP4", "SM1",  "SM2",
+    static const std::array<std::string_view, 12> parts = {"IP1", "IP2", "IP3",  "IP4",  "SM1",  "SM2",
                                                            "SM3", "SM4", "GAT1", "GAT2", "GAT3", "GAT4"};
     static const std::array<std::string_view, 8> rest = {"255", "255", "255", "0", "192", "168", "0", "1"};
     for (size_t k = 0; k < 12; ++k)
-      V.push_back({Stable_Name(std::string(prefix) + std::string(parts[k])), Value_Form::Text, fields[k],
-                   k < 4 ? ip[k] : rest[k - 4]});
-    V.push_back({Stable_Name(std::string(prefix) + "EN_GAT"), Value_Form::Flag, fields[12], "0"});
+      V.push_back(Make(Stable_Name(std::string(prefix) + std::string(parts[k])), Value_Form::Text, fields[k],
+                       k < 4 ? ip[k] : rest[k - 4]));
+    V.push_back(Make(Stable_Name(std::string(prefix) + "EN_GAT"), Value_Form::Flag, fields[12], "0"));
   }
   void SNMP_Contact_Location() {
     Text("SNMP_Contact", "E_SNMP_PROFINET_Contact", "");
@@ -107,8 +127,8 @@ struct Builder {
 
   void Common() {
     Address("PROFINET_",
-            {"E_IP1", "E_IP2", "E_IP3", "E_IP4", "E_SM1", "E_SM2", "E_SM3", "E_SM4", "E_GAT1", "E_GAT2", "E_GAT3",
-             "E_GAT4", "CB_EN_GAT"},
+            {"E_IP1", "E_IP2", "E_IP3", "E_IP4", "E_SM1", "E_SM2", "E_SM3", "E_SM4", "E_GAT1", "E_GAT2",
+             "E_GAT3", "E_GAT4", "CB_EN_GAT"},
             {"192", "168", "0", "5"});
     if (Has_Tunnel_Port(T))
       Text("PROFINET_PORT", "E_PORT", "2000");
@@ -338,8 +358,8 @@ struct Builder {
     }
     NB("PROFINET_NB_IN", "PROFINET_NB_OUT", "496");
     Address("EtherNetIP_",
-            {"E_EIP_IP1", "E_EIP_IP2", "E_EIP_IP3", "E_EIP_IP4", "E_EIP_SM1", "E_EIP_SM2", "E_EIP_SM3", "E_EIP_SM4",
-             "E_EIP_GAT1", "E_EIP_GAT2", "E_EIP_GAT3", "E_EIP_GAT4", "CB_EIP_EN_GAT"},
+            {"E_EIP_IP1", "E_EIP_IP2", "E_EIP_IP3", "E_EIP_IP4", "E_EIP_SM1", "E_EIP_SM2", "E_EIP_SM3",
+             "E_EIP_SM4", "E_EIP_GAT1", "E_EIP_GAT2", "E_EIP_GAT3", "E_EIP_GAT4", "CB_EIP_EN_GAT"},
             {"192", "168", "0", "5"});
     // A new project puts the EtherNet/IP side on .10, beside the first side's .5.
     for (ParGen_Element& e : V)
@@ -382,8 +402,10 @@ struct Builder {
   }
 
   void DMX() { // 22, 29
-    V.push_back({"PROFINET_NB_IN", Value_Form::Text, "E_DMX_Num_Channel", "512", {}, {}, Value_Rule::DMX_Channels});
-    V.push_back({"PROFINET_NB_OUT", Value_Form::Text, "E_DMX_Num_Channel", "512", {}, {}, Value_Rule::DMX_Channels});
+    V.push_back(Make("PROFINET_NB_IN", Value_Form::Text, "E_DMX_Num_Channel", "512", {}, {},
+                     Value_Rule::DMX_Channels));
+    V.push_back(Make("PROFINET_NB_OUT", Value_Form::Text, "E_DMX_Num_Channel", "512", {}, {},
+                     Value_Rule::DMX_Channels));
     Index("DMX_TYPE", "CB_DMX_DMX", "1", DMX_Direction);
   }
 
@@ -400,24 +422,45 @@ struct Builder {
 
   void Second_Side() {
     switch (T) {
-    case 0: case 27: CAN(); break;
+    case 0:
+    case 27: CAN(); break;
     case 1: DeviceNet_Master(); break;
     case 2: DeviceNet_Slave(); break;
-    case 3: case 23: PROFIBUS_Slave(); break;
-    case 4: case 25: case 2004: case 18: case 30: case 1018: Modbus_Master(); break;
-    case 5: case 26: Modbus_Slave(); break;
-    case 6: case 14: case 32: J1939(); break;
-    case 7: case 28: NMEA2000(); break;
-    case 8: case 24: case 33: CANopen(); break;
-    case 9: case 36: Serial(); break;
-    case 10: case 21: MBus(); break;
-    case 11: case 19: Modbus_TCP_Master(); break;
-    case 12: case 17: Modbus_TCP_Slave(); break;
-    case 13: case 35: EtherNetIP(); break;
-    case 15: case 34: CAN_SNMP(); break;
-    case 16: case 37: Modbus_Slave_SNMP(); break;
+    case 3:
+    case 23: PROFIBUS_Slave(); break;
+    case 4:
+    case 25:
+    case 2004:
+    case 18:
+    case 30:
+    case 1018: Modbus_Master(); break;
+    case 5:
+    case 26: Modbus_Slave(); break;
+    case 6:
+    case 14:
+    case 32: J1939(); break;
+    case 7:
+    case 28: NMEA2000(); break;
+    case 8:
+    case 24:
+    case 33: CANopen(); break;
+    case 9:
+    case 36: Serial(); break;
+    case 10:
+    case 21: MBus(); break;
+    case 11:
+    case 19: Modbus_TCP_Master(); break;
+    case 12:
+    case 17: Modbus_TCP_Slave(); break;
+    case 13:
+    case 35: EtherNetIP(); break;
+    case 15:
+    case 34: CAN_SNMP(); break;
+    case 16:
+    case 37: Modbus_Slave_SNMP(); break;
     case 20: PROFINET_SNMP(); break;
-    case 22: case 29: DMX(); break;
+    case 22:
+    case 29: DMX(); break;
     case 31: Ethernet(); break;
     default: break;
     }
@@ -604,9 +647,7 @@ ParGen_Fields Read_ParGen(int type, const pugi::xml_document& doc) {
         f.Set_Index(e.Field, static_cast<int>(*v));
       break;
     }
-    case Value_Form::Item:
-      f.Set_Index(e.Field, Item_Of(text, e.Items));
-      break;
+    case Value_Form::Item: f.Set_Index(e.Field, Item_Of(text, e.Items)); break;
     }
   }
 
@@ -629,28 +670,15 @@ void Write_ParGen(pugi::xml_document& doc, int type, const ParGen_Fields& f) {
     const std::string n(e.Name);
     const char* name = n.c_str();
     switch (e.Rule) {
-    case Value_Rule::Fixed:
-      Add_Text_Child(root, name, e.Fixed);
-      continue;
-    case Value_Rule::Choice:
-      Add_Flag_Child(root, name, f.Index(e.Field) == e.Choice);
-      continue;
-    case Value_Rule::DMX_Channels:
-      Add_Text_Child(root, name, DMX_Channel_Text(e, f));
-      continue;
-    case Value_Rule::Plain:
-      break;
+    case Value_Rule::Fixed: Add_Text_Child(root, name, e.Fixed); continue;
+    case Value_Rule::Choice: Add_Flag_Child(root, name, f.Index(e.Field) == e.Choice); continue;
+    case Value_Rule::DMX_Channels: Add_Text_Child(root, name, DMX_Channel_Text(e, f)); continue;
+    case Value_Rule::Plain: break;
     }
     switch (e.Form) {
-    case Value_Form::Text:
-      Add_Text_Child(root, name, f.Text(e.Field));
-      break;
-    case Value_Form::Flag:
-      Add_Flag_Child(root, name, f.Flag(e.Field));
-      break;
-    case Value_Form::Index:
-      Add_Text_Child(root, name, std::to_string(f.Index(e.Field)));
-      break;
+    case Value_Form::Text: Add_Text_Child(root, name, f.Text(e.Field)); break;
+    case Value_Form::Flag: Add_Flag_Child(root, name, f.Flag(e.Field)); break;
+    case Value_Form::Index: Add_Text_Child(root, name, std::to_string(f.Index(e.Field))); break;
     case Value_Form::Item: {
       size_t k = static_cast<size_t>(f.Index(e.Field));
       Add_Text_Child(root, name, k < e.Items.size() ? e.Items[k] : e.Items[0]);
@@ -686,7 +714,8 @@ void Set_ParGen_Element_In_File(const std::filesystem::path& path, std::string_v
   // Comments are part of what is kept (the version comment after the root).
   const std::string bytes = Read_File(path);
   pugi::xml_document doc;
-  if (!doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_comments) || !Xml_Root(doc))
+  if (!doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_comments) ||
+      !Xml_Root(doc))
     Load_Xml_Bytes(doc, bytes, path); // throws the reader's error naming the file
   pugi::xml_node root = Xml_Root(doc);
   const std::string name(element);

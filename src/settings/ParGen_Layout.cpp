@@ -28,35 +28,46 @@ struct Span {
 };
 Span Span_Of(Column c) {
   switch (c) {
-  case Column::Wide:
-    return {82, 192};
-  case Column::Narrow:
-    return {148, 126};
-  case Column::Right:
-    return {184, 90};
-  case Column::Small:
-    return {214, 60};
+  case Column::Wide: return {82, 192};
+  case Column::Narrow: return {148, 126};
+  case Column::Right: return {184, 90};
+  case Column::Small: return {214, 60};
   }
   return {82, 192};
 }
 
-using C = Control_Spec;
 using K = Control_Kind;
+
+Control_Spec Ctl(std::string_view name, K kind, std::string_view text, int message, int left, int dy,
+                 int width, int height, std::string_view parent = {}) {
+  Control_Spec c;
+  c.Name = name;
+  c.Kind = kind;
+  c.Text = text;
+  c.Message = message;
+  c.Left = left;
+  c.Dy = dy;
+  c.Width = width;
+  c.Height = height;
+  c.Parent = parent;
+  return c;
+}
 
 // "IP ADDRESS" over four 60-pixel byte fields with points between them. The
 // gateway row has a check box in the label's place.
-Row_Spec Address_Row(std::string_view id, std::string_view label, K label_kind, std::string_view text, int message,
-                     std::array<std::string_view, 4> fields) {
+Row_Spec Address_Row(std::string_view id, std::string_view label, K label_kind, std::string_view text,
+                     int message, std::array<std::string_view, 4> fields) {
   Row_Spec r{id, Row_Kind::Tall, 37, {}};
   if (label_kind == K::Check)
-    r.Controls.push_back(C{label, K::Check, text, message, 16, -2, 258, 17});
+    r.Controls.push_back(Ctl(label, K::Check, text, message, 16, -2, 258, 17));
   else
-    r.Controls.push_back(C{label, K::Label, text, message, 16, 0, 258, 13});
+    r.Controls.push_back(Ctl(label, K::Label, text, message, 16, 0, 258, 13));
   static constexpr int xs[] = {16, 82, 148, 214};
   for (int k = 0; k < 4; ++k) {
-    r.Controls.push_back(C{fields[k], K::Edit, {}, -1, xs[k], 16, 60, 21});
+    r.Controls.push_back(Ctl(fields[k], K::Edit, {}, -1, xs[k], 16, 60, 21));
     if (k < 3)
-      r.Controls.push_back(C{Stable_Name("L_Dot_" + std::string(fields[k])), K::Label, ".", -1, xs[k] + 61, 20, 4, 13});
+      r.Controls.push_back(
+          Ctl(Stable_Name("L_Dot_" + std::string(fields[k])), K::Label, ".", -1, xs[k] + 61, 20, 4, 13));
   }
   return r;
 }
@@ -68,11 +79,12 @@ Row_Spec Field_Row(std::string_view id, std::string_view label, std::string_view
   return {id,
           Row_Kind::Plain,
           21,
-          {C{label, K::Label, text, message, 16, 4, s.Left - 20, 13}, C{field, kind, {}, -1, s.Left, 0, s.Width, 21}}};
+          {Ctl(label, K::Label, text, message, 16, 4, s.Left - 20, 13),
+           Ctl(field, kind, {}, -1, s.Left, 0, s.Width, 21)}};
 }
 
 Row_Spec Check_Row(std::string_view id, std::string_view check, std::string_view text, int message) {
-  return {id, Row_Kind::Plain, 21, {C{check, K::Check, text, message, 16, 0, 258, 21}}};
+  return {id, Row_Kind::Plain, 21, {Ctl(check, K::Check, text, message, 16, 0, 258, 21)}};
 }
 
 // A check box with the value it enables beside it.
@@ -82,35 +94,39 @@ Row_Spec Check_Value_Row(std::string_view id, std::string_view check, std::strin
   return {id,
           Row_Kind::Plain,
           21,
-          {C{check, K::Check, text, message, 16, 0, s.Left - 20, 21}, C{field, K::Edit, {}, -1, s.Left, 0, s.Width, 21}}};
+          {Ctl(check, K::Check, text, message, 16, 0, s.Left - 20, 21),
+           Ctl(field, K::Edit, {}, -1, s.Left, 0, s.Width, 21)}};
 }
 
 // A long caption over its field.
 Row_Spec Name_Row(std::string_view id, std::string_view label, std::string_view text, int message,
                   std::string_view field) {
-  return {id,
-          Row_Kind::Tall,
-          42,
-          {C{label, K::Label, text, message, 16, 0, 258, 13}, C{field, K::Edit, {}, -1, 82, 21, 192, 21}}};
+  return {
+      id,
+      Row_Kind::Tall,
+      42,
+      {Ctl(label, K::Label, text, message, 16, 0, 258, 13), Ctl(field, K::Edit, {}, -1, 82, 21, 192, 21)}};
 }
 
 // The SNMPv3 rows of an SNMP agent: the names differ only in their infix
 // ("PROFI_SNMP" in GB_PROFINET, "SNMP" in GB_SNMP).
 void Add_Ver3_Rows(std::vector<Row_Spec>& rows, const std::string& infix) {
-  auto n = [&](const char* kind, const char* what) { return Stable_Name(std::string(kind) + "_" + infix + "_" + what); };
+  auto n = [&](const char* kind, const char* what) {
+    return Stable_Name(std::string(kind) + "_" + infix + "_" + what);
+  };
   rows.push_back(Field_Row("V3_Version", n("L", "Version"), "Version", 980, n("CB", "Version"), K::Combo,
                            Column::Narrow));
   rows.push_back(Field_Row("V3_User", n("L", "User"), "User", 984, n("E", "User"), K::Edit, Column::Wide));
   rows.push_back(Field_Row("V3_Level", n("L", "Secure_Lev"), "Security Level", 985, n("CB", "Secure_Lev"),
                            K::Combo, Column::Narrow));
-  rows.push_back(
-      Field_Row("V3_Auth", n("L", "Auth_Pass"), "Authority", 986, n("E", "Auth_Pass"), K::Edit, Column::Wide));
+  rows.push_back(Field_Row("V3_Auth", n("L", "Auth_Pass"), "Authority", 986, n("E", "Auth_Pass"), K::Edit,
+                           Column::Wide));
   rows.push_back(Field_Row("V3_Auth_Mode", n("L", "Auth_Mode"), "Authority Mode", 987, n("CB", "Auth_Mode"),
                            K::Combo, Column::Narrow));
   rows.push_back(
       Field_Row("V3_Priv", n("L", "Priv_Pass"), "Privacy", 988, n("E", "Priv_Pass"), K::Edit, Column::Wide));
   if (infix == "PROFI_SNMP")
-    rows.back().Controls.push_back(C{"CB_PROFI_SNMP_Priv_Pass_Hex", K::Check, "Hex", 1800, 64, 3, 44, 17});
+    rows.back().Controls.push_back(Ctl("CB_PROFI_SNMP_Priv_Pass_Hex", K::Check, "Hex", 1800, 64, 3, 44, 17));
   rows.push_back(Field_Row("V3_Priv_Mode", n("L", "Priv_Mode"), "Privacy Mode", 989, n("CB", "Priv_Mode"),
                            K::Combo, Column::Narrow));
 }
@@ -124,35 +140,38 @@ std::vector<Group_Spec> Build_Groups() {
   std::vector<Group_Spec> g;
   {
     std::vector<Row_Spec> r;
-    r.push_back(Address_Row("IP", "L_PROFINET_IP_Add", K::Label, "IP ADDRESS", 89, {"E_IP1", "E_IP2", "E_IP3", "E_IP4"}));
+    r.push_back(Address_Row("IP", "L_PROFINET_IP_Add", K::Label, "IP ADDRESS", 89,
+                            {"E_IP1", "E_IP2", "E_IP3", "E_IP4"}));
+    r.push_back(Address_Row("SM", "L_PROFINET_Subnet_Mask", K::Label, "SUBNET Mask", 90,
+                            {"E_SM1", "E_SM2", "E_SM3", "E_SM4"}));
     r.push_back(
-        Address_Row("SM", "L_PROFINET_Subnet_Mask", K::Label, "SUBNET Mask", 90, {"E_SM1", "E_SM2", "E_SM3", "E_SM4"}));
-    r.push_back(Address_Row("GAT", "CB_EN_GAT", K::Check, "GATEWAY", 91, {"E_GAT1", "E_GAT2", "E_GAT3", "E_GAT4"}));
+        Address_Row("GAT", "CB_EN_GAT", K::Check, "GATEWAY", 91, {"E_GAT1", "E_GAT2", "E_GAT3", "E_GAT4"}));
     r.push_back(Field_Row("Port", "L_PROFINET_Port", "Port", 92, "E_PORT", K::Edit, Column::Wide));
+    r.push_back(Name_Row("Name", "L_PROFINET_Name_Station", "PROFINET Name of Station", 93,
+                         "E_Profinet_Name_Station"));
     r.push_back(
-        Name_Row("Name", "L_PROFINET_Name_Station", "PROFINET Name of Station", 93, "E_Profinet_Name_Station"));
-    r.push_back({"Working_Mode",
-                 Row_Kind::Tall,
-                 45,
-                 {C{"GB_Working_Mode_MBus", K::Group, " Working Mode ", 94, 16, 0, 258, 45},
-                  C{"RB_WM_Normal_Mbus", K::Radio, "Normal Mode", 95, 10, 18, 110, 21, "GB_Working_Mode_MBus"},
-                  C{"RB_WM_Single_Slave_Mbus", K::Radio, "Single Slave Mode", 96, 128, 18, 124, 21,
-                    "GB_Working_Mode_MBus"}}});
+        {"Working_Mode",
+         Row_Kind::Tall,
+         45,
+         {Ctl("GB_Working_Mode_MBus", K::Group, " Working Mode ", 94, 16, 0, 258, 45),
+          Ctl("RB_WM_Normal_Mbus", K::Radio, "Normal Mode", 95, 10, 18, 110, 21, "GB_Working_Mode_MBus"),
+          Ctl("RB_WM_Single_Slave_Mbus", K::Radio, "Single Slave Mode", 96, 128, 18, 124, 21,
+              "GB_Working_Mode_MBus")}});
     r.push_back(Check_Row("Auto_Calc", "CB_Auto_Calc_Bytes", "Auto Calculation of Bytes Used", 857));
     r.push_back(Field_Row("NB_IN", "L_PROFINET_Byte_IN", "Number Byte IN", 97, "E_NB_IN_PROFINET", K::Edit,
                           Column::Narrow));
-    r.push_back(Field_Row("NB_OUT", "L_PROFINET_Byte_OUT", "Number Byte Out", 98, "E_NB_OUT_PROFINET", K::Edit,
-                          Column::Narrow));
+    r.push_back(Field_Row("NB_OUT", "L_PROFINET_Byte_OUT", "Number Byte Out", 98, "E_NB_OUT_PROFINET",
+                          K::Edit, Column::Narrow));
     r.push_back(Check_Value_Row("Diag", "CB_PROFINET_En_Diagnostic", "Diagnostic", 711,
                                 "E_PROFINET_Diagnostic_Address"));
     r.push_back(Check_Value_Row("Polls", "CB_PROFINET_En_Modbus_Poll", "En. Modbus Polls", 957,
                                 "E_PROFINET_ModPolls_Address"));
     r.push_back(Check_Row("Send_Back", "CB_SendBack_CAN_Mess", "Send Back CAN Messages", 861));
     r.push_back(Check_Row("Replay", "CB_Reply_Tunnel_Port", "Replay on the Tunneling Port", 862));
-    r.push_back(Field_Row("Aux_Int", "L_Aux_Int_Dim", "Auxiliary Integer Dimension", 900, "CB_Aux_Int_Dim", K::Combo,
-                          Column::Right));
-    r.push_back(Field_Row("Contact", "L_SNMP_PROFINET_Contact", "Contact", 964, "E_SNMP_PROFINET_Contact", K::Edit,
-                          Column::Wide));
+    r.push_back(Field_Row("Aux_Int", "L_Aux_Int_Dim", "Auxiliary Integer Dimension", 900, "CB_Aux_Int_Dim",
+                          K::Combo, Column::Right));
+    r.push_back(Field_Row("Contact", "L_SNMP_PROFINET_Contact", "Contact", 964, "E_SNMP_PROFINET_Contact",
+                          K::Edit, Column::Wide));
     r.push_back(Field_Row("Location", "L_SNMP_PROFINET_Location", "Location", 965, "E_SNMP_PROFINET_Location",
                           K::Edit, Column::Wide));
     r.push_back(Field_Row("Map_Type", "L_SNMP_PROFINET_Map_Type", "Map Type", -1, "CB_SNMP_PROFINET_Map_Type",
@@ -162,54 +181,66 @@ std::vector<Group_Spec> Build_Groups() {
                           Column::Wide));
     r.push_back(Field_Row("Node_Not_Present", "L_PROFINET_Node_Not_Present", "When Node is not present", 1858,
                           "E_PROFINET_Node_Not_Present", K::Edit, Column::Right));
-    r.push_back(
-        Check_Value_Row("CANopen_CMD", "CB_PROFINET_CANopen_CMD", "CANopen CMD Ind", 974, "E_PROFINET_CANopen_CMD"));
+    r.push_back(Check_Value_Row("CANopen_CMD", "CB_PROFINET_CANopen_CMD", "CANopen CMD Ind", 974,
+                                "E_PROFINET_CANopen_CMD"));
     r.push_back(Check_Value_Row("Status_Byte", "CB_PROFINET_En_Status_Byte", "Status Byte", 1853,
                                 "E_PROFINET_En_Status_Byte"));
     r.push_back(Check_Value_Row("TimeOut_Sync", "CB_PROFINET_En_TimeOut_Sync", "TimeOut Sync", 1855,
                                 "E_PROFINET_TimeOut_Sync"));
     g.push_back(Group("GB_PROFINET", " PROFINET ", 88, std::move(r)));
   }
-  g.push_back(Group("GB_CAN", " CAN ", 99,
-                    {Field_Row("Baud", "L_CAN_Baud", "Baudrate", 100, "CAN_Baud", K::Combo, Column::Narrow)}));
   g.push_back(
-      Group("GB_DNET_Master", " DeviceNet Master ", 101,
-            {Field_Row("ID", "L_DNM_IDDev", "ID Device", 102, "E_ID_DNET_Master", K::Edit, Column::Narrow),
-             Field_Row("Baud", "L_DNM_Baud", "Baudrate", 103, "CB_Baud_DNET_Master", K::Combo, Column::Narrow)}));
+      Group("GB_CAN", " CAN ", 99,
+            {Field_Row("Baud", "L_CAN_Baud", "Baudrate", 100, "CAN_Baud", K::Combo, Column::Narrow)}));
+  g.push_back(Group(
+      "GB_DNET_Master", " DeviceNet Master ", 101,
+      {Field_Row("ID", "L_DNM_IDDev", "ID Device", 102, "E_ID_DNET_Master", K::Edit, Column::Narrow),
+       Field_Row("Baud", "L_DNM_Baud", "Baudrate", 103, "CB_Baud_DNET_Master", K::Combo, Column::Narrow)}));
   g.push_back(
       Group("GB_DNET_Slave", " DeviceNet Slave ", 104,
             {Field_Row("ID", "L_DNS_IDDev", "ID Device", 105, "E_ID_DNET_Slave", K::Edit, Column::Narrow),
              Field_Row("Baud", "L_DNS_Baud", "Baudrate", 106, "CB_Baud_DNET_Slave", K::Combo, Column::Narrow),
-             Field_Row("NB_IN", "L_DNS_Byte_IN", "Number Byte IN", 107, "E_NB_IN_DNET_Slave", K::Edit, Column::Narrow),
+             Field_Row("NB_IN", "L_DNS_Byte_IN", "Number Byte IN", 107, "E_NB_IN_DNET_Slave", K::Edit,
+                       Column::Narrow),
              Field_Row("NB_OUT", "L_DNS_Byte_OUT", "Number Byte Out", 108, "E_NB_OUT_DNET_Slave", K::Edit,
                        Column::Narrow)}));
   g.push_back(Group(
       "GB_PROFIBUS_Slave", " PROFIBUS Slave ", 109,
       {Field_Row("ID", "L_PROFIS_IDDev", "ID Device", 110, "E_ID_DEV_PROFI_Slave", K::Edit, Column::Narrow),
        Field_Row("Baud", "L_PROFIS_Baud", "Baudrate", 111, "CB_Baud_PROFI_Slave", K::Combo, Column::Narrow),
-       Field_Row("NB_IN", "L_PROFIS_Byte_IN", "Number Byte IN", 112, "E_B_IN_PROFI_Slave", K::Edit, Column::Narrow),
+       Field_Row("NB_IN", "L_PROFIS_Byte_IN", "Number Byte IN", 112, "E_B_IN_PROFI_Slave", K::Edit,
+                 Column::Narrow),
        Field_Row("NB_OUT", "L_PROFIS_Byte_OUT", "Number Byte Out", 113, "E_B_OUT_PROFI_Slave", K::Edit,
                  Column::Narrow),
        Check_Row("Reset", "CB_PROFI_Slave_Reset_Data", "Reset PROFIBUS Data on LAN Failure", 970)}));
   g.push_back(Group(
       "GB_Modbus_Master", " Modbus Master ", 114,
-      {Field_Row("Serial", "L_ModMaster_Serial", "Serial", 115, "CB_Serial_Modbus_Master", K::Combo, Column::Narrow),
-       Field_Row("Baud", "L_ModMaster_Baud", "Baudrate", 116, "CB_Baud_Modbus_Master", K::Combo, Column::Narrow),
-       Field_Row("Parity", "L_ModMaster_Par", "Parity", 117, "CB_Par_Modbus_Master", K::Combo, Column::Narrow),
-       Field_Row("Stop", "L_ModMaster_Stop", "Stop Bits", 959, "CB_Stop_Modbus_Master", K::Combo, Column::Narrow),
+      {Field_Row("Serial", "L_ModMaster_Serial", "Serial", 115, "CB_Serial_Modbus_Master", K::Combo,
+                 Column::Narrow),
+       Field_Row("Baud", "L_ModMaster_Baud", "Baudrate", 116, "CB_Baud_Modbus_Master", K::Combo,
+                 Column::Narrow),
+       Field_Row("Parity", "L_ModMaster_Par", "Parity", 117, "CB_Par_Modbus_Master", K::Combo,
+                 Column::Narrow),
+       Field_Row("Stop", "L_ModMaster_Stop", "Stop Bits", 959, "CB_Stop_Modbus_Master", K::Combo,
+                 Column::Narrow),
        Field_Row("En_Mode", "L_ModMaster_EnableMode", "En. Mode", 1852, "CB_ModMaster_EnableMode", K::Combo,
                  Column::Narrow),
-       Field_Row("TimeOut", "L_ModMaster_TO", "TimeOut (ms)", 118, "E_TO_Modbus_Master", K::Edit, Column::Narrow),
-       Field_Row("Idle", "L_ModMaster_Idle", "Communication Idle Time (ms)", 119, "E_CD_Modbus_Master", K::Edit,
-                 Column::Right),
+       Field_Row("TimeOut", "L_ModMaster_TO", "TimeOut (ms)", 118, "E_TO_Modbus_Master", K::Edit,
+                 Column::Narrow),
+       Field_Row("Idle", "L_ModMaster_Idle", "Communication Idle Time (ms)", 119, "E_CD_Modbus_Master",
+                 K::Edit, Column::Right),
        Check_Row("En_Poll", "CB_En_Poll_PROFI_OK_Modbus_Master", "Enable Polling when PROFINET OK", 966),
-       Check_Row("Clear_Data", "CB_Clear_data_PROFI_Fault_Modbus_Master", "Clear data on PROFINET fault", 1835)}));
+       Check_Row("Clear_Data", "CB_Clear_data_PROFI_Fault_Modbus_Master", "Clear data on PROFINET fault",
+                 1835)}));
   g.push_back(Group(
       "GB_Modbus_Slave", " Modbus Slave ", 120,
-      {Field_Row("Serial", "L_ModSlave_Serial", "Serial", 121, "CB_Serial_Modbus_Slave", K::Combo, Column::Narrow),
-       Field_Row("Baud", "L_ModSlave_Baud", "Baudrate", 122, "CB_Baud_Modbus_Slave", K::Combo, Column::Narrow),
+      {Field_Row("Serial", "L_ModSlave_Serial", "Serial", 121, "CB_Serial_Modbus_Slave", K::Combo,
+                 Column::Narrow),
+       Field_Row("Baud", "L_ModSlave_Baud", "Baudrate", 122, "CB_Baud_Modbus_Slave", K::Combo,
+                 Column::Narrow),
        Field_Row("Parity", "L_ModSlave_Par", "Parity", 123, "CB_Par_Modbus_Slave", K::Combo, Column::Narrow),
-       Field_Row("Stop", "L_ModSlave_StopBits", "Stop Bits", 1829, "CB_Stop_Modbus_Slave", K::Combo, Column::Narrow),
+       Field_Row("Stop", "L_ModSlave_StopBits", "Stop Bits", 1829, "CB_Stop_Modbus_Slave", K::Combo,
+                 Column::Narrow),
        Field_Row("ID", "L_ModSlave_IDDev", "ID Device", 124, "E_ID_Modbus_Slave", K::Edit, Column::Narrow),
        Check_Row("Read_IR", "CB_Read_IR", "Read with Input Register / Status Function", 968),
        Check_Row("Swap", "CB_ModSlave_SwapBytes", "Swap bytes of Registers", 1804)}));
@@ -223,7 +254,8 @@ std::vector<Group_Spec> Build_Groups() {
       {Field_Row("Baud", "L_J1939_Baud", "Baudrate", 130, "CB_Baud_J1939", K::Combo, Column::Narrow),
        Field_Row("TimeOut", "L_J1939_TO", "Time Out Data (s)", 131, "E_TO_J1939", K::Edit, Column::Narrow),
        Check_Row("Peer", "CB_En_Peer_J1939", "Enable Peer to Peer", 132),
-       Field_Row("Device_ID", "L_J1939_DeviceID", "Device ID", 997, "E_J1939_DeviceID", K::Edit, Column::Narrow),
+       Field_Row("Device_ID", "L_J1939_DeviceID", "Device ID", 997, "E_J1939_DeviceID", K::Edit,
+                 Column::Narrow),
        Check_Value_Row("Not_Std", "CB_J1939_En_Not_Std_Cancel_Data", "Enable Not Standard Cancel Data", -1,
                        "E_J1939_En_Not_Std_Cancel_Data", Column::Small)}));
   g.push_back(Group(
@@ -233,54 +265,54 @@ std::vector<Group_Spec> Build_Groups() {
        Check_Row("Set_Ope", "CB_Set_Ope_CANopen", "Set Operational State at Start-Up", 136),
        Check_Value_Row("Net_Start", "CB_Net_Ope_CANopen", "Network Start at Start-up. Delay (s)", 137,
                        "E_NO_Delay_CANopen", Column::Small),
-       Field_Row("SDO_TO", "L_CANopen_SDOc_TO", "SDO Client TimeOut (1/10 ms)", 138, "E_SDO_TO_CANopen", K::Edit,
-                 Column::Right),
+       Field_Row("SDO_TO", "L_CANopen_SDOc_TO", "SDO Client TimeOut (1/10 ms)", 138, "E_SDO_TO_CANopen",
+                 K::Edit, Column::Right),
        Check_Value_Row("Sync", "CB_CANopen_En_Sync", "Enable Sync (ms)", 904, "E_CANopen_Sync_Time"),
        Check_Row("Restart", "CB_CANopen_En_Restart", "Enable Restart CANopen Devices", 975),
        Check_Row("Reset_Data", "CB_CANopen_En_Reset_Data", "Enable Reset Data", 977),
        Check_Row("TSDO", "CB_CANopen_En_TSDO", "Enable Triggered SDO", 990),
        Field_Row("TSDO_In", "L_CANopen_TSDO_Add_In", "Address Input Data TSDO", 991, "E_CANopen_TSDO_Add_In",
                  K::Edit, Column::Right),
-       Field_Row("TSDO_Out", "L_CANopen_TSDO_Add_Out", "Address Output Data TSDO", 992, "E_CANopen_TSDO_Add_Out",
-                 K::Edit, Column::Right),
-       Field_Row("Heartbeat", "L_CANopen_HeartBeatTime", "Heartbeat Time (ms)", 1831, "E_CANopen_HeartBeatTime",
-                 K::Edit, Column::Narrow),
+       Field_Row("TSDO_Out", "L_CANopen_TSDO_Add_Out", "Address Output Data TSDO", 992,
+                 "E_CANopen_TSDO_Add_Out", K::Edit, Column::Right),
+       Field_Row("Heartbeat", "L_CANopen_HeartBeatTime", "Heartbeat Time (ms)", 1831,
+                 "E_CANopen_HeartBeatTime", K::Edit, Column::Narrow),
        Check_Row("Reset_PROFINET_Fault", "CB_CANopen_Reset_Data_PROFINET_Fault",
                  "Reset CANopen Data on PROFINET Fault", 1844),
        Check_Value_Row("ID_Baud", "CB_CANopen_ID_BAUD_Profinet", "ID and Baudrate from ProfiNet", 1847,
                        "E_CANopen_ID_BAUD_Profinet", Column::Small)}));
-  g.push_back(Group("GB_Serial", " Serial ", 139,
-                    {Field_Row("Serial", "L_Ser_Serial", "Serial", 140, "CB_Serial_Ser", K::Combo, Column::Narrow),
-                     Field_Row("Baud", "L_Ser_Baud", "Baudrate", 141, "CB_Baud_Ser", K::Combo, Column::Narrow),
-                     Field_Row("Parity", "L_Ser_Par", "Parity", 142, "CB_Par_Ser", K::Combo, Column::Narrow),
-                     Field_Row("DataBits", "L_Ser_DataBits", "DataBits", 1833, "CB_DataBits_Ser", K::Combo,
-                               Column::Narrow)}));
-  g.push_back(Group(
-      "GB_MBus", " M-Bus ", 143,
-      {Field_Row("Baud", "L_MBus_Baud", "Baudrate", 144, "CB_Baud_Mbus", K::Combo, Column::Narrow),
-       Field_Row("Parity", "L_MBus_Par", "Parity", 145, "CB_Parity_Mbus", K::Combo, Column::Narrow),
-       Field_Row("Cyclic", "L_MBus_CD", "Cyclic Delay (s)", 146, "E_CD_Mbus", K::Edit, Column::Narrow),
-       {"Node_State",
-        Row_Kind::Tall,
-        34,
-        {C{"L_MBus_NS1", K::Label, "Node State value when slave device is not ", 147, 16, 0, 258, 13},
-         C{"L_MBus_NS2", K::Label, "present", 148, 16, 17, 120, 13},
-         C{"E_NSE_MBus", K::Edit, {}, -1, 148, 13, 126, 21}}}}));
-  g.push_back(Group(
-      "GB_Modbus_TCP_Master", " Modbus TCP Master ", 646,
-      {Address_Row("IP", "L_Modbus_TCP_Master_IP_Add", K::Label, "IP ADDRESS", 713,
-                   {"E_IP1_Modbus_TCP_Master", "E_IP2_Modbus_TCP_Master", "E_IP3_Modbus_TCP_Master",
-                    "E_IP4_Modbus_TCP_Master"}),
-       Address_Row("SM", "L_Modbus_TCP_Master_SM_Add", K::Label, "SUBNET Mask", 714,
-                   {"E_SM1_Modbus_TCP_Master", "E_SM2_Modbus_TCP_Master", "E_SM3_Modbus_TCP_Master",
-                    "E_SM4_Modbus_TCP_Master"}),
-       Address_Row("GAT", "CB_En_GAT_Modbus_TCP_Master", K::Check, "GATEWAY", 715,
-                   {"E_GAT1_Modbus_TCP_Master", "E_GAT2_Modbus_TCP_Master", "E_GAT3_Modbus_TCP_Master",
-                    "E_GAT4_Modbus_TCP_Master"}),
-       Field_Row("TimeOut", "L_ModbusTCPMaster_TimeOut", "TimeOut (ms)", 647, "E_TO_Modbus_TCP_Master", K::Edit,
-                 Column::Narrow),
-       Field_Row("Cyclic", "L_ModbusTCPMaster_CyclicDelay", "Cyclic Delay (ms)", 648, "E_CD_Modbus_TCP_Master",
-                 K::Edit, Column::Narrow)}));
+  g.push_back(
+      Group("GB_Serial", " Serial ", 139,
+            {Field_Row("Serial", "L_Ser_Serial", "Serial", 140, "CB_Serial_Ser", K::Combo, Column::Narrow),
+             Field_Row("Baud", "L_Ser_Baud", "Baudrate", 141, "CB_Baud_Ser", K::Combo, Column::Narrow),
+             Field_Row("Parity", "L_Ser_Par", "Parity", 142, "CB_Par_Ser", K::Combo, Column::Narrow),
+             Field_Row("DataBits", "L_Ser_DataBits", "DataBits", 1833, "CB_DataBits_Ser", K::Combo,
+                       Column::Narrow)}));
+  g.push_back(
+      Group("GB_MBus", " M-Bus ", 143,
+            {Field_Row("Baud", "L_MBus_Baud", "Baudrate", 144, "CB_Baud_Mbus", K::Combo, Column::Narrow),
+             Field_Row("Parity", "L_MBus_Par", "Parity", 145, "CB_Parity_Mbus", K::Combo, Column::Narrow),
+             Field_Row("Cyclic", "L_MBus_CD", "Cyclic Delay (s)", 146, "E_CD_Mbus", K::Edit, Column::Narrow),
+             {"Node_State",
+              Row_Kind::Tall,
+              34,
+              {Ctl("L_MBus_NS1", K::Label, "Node State value when slave device is not ", 147, 16, 0, 258, 13),
+               Ctl("L_MBus_NS2", K::Label, "present", 148, 16, 17, 120, 13),
+               Ctl("E_NSE_MBus", K::Edit, {}, -1, 148, 13, 126, 21)}}}));
+  g.push_back(Group("GB_Modbus_TCP_Master", " Modbus TCP Master ", 646,
+                    {Address_Row("IP", "L_Modbus_TCP_Master_IP_Add", K::Label, "IP ADDRESS", 713,
+                                 {"E_IP1_Modbus_TCP_Master", "E_IP2_Modbus_TCP_Master",
+                                  "E_IP3_Modbus_TCP_Master", "E_IP4_Modbus_TCP_Master"}),
+                     Address_Row("SM", "L_Modbus_TCP_Master_SM_Add", K::Label, "SUBNET Mask", 714,
+                                 {"E_SM1_Modbus_TCP_Master", "E_SM2_Modbus_TCP_Master",
+                                  "E_SM3_Modbus_TCP_Master", "E_SM4_Modbus_TCP_Master"}),
+                     Address_Row("GAT", "CB_En_GAT_Modbus_TCP_Master", K::Check, "GATEWAY", 715,
+                                 {"E_GAT1_Modbus_TCP_Master", "E_GAT2_Modbus_TCP_Master",
+                                  "E_GAT3_Modbus_TCP_Master", "E_GAT4_Modbus_TCP_Master"}),
+                     Field_Row("TimeOut", "L_ModbusTCPMaster_TimeOut", "TimeOut (ms)", 647,
+                               "E_TO_Modbus_TCP_Master", K::Edit, Column::Narrow),
+                     Field_Row("Cyclic", "L_ModbusTCPMaster_CyclicDelay", "Cyclic Delay (ms)", 648,
+                               "E_CD_Modbus_TCP_Master", K::Edit, Column::Narrow)}));
   g.push_back(Group(
       "GB_Modbus_TCP_Slave", " Modbus TCP Slave ", 649,
       {Address_Row("IP", "L_Modbus_TCP_Slave_IP_Add", K::Label, "IP ADDRESS", 716,
@@ -292,18 +324,22 @@ std::vector<Group_Spec> Build_Groups() {
        Address_Row("GAT", "CB_En_GAT_Modbus_TCP_Slave", K::Check, "GATEWAY", 718,
                    {"E_GAT1_Modbus_TCP_Slave", "E_GAT2_Modbus_TCP_Slave", "E_GAT3_Modbus_TCP_Slave",
                     "E_GAT4_Modbus_TCP_Slave"}),
-       Field_Row("Port", "L_ModbusTCPSlave_Port", "Port", 650, "E_Port_Modbus_TCP_Slave", K::Edit, Column::Narrow),
+       Field_Row("Port", "L_ModbusTCPSlave_Port", "Port", 650, "E_Port_Modbus_TCP_Slave", K::Edit,
+                 Column::Narrow),
        Check_Row("Read_IR", "CB_Modbus_TCP_Slave_Read_IR", "Read with Input Register / Status Function", 969),
        Check_Row("Swap", "CB_Modbus_TCP_SLave_SwapBytes", "Swap bytes of Registers", 1828)}));
   g.push_back(Group(
       "GB_EtherNetIP", " EtherNet/IP ", 880,
-      {Address_Row("IP", "L_EIP_IP", K::Label, "IP ADDRESS", 881, {"E_EIP_IP1", "E_EIP_IP2", "E_EIP_IP3", "E_EIP_IP4"}),
-       Address_Row("SM", "L_EIP_SM", K::Label, "SUBNET Mask", 882, {"E_EIP_SM1", "E_EIP_SM2", "E_EIP_SM3", "E_EIP_SM4"}),
+      {Address_Row("IP", "L_EIP_IP", K::Label, "IP ADDRESS", 881,
+                   {"E_EIP_IP1", "E_EIP_IP2", "E_EIP_IP3", "E_EIP_IP4"}),
+       Address_Row("SM", "L_EIP_SM", K::Label, "SUBNET Mask", 882,
+                   {"E_EIP_SM1", "E_EIP_SM2", "E_EIP_SM3", "E_EIP_SM4"}),
        Address_Row("GAT", "CB_EIP_EN_GAT", K::Check, "GATEWAY", 883,
                    {"E_EIP_GAT1", "E_EIP_GAT2", "E_EIP_GAT3", "E_EIP_GAT4"}),
        Field_Row("Port", "L_EIP_Port", "Port", 884, "E_EIP_PORT", K::Edit, Column::Wide),
        Field_Row("NB_IN", "L_EIP_Byte_IN", "Number Byte IN", 1840, "E_EIP_Byte_IN", K::Edit, Column::Narrow),
-       Field_Row("NB_OUT", "L_EIP_Byte_OUT", "Number Byte Out", 1841, "E_EIP_Byte_OUT", K::Edit, Column::Narrow)}));
+       Field_Row("NB_OUT", "L_EIP_Byte_OUT", "Number Byte Out", 1841, "E_EIP_Byte_OUT", K::Edit,
+                 Column::Narrow)}));
   {
     std::vector<Row_Spec> r;
     r.push_back(Address_Row("IP", "L_SNMP_IP_Add", K::Label, "IP ADDRESS", 918,
@@ -312,28 +348,31 @@ std::vector<Group_Spec> Build_Groups() {
                             {"E_SNMP_SM1", "E_SNMP_SM2", "E_SNMP_SM3", "E_SNMP_SM4"}));
     r.push_back(Address_Row("GAT", "CB_SNMP_En_Gat", K::Check, "GATEWAY", 920,
                             {"E_SNMP_GAT1", "E_SNMP_GAT2", "E_SNMP_GAT3", "E_SNMP_GAT4"}));
-    r.push_back(Name_Row("Name", "L_SNMP_Name_Of_Station", "SNMP Name of Station", 864, "E_SNMP_Name_Of_Station"));
-    r.push_back(Field_Row("Contact", "L_SNMP_Contact", "Contact", 964, "E_SNMP_Contact", K::Edit, Column::Wide));
-    r.push_back(Field_Row("Location", "L_SNMP_Location", "Location", 965, "E_SNMP_Location", K::Edit, Column::Wide));
+    r.push_back(
+        Name_Row("Name", "L_SNMP_Name_Of_Station", "SNMP Name of Station", 864, "E_SNMP_Name_Of_Station"));
+    r.push_back(
+        Field_Row("Contact", "L_SNMP_Contact", "Contact", 964, "E_SNMP_Contact", K::Edit, Column::Wide));
+    r.push_back(
+        Field_Row("Location", "L_SNMP_Location", "Location", 965, "E_SNMP_Location", K::Edit, Column::Wide));
     Add_Ver3_Rows(r, "SNMP");
     g.push_back(Group("GB_SNMP", " SNMP ", 917, std::move(r)));
   }
+  g.push_back(Group("GB_DMX", " DMX ", 937,
+                    {Field_Row("DMX", "L_DMX_DMX", "DMX", 950, "CB_DMX_DMX", K::Combo, Column::Narrow),
+                     Field_Row("Channels", "L_DMX_Num_Channal", "Channel Number", 938, "E_DMX_Num_Channel",
+                               K::Edit, Column::Narrow)}));
   g.push_back(
-      Group("GB_DMX", " DMX ", 937,
-            {Field_Row("DMX", "L_DMX_DMX", "DMX", 950, "CB_DMX_DMX", K::Combo, Column::Narrow),
-             Field_Row("Channels", "L_DMX_Num_Channal", "Channel Number", 938, "E_DMX_Num_Channel", K::Edit,
+      Group("GB_Ethernet", " Ethernet ", 1805,
+            {Address_Row("IP", "L_Ethernet_IP", K::Label, "IP ADDRESS", 1806,
+                         {"E_Ethernet_IP1", "E_Ethernet_IP2", "E_Ethernet_IP3", "E_Ethernet_IP4"}),
+             Address_Row("SM", "L_Ethernet_SM", K::Label, "SUBNET Mask", 1807,
+                         {"E_Ethernet_SM1", "E_Ethernet_SM2", "E_Ethernet_SM3", "E_Ethernet_SM4"}),
+             Address_Row("GAT", "CB_Ethernet_En_GAT", K::Check, "GATEWAY", 1808,
+                         {"E_Ethernet_GAT1", "E_Ethernet_GAT2", "E_Ethernet_GAT3", "E_Ethernet_GAT4"}),
+             Field_Row("TCP_Port", "L_Ethernet_TCP_Port", "TCP Port", 1809, "E_Ethernet_TCP_Port", K::Edit,
+                       Column::Narrow),
+             Field_Row("UDP_Port", "L_Ethernet_UDP_Port", "UDP Port", 1810, "E_Ethernet_UDP_Port", K::Edit,
                        Column::Narrow)}));
-  g.push_back(Group(
-      "GB_Ethernet", " Ethernet ", 1805,
-      {Address_Row("IP", "L_Ethernet_IP", K::Label, "IP ADDRESS", 1806,
-                   {"E_Ethernet_IP1", "E_Ethernet_IP2", "E_Ethernet_IP3", "E_Ethernet_IP4"}),
-       Address_Row("SM", "L_Ethernet_SM", K::Label, "SUBNET Mask", 1807,
-                   {"E_Ethernet_SM1", "E_Ethernet_SM2", "E_Ethernet_SM3", "E_Ethernet_SM4"}),
-       Address_Row("GAT", "CB_Ethernet_En_GAT", K::Check, "GATEWAY", 1808,
-                   {"E_Ethernet_GAT1", "E_Ethernet_GAT2", "E_Ethernet_GAT3", "E_Ethernet_GAT4"}),
-       Field_Row("TCP_Port", "L_Ethernet_TCP_Port", "TCP Port", 1809, "E_Ethernet_TCP_Port", K::Edit, Column::Narrow),
-       Field_Row("UDP_Port", "L_Ethernet_UDP_Port", "UDP Port", 1810, "E_Ethernet_UDP_Port", K::Edit,
-                 Column::Narrow)}));
   return g;
 }
 
@@ -352,7 +391,8 @@ const Row_Spec* Row_Named(const Group_Spec& g, std::string_view id) {
 }
 
 // Rows of a group box in design order, without those named.
-std::vector<std::string_view> All_Rows_But(std::string_view group, std::initializer_list<std::string_view> hidden) {
+std::vector<std::string_view> All_Rows_But(std::string_view group,
+                                           std::initializer_list<std::string_view> hidden) {
   std::vector<std::string_view> rows;
   for (const Row_Spec& r : Group_Named(group).Rows)
     if (std::find(hidden.begin(), hidden.end(), r.Id) == hidden.end() && r.Id.substr(0, 3) != "V3_")
@@ -471,22 +511,44 @@ const Geometry& ParGen_Layout::At(std::string_view name) const {
 
 std::string_view Second_Group(int t) {
   switch (t) {
-  case 0: case 27: case 15: case 34: return "GB_CAN";
+  case 0:
+  case 27:
+  case 15:
+  case 34: return "GB_CAN";
   case 1: return "GB_DNET_Master";
   case 2: return "GB_DNET_Slave";
-  case 3: case 23: return "GB_PROFIBUS_Slave";
-  case 4: case 25: case 18: case 30: case 1018: return "GB_Modbus_Master";
-  case 5: case 26: case 16: case 37: return "GB_Modbus_Slave";
-  case 6: case 14: case 32: return "GB_J1939";
-  case 7: case 28: return "GB_NMEA2000";
-  case 8: case 24: case 33: return "GB_CANopen";
-  case 9: case 36: return "GB_Serial";
-  case 10: case 21: return "GB_MBus";
-  case 11: case 19: return "GB_Modbus_TCP_Master";
-  case 12: case 17: return "GB_Modbus_TCP_Slave";
-  case 13: case 35: return "GB_EtherNetIP";
+  case 3:
+  case 23: return "GB_PROFIBUS_Slave";
+  case 4:
+  case 25:
+  case 18:
+  case 30:
+  case 1018: return "GB_Modbus_Master";
+  case 5:
+  case 26:
+  case 16:
+  case 37: return "GB_Modbus_Slave";
+  case 6:
+  case 14:
+  case 32: return "GB_J1939";
+  case 7:
+  case 28: return "GB_NMEA2000";
+  case 8:
+  case 24:
+  case 33: return "GB_CANopen";
+  case 9:
+  case 36: return "GB_Serial";
+  case 10:
+  case 21: return "GB_MBus";
+  case 11:
+  case 19: return "GB_Modbus_TCP_Master";
+  case 12:
+  case 17: return "GB_Modbus_TCP_Slave";
+  case 13:
+  case 35: return "GB_EtherNetIP";
   case 20: return "GB_SNMP";
-  case 22: case 29: return "GB_DMX";
+  case 22:
+  case 29: return "GB_DMX";
   case 31: return "GB_Ethernet";
   default: return {};
   }
@@ -552,7 +614,8 @@ bool Priv_Hex_Shown(int t, const ParGen_Fields& f) {
   if (!Is_SNMP_Type(t) || !SNMP_Ver3_Rows_In_PROFINET(t, f))
     return false;
   const auto rows = Show_SNMP_Ver3(f, "CB_PROFI_SNMP_Version", "CB_PROFI_SNMP_Secure_Lev");
-  return std::find(rows.begin(), rows.end(), "V3_Priv") != rows.end() && f.Index("CB_PROFI_SNMP_Priv_Mode") == 1;
+  return std::find(rows.begin(), rows.end(), "V3_Priv") != rows.end() &&
+         f.Index("CB_PROFI_SNMP_Priv_Mode") == 1;
 }
 
 ParGen_Layout Move_GroupBoxs(int t, const ParGen_Fields& f, const Expanded_Flags& expanded) {
@@ -657,7 +720,7 @@ Full_Stop_Action Full_Stop_Key(int t, std::string_view field) {
     return {false, {}};
   // Address byte 1 to 4, mask byte 1 to 4, gateway byte 1 to 4.
   auto chain = [](std::string_view pattern, std::string_view field) -> std::optional<Full_Stop_Action> {
-    static constexpr std::string_view parts[] = {"IP1", "IP2", "IP3", "IP4", "SM1",  "SM2",
+    static constexpr std::string_view parts[] = {"IP1", "IP2", "IP3",  "IP4",  "SM1",  "SM2",
                                                  "SM3", "SM4", "GAT1", "GAT2", "GAT3", "GAT4"};
     auto name = [&](std::string_view part) {
       std::string n(pattern);

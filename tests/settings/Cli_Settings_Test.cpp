@@ -23,8 +23,9 @@ protected:
   Run_Result Run(const std::string& args, const std::string& input = {}) {
     const auto out = Dir / "out.txt", err = Dir / "err.txt", in = Dir / "in.txt";
     Write_File_Atomic(in, input);
-    const std::string cmd = std::string(WELDAR_BIN_DIR) + "/weldar-cli --app-folder '" + (Dir / "app").string() +
-                            "' " + args + " <'" + in.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
+    const std::string cmd = std::string(WELDAR_BIN_DIR) + "/weldar-cli --app-folder '" +
+                            (Dir / "app").string() + "' " + args + " <'" + in.string() + "' >'" +
+                            out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read_File(out), Read_File(err)};
   }
@@ -46,8 +47,9 @@ TEST_F(Cli, Pargen_New_Writes_The_New_Project_File_Once) {
   Run_Result r = Run("pargen-new " + Project());
   ASSERT_EQ(r.Exit, 0) << r.Err;
   EXPECT_EQ(r.Out, ParGen().string() + "\n");
-  EXPECT_EQ(Read_File(ParGen()), Read_File(std::filesystem::path(WELDAR_TEST_DATA) / "settings/pargen_new_12.xml"));
-  struct stat st{};
+  EXPECT_EQ(Read_File(ParGen()),
+            Read_File(std::filesystem::path(WELDAR_TEST_DATA) / "settings/pargen_new_12.xml"));
+  struct stat st {};
   ASSERT_EQ(::stat(ParGen().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
@@ -55,7 +57,8 @@ TEST_F(Cli, Pargen_New_Writes_The_New_Project_File_Once) {
   EXPECT_EQ(Run("pargen-new " + Project()).Exit, 1);
   EXPECT_EQ(Read_File(ParGen()), "mine");
   EXPECT_EQ(Run("--product-type 17 pargen-new --force " + Project()).Exit, 0);
-  EXPECT_EQ(Read_File(ParGen()), Read_File(std::filesystem::path(WELDAR_TEST_DATA) / "settings/pargen_new_17.xml"));
+  EXPECT_EQ(Read_File(ParGen()),
+            Read_File(std::filesystem::path(WELDAR_TEST_DATA) / "settings/pargen_new_17.xml"));
 
   EXPECT_EQ(Run("pargen-new '" + (Dir / "nowhere").string() + "'").Exit, 1);
 }
@@ -82,9 +85,10 @@ TEST_F(Cli, Check_Prints_The_First_Failure_As_The_Window_Shows_It) {
 }
 
 TEST_F(Cli, Check_Counts_The_Polls_Of_The_Table_Files) {
-  Write_File_Atomic(Dir / "p/CAN_Rec_Frames.xml",
-                    "<PROFINET_to_Receive_CAN><Receive_Frames><row/><row/><row/><row/><row/><row/><row/><row/><row/>"
-                    "</Receive_Frames></PROFINET_to_Receive_CAN>");
+  Write_File_Atomic(
+      Dir / "p/CAN_Rec_Frames.xml",
+      "<PROFINET_to_Receive_CAN><Receive_Frames><row/><row/><row/><row/><row/><row/><row/><row/><row/>"
+      "</Receive_Frames></PROFINET_to_Receive_CAN>");
   ParGen_Fields f = ParGen_New_Values(0);
   f.Set_Flag("CB_PROFINET_En_Modbus_Poll", true);
   f.Set("E_PROFINET_ModPolls_Address", "1438");
@@ -136,7 +140,8 @@ TEST_F(Cli, Pargen_Set_Takes_Pass_Phrases_From_Standard_Input) {
   EXPECT_EQ(Element("SNMP_VERSION3"), "0");
 
   // Version 3 with a short authentication pass phrase is refused.
-  Run_Result bad = Run("--product-type 15 pargen-set --stdin " + Project(), "SNMP_VERSION3=1\nSNMP_VER3_AUTHORITY=short\n");
+  Run_Result bad = Run("--product-type 15 pargen-set --stdin " + Project(),
+                       "SNMP_VERSION3=1\nSNMP_VER3_AUTHORITY=short\n");
   EXPECT_EQ(bad.Exit, 1);
   EXPECT_EQ(bad.Err, "Authority must have at least 8 characters\n");
   EXPECT_EQ(bad.Out.find("short"), std::string::npos);

@@ -14,7 +14,7 @@ namespace {
 struct Case {
   int Type;
   std::vector<std::pair<const char*, const char*>> Fields; // over the new-project values
-  int Message;                                              // -1: passes
+  int Message;                                             // -1: passes
   std::string Extra = {};
   Poll_Bytes Polls = {};
 };
@@ -94,7 +94,8 @@ TEST(Controllo_Dati, SNMPv3_Pass_Phrases) {
       {15, with({{"E_PROFI_SNMP_Priv_Pass", "0123456"}, {"CB_PROFI_SNMP_Version", "1"}}), -1},
       {15, with({{"E_PROFI_SNMP_Auth_Pass", ""}, {"CB_PROFI_SNMP_Version", "1"}}), -1},
       // Hex unticked, or hidden with DES: at most 16 characters.
-      {15, with({{"CB_PROFI_SNMP_Priv_Pass_Hex", "0"}, {"E_PROFI_SNMP_Priv_Pass", "12345678901234567"}}), 1803},
+      {15, with({{"CB_PROFI_SNMP_Priv_Pass_Hex", "0"}, {"E_PROFI_SNMP_Priv_Pass", "12345678901234567"}}),
+       1803},
       {15, with({{"CB_PROFI_SNMP_Priv_Mode", "0"}, {"E_PROFI_SNMP_Priv_Pass", "12345678901234567"}}), 1803},
       {15, with({{"CB_PROFI_SNMP_Priv_Mode", "0"}, {"E_PROFI_SNMP_Priv_Pass", " 1234567890123456 "}}), -1},
       {15, with({{"CB_PROFI_SNMP_Priv_Mode", "0"}, {"E_PROFI_SNMP_Priv_Pass", "0123456"}}), -1},
@@ -105,11 +106,14 @@ TEST(Controllo_Dati, SNMPv3_Pass_Phrases) {
       {15, {{"CB_PROFI_SNMP_Secure_Lev", "0"}, {"E_PROFI_SNMP_Auth_Pass", "x"}}, -1},
       // Types 16 to 19 show the version 3 rows (and the Hex box) only with the
       // dynamic map.
-      {17, with({{"CB_SNMP_PROFINET_Map_Type", "0"}, {"E_PROFI_SNMP_Priv_Pass", "0123456789abcdef01"}}), 1803},
+      {17, with({{"CB_SNMP_PROFINET_Map_Type", "0"}, {"E_PROFI_SNMP_Priv_Pass", "0123456789abcdef01"}}),
+       1803},
       {17, with({{"CB_SNMP_PROFINET_Map_Type", "1"}, {"E_PROFI_SNMP_Priv_Pass", "0123456789abcdef01"}}), -1},
       // Product type 20: no Hex option and no minimum for the authentication.
       {20, {{"CB_SNMP_Secure_Lev", "2"}, {"E_SNMP_Priv_Pass", "12345678901234567"}}, 1803},
-      {20, {{"CB_SNMP_Secure_Lev", "2"}, {"E_SNMP_Priv_Pass", "1234567890123456"}, {"E_SNMP_Auth_Pass", "1"}}, -1},
+      {20,
+       {{"CB_SNMP_Secure_Lev", "2"}, {"E_SNMP_Priv_Pass", "1234567890123456"}, {"E_SNMP_Auth_Pass", "1"}},
+       -1},
       // SNMP products name their first interface SNMP.
       {17, {{"E_IP2", "256"}}, 866},
       {17, {{"CB_EN_GAT", "1"}, {"E_GAT3", "256"}}, 875},
@@ -118,24 +122,49 @@ TEST(Controllo_Dati, SNMPv3_Pass_Phrases) {
 
 TEST(Controllo_Dati, Ports_Of_The_First_Interface) {
   Check_Cases({
-      {0, {{"E_PORT", "0"}}, 164},          {0, {{"E_PORT", "34962"}}, 164},   {4, {{"E_PORT", "5000"}}, 164},
-      {2004, {{"E_PORT", "10001"}}, 164},   {8, {{"E_PORT", "65536"}}, 164},   {24, {{"E_PORT", "65535"}}, -1},
-      {15, {{"E_PORT", "10000"}}, 877},     {34, {{"E_PORT", "1"}}, -1},        {16, {{"E_PORT", "0"}}, -1},
-      {1018, {{"E_PORT", "abc"}}, -1},      {2, {{"E_PORT", "2000"}}, 165},    {20, {{"E_PORT", "34964"}}, -1},
+      {0, {{"E_PORT", "0"}}, 164},
+      {0, {{"E_PORT", "34962"}}, 164},
+      {4, {{"E_PORT", "5000"}}, 164},
+      {2004, {{"E_PORT", "10001"}}, 164},
+      {8, {{"E_PORT", "65536"}}, 164},
+      {24, {{"E_PORT", "65535"}}, -1},
+      {15, {{"E_PORT", "10000"}}, 877},
+      {34, {{"E_PORT", "1"}}, -1},
+      {16, {{"E_PORT", "0"}}, -1},
+      {1018, {{"E_PORT", "abc"}}, -1},
+      {2, {{"E_PORT", "2000"}}, 165},
+      {20, {{"E_PORT", "34964"}}, -1},
   });
 }
 
 TEST(Controllo_Dati, Second_Sides) {
   Check_Cases({
       // CAN: the CAN polls' status bytes follow their address.
-      {0, {{"E_NB_OUT_PROFINET", "20"}, {"CB_PROFINET_En_Modbus_Poll", "1"}, {"E_PROFINET_ModPolls_Address", "18"}},
-       1839, "17", {0, 3}},
-      {0, {{"E_NB_OUT_PROFINET", "20"}, {"CB_PROFINET_En_Modbus_Poll", "1"}, {"E_PROFINET_ModPolls_Address", "17"}},
-       -1, "", {0, 3}},
-      {27, {{"E_NB_OUT_PROFINET", "20"}, {"CB_PROFINET_En_Modbus_Poll", "1"}, {"E_PROFINET_ModPolls_Address", "99"}},
+      {0,
+       {{"E_NB_OUT_PROFINET", "20"},
+        {"CB_PROFINET_En_Modbus_Poll", "1"},
+        {"E_PROFINET_ModPolls_Address", "18"}},
+       1839,
+       "17",
+       {0, 3}},
+      {0,
+       {{"E_NB_OUT_PROFINET", "20"},
+        {"CB_PROFINET_En_Modbus_Poll", "1"},
+        {"E_PROFINET_ModPolls_Address", "17"}},
+       -1,
+       "",
+       {0, 3}},
+      {27,
+       {{"E_NB_OUT_PROFINET", "20"},
+        {"CB_PROFINET_En_Modbus_Poll", "1"},
+        {"E_PROFINET_ModPolls_Address", "99"}},
        -1},
-      {0, {{"E_NB_OUT_PROFINET", "20"}, {"CB_PROFINET_En_Diagnostic", "1"}, {"E_PROFINET_Diagnostic_Address", "13"}},
-       712, "12"},
+      {0,
+       {{"E_NB_OUT_PROFINET", "20"},
+        {"CB_PROFINET_En_Diagnostic", "1"},
+        {"E_PROFINET_Diagnostic_Address", "13"}},
+       712,
+       "12"},
       {1, {{"E_ID_DNET_Master", "64"}}, 168},
       {2, {{"E_NB_OUT_DNET_Slave", "456"}}, 171},
       {3, {{"E_ID_DEV_PROFI_Slave", "0"}}, 172},
@@ -145,12 +174,26 @@ TEST(Controllo_Dati, Second_Sides) {
       {18, {{"CB_Serial_Modbus_Master", "1"}, {"CB_Baud_Modbus_Master", "10"}}, -1},
       {30, {{"E_TO_Modbus_Master", "100001"}}, 175},
       {1018, {{"E_CD_Modbus_Master", "10001"}}, 176},
-      {4, {{"E_NB_OUT_PROFINET", "20"}, {"CB_PROFINET_En_Diagnostic", "1"}, {"E_PROFINET_Diagnostic_Address", "20"}},
-       712, "19"},
-      {4, {{"E_NB_IN_PROFINET", "10"}, {"CB_PROFINET_En_Modbus_Poll", "1"}, {"E_PROFINET_ModPolls_Address", "9"}},
-       958, "8", {2, 0}},
-      {25, {{"E_NB_IN_PROFINET", "10"}, {"CB_PROFINET_En_Modbus_Poll", "1"}, {"E_PROFINET_ModPolls_Address", "9"}},
-       958, "8", {2, 0}},
+      {4,
+       {{"E_NB_OUT_PROFINET", "20"},
+        {"CB_PROFINET_En_Diagnostic", "1"},
+        {"E_PROFINET_Diagnostic_Address", "20"}},
+       712,
+       "19"},
+      {4,
+       {{"E_NB_IN_PROFINET", "10"},
+        {"CB_PROFINET_En_Modbus_Poll", "1"},
+        {"E_PROFINET_ModPolls_Address", "9"}},
+       958,
+       "8",
+       {2, 0}},
+      {25,
+       {{"E_NB_IN_PROFINET", "10"},
+        {"CB_PROFINET_En_Modbus_Poll", "1"},
+        {"E_PROFINET_ModPolls_Address", "9"}},
+       958,
+       "8",
+       {2, 0}},
       {4, {{"CB_Stop_Modbus_Master", "1"}, {"CB_Par_Modbus_Master", "2"}}, 960},
       {18, {{"CB_Stop_Modbus_Master", "1"}, {"CB_Par_Modbus_Master", "2"}}, -1},
       // Modbus slave.
@@ -166,9 +209,15 @@ TEST(Controllo_Dati, Second_Sides) {
       // CANopen: the triggered SDO needs 10 bytes in and 5 out.
       {8, {{"CB_CANopen_En_TSDO", "1"}, {"E_NB_IN_PROFINET", "9"}, {"E_CANopen_TSDO_Add_In", "0"}}, 993},
       {8, {{"CB_CANopen_En_TSDO", "1"}, {"E_NB_IN_PROFINET", "9"}, {"E_CANopen_TSDO_Add_In", "x"}}, 993},
-      {33, {{"CB_CANopen_En_TSDO", "1"}, {"E_NB_IN_PROFINET", "12"}, {"E_CANopen_TSDO_Add_In", "3"}}, 994, "2"},
+      {33,
+       {{"CB_CANopen_En_TSDO", "1"}, {"E_NB_IN_PROFINET", "12"}, {"E_CANopen_TSDO_Add_In", "3"}},
+       994,
+       "2"},
       {24, {{"CB_CANopen_En_TSDO", "1"}, {"E_NB_OUT_PROFINET", "4"}}, 995},
-      {8, {{"CB_CANopen_En_TSDO", "1"}, {"E_NB_OUT_PROFINET", "9"}, {"E_CANopen_TSDO_Add_Out", "5"}}, 996, "4"},
+      {8,
+       {{"CB_CANopen_En_TSDO", "1"}, {"E_NB_OUT_PROFINET", "9"}, {"E_CANopen_TSDO_Add_Out", "5"}},
+       996,
+       "4"},
       {8, {{"CB_PROFINET_En_Diagnostic", "1"}, {"E_PROFINET_Node_Not_Present", "256"}}, 1859},
       {8, {{"E_PROFINET_Node_Not_Present", "256"}}, -1},
       {8, {{"CB_PROFINET_CANopen_CMD", "1"}, {"E_PROFINET_CANopen_CMD", "1426"}}, 976, "1425"},
@@ -180,8 +229,12 @@ TEST(Controllo_Dati, Second_Sides) {
       {33, {{"E_SDO_TO_CANopen", "100001"}}, 182},
       {24, {{"CB_CANopen_En_Sync", "1"}, {"E_CANopen_Sync_Time", "0"}}, 905},
       {8, {{"E_CANopen_HeartBeatTime", "9"}}, 1832},
-      {24, {{"CB_CANopen_ID_BAUD_Profinet", "1"}, {"E_NB_IN_PROFINET", "10"}, {"E_CANopen_ID_BAUD_Profinet", "9"}},
-       1848, "8"},
+      {24,
+       {{"CB_CANopen_ID_BAUD_Profinet", "1"},
+        {"E_NB_IN_PROFINET", "10"},
+        {"E_CANopen_ID_BAUD_Profinet", "9"}},
+       1848,
+       "8"},
       {33, {{"CB_CANopen_ID_BAUD_Profinet", "1"}, {"E_CANopen_ID_BAUD_Profinet", "9999"}}, -1},
       // Serial, M-Bus, Modbus TCP master, EtherNet/IP, DMX, Ethernet.
       {9, {{"E_NB_IN_PROFINET", "501"}}, 183},
@@ -249,9 +302,9 @@ TEST(Controllo_Dati, Poll_Status_Bytes_Come_From_The_Table_Files) {
       s += "<row Slave_ID=\"1\"/>";
     return s;
   };
-  Write_File_Atomic(files4.ModbusM_SetAccess, "<EtherNetIP_to_Modbus><Modbus_Read>" + rows(8) +
-                                                  "</Modbus_Read><Modbus_Write>" + rows(1) +
-                                                  "</Modbus_Write></EtherNetIP_to_Modbus><!--SW_VERSION = 1.817-->");
+  Write_File_Atomic(files4.ModbusM_SetAccess,
+                    "<EtherNetIP_to_Modbus><Modbus_Read>" + rows(8) + "</Modbus_Read><Modbus_Write>" +
+                        rows(1) + "</Modbus_Write></EtherNetIP_to_Modbus><!--SW_VERSION = 1.817-->");
   EXPECT_EQ(Read_Poll_Bytes(4, files4).Num_Modbus_Polls, 2);
   EXPECT_EQ(Read_Poll_Bytes(25, files25).Num_Modbus_Polls, 2);
   EXPECT_EQ(Read_Poll_Bytes(2004, Set_Files(2004, dir.Path)).Num_Modbus_Polls, 2);

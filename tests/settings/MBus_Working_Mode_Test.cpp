@@ -26,7 +26,8 @@ TEST(MBus_Working_Mode, Bytes_Used_By_The_M_Bus_Network) {
        R"(<Variabile Enable="1" Dim="4"/><Variabile Enable="1" Dim="5"/><Variabile Enable="1" Dim="6"/></Nodo>)",
        1 + 2 + 4 + 3 + 6 + 4},
       {R"(<Nodo><Variabile Enable="1" Dim="7" Length="12"/><Variabile Enable="1" Dim="7"/></Nodo>)", 12},
-      {R"(<Nodo><Variabile Enable="1" Dim="9"/><Variabile Enable="1"/><Variabile Enable="1" Dim="x"/></Nodo>)", 6},
+      {R"(<Nodo><Variabile Enable="1" Dim="9"/><Variabile Enable="1"/><Variabile Enable="1" Dim="x"/></Nodo>)",
+       6},
       {R"(<Nodo><Variabile Enable="1" Dim="0" Scale="1"/><Variabile Enable="Y" Dim="3"/></Nodo>)", 2},
       // A time point in Modbus registers: by type 20, or any variable of a
       // list by position.
@@ -49,8 +50,9 @@ TEST(MBus_Working_Mode, Bytes_Used_By_The_M_Bus_Network) {
 
 TEST(MBus_Working_Mode, The_Automatic_Count_Needs_Normal_Mode) {
   Temp_Folder dir;
-  Write_File_Atomic(dir / "M_Bus.xml",
-                    R"(<M-Bus_Network><Nodo Node_State="1"><Variabile Enable="1" Dim="3"/></Nodo></M-Bus_Network>)");
+  Write_File_Atomic(
+      dir / "M_Bus.xml",
+      R"(<M-Bus_Network><Nodo Node_State="1"><Variabile Enable="1" Dim="3"/></Nodo></M-Bus_Network>)");
   ParGen_Fields f = ParGen_New_Values(10);
 
   // Ticking in Normal Mode fills the count.
@@ -73,8 +75,9 @@ TEST(MBus_Working_Mode, The_Automatic_Count_Needs_Normal_Mode) {
 
 TEST(MBus_Working_Mode, Loading_Shows_A_Fresh_Count_In_Normal_Mode) {
   Temp_Folder dir;
-  Write_File_Atomic(dir / "M_Bus.xml",
-                    R"(<M-Bus_Network><Nodo Ident_Num="1"><Variabile Enable="1" Dim="1"/></Nodo></M-Bus_Network>)");
+  Write_File_Atomic(
+      dir / "M_Bus.xml",
+      R"(<M-Bus_Network><Nodo Ident_Num="1"><Variabile Enable="1" Dim="1"/></Nodo></M-Bus_Network>)");
   ParGen_Fields f = ParGen_New_Values(10);
   f.Set("E_NB_OUT_PROFINET", "300");
   EXPECT_EQ(Apply_Loaded_Working_Mode(10, f, dir / "M_Bus.xml"), -1);

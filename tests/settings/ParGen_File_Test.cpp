@@ -156,8 +156,18 @@ TEST(ParGen_File, Fixed_Values_And_Conversions_Of_The_Blocks) {
       {13, {{"EtherNetIP_PORT", "2222"}}, "E_EIP_PORT", "44818", "EtherNetIP_PORT", "44818"},
       {13, {{"EtherNetIP_IP4", "<remove>"}}, "E_EIP_IP4", "5", "EtherNetIP_IP4", "5"},
       // The DMX direction and channel count live in the byte counts.
-      {22, {{"DMX_TYPE", "<remove>"}, {"PROFINET_NB_IN", "77"}}, "E_DMX_Num_Channel", "77", "PROFINET_NB_IN", "77"},
-      {22, {{"DMX_TYPE", "0"}, {"PROFINET_NB_OUT", "100"}}, "E_DMX_Num_Channel", "100", "PROFINET_NB_IN", "1"},
+      {22,
+       {{"DMX_TYPE", "<remove>"}, {"PROFINET_NB_IN", "77"}},
+       "E_DMX_Num_Channel",
+       "77",
+       "PROFINET_NB_IN",
+       "77"},
+      {22,
+       {{"DMX_TYPE", "0"}, {"PROFINET_NB_OUT", "100"}},
+       "E_DMX_Num_Channel",
+       "100",
+       "PROFINET_NB_IN",
+       "1"},
       {22, {{"DMX_TYPE", "0"}, {"PROFINET_NB_OUT", "100"}}, "CB_DMX_DMX", "0", "PROFINET_NB_OUT", "100"},
       {29, {{"DMX_TYPE", "x"}, {"PROFINET_NB_IN", "<remove>"}}, "E_DMX_Num_Channel", "512", "DMX_TYPE", "1"},
       // Type 10 stores the working mode as a flag.
@@ -221,17 +231,16 @@ TEST(ParGen_File, The_Last_Version_Flag_Set_Wins_And_None_Means_Version_3) {
     int Shown;
   };
   const Case cases[] = {
-      {"0", "0", "0", 2},        {"<remove>", "<remove>", "<remove>", 2},
-      {"1", "0", "1", 2},        {"1", "1", "0", 1},
-      {"1", "0", "0", 0},        {"0", "1", "<remove>", 1},
+      {"0", "0", "0", 2}, {"<remove>", "<remove>", "<remove>", 2},
+      {"1", "0", "1", 2}, {"1", "1", "0", 1},
+      {"1", "0", "0", 0}, {"0", "1", "<remove>", 1},
   };
   for (int type : {17, 20}) {
     const char* field = type == 20 ? "CB_SNMP_Version" : "CB_PROFI_SNMP_Version";
     for (const Case& c : cases) {
       SCOPED_TRACE(std::to_string(type) + ": " + c.V1 + c.V2 + c.V3);
-      ParGen_Fields f = Read(type, File_With(type, {{"SNMP_VERSION1", c.V1},
-                                                   {"SNMP_VERSION2", c.V2},
-                                                   {"SNMP_VERSION3", c.V3}}));
+      ParGen_Fields f = Read(
+          type, File_With(type, {{"SNMP_VERSION1", c.V1}, {"SNMP_VERSION2", c.V2}, {"SNMP_VERSION3", c.V3}}));
       EXPECT_EQ(f.Index(field), c.Shown);
       const std::string xml = ParGen_To_String(type, f);
       for (int k = 0; k < 3; ++k)
@@ -284,7 +293,7 @@ TEST(ParGen_File, Saving_Replaces_The_File_Readable_By_Its_Owner_Only) {
   ParGen_Fields f = ParGen_New_Values(15);
   f.Set("E_PROFI_SNMP_Priv_Pass", "secret-phrase");
   Save_ParGen_File(15, f, dir / "ParGen.xml");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((dir / "ParGen.xml").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   // The device needs the pass phrase itself.

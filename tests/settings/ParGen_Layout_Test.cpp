@@ -16,7 +16,6 @@ ParGen_Layout Layout_Of(int type, std::vector<std::pair<const char*, const char*
   return Move_GroupBoxs(type, f, expanded);
 }
 
-
 } // namespace
 
 TEST(ParGen_Layout, Product_Type_12_Expanded) {
@@ -28,12 +27,14 @@ TEST(ParGen_Layout, Product_Type_12_Expanded) {
   EXPECT_EQ(L.At("Btn_OK"), (Geometry{68, 692, 112, 28, true}));
   EXPECT_EQ(L.At("Btn_Cancel"), (Geometry{192, 692, 112, 28, true}));
 
-  for (const char* shown : {"E_IP1", "E_SM4", "E_GAT4", "E_PORT", "E_Profinet_Name_Station", "E_NB_IN_PROFINET",
-                            "E_NB_OUT_PROFINET", "E_IP1_Modbus_TCP_Slave", "E_GAT4_Modbus_TCP_Slave",
-                            "E_Port_Modbus_TCP_Slave", "CB_Modbus_TCP_Slave_Read_IR", "Btn_PROFINET_Collapse"})
+  for (const char* shown :
+       {"E_IP1", "E_SM4", "E_GAT4", "E_PORT", "E_Profinet_Name_Station", "E_NB_IN_PROFINET",
+        "E_NB_OUT_PROFINET", "E_IP1_Modbus_TCP_Slave", "E_GAT4_Modbus_TCP_Slave", "E_Port_Modbus_TCP_Slave",
+        "CB_Modbus_TCP_Slave_Read_IR", "Btn_PROFINET_Collapse"})
     EXPECT_TRUE(L.Shown(shown)) << shown;
-  for (const char* hidden : {"CB_Modbus_TCP_SLave_SwapBytes", "CB_PROFINET_En_Diagnostic", "E_SNMP_PROFINET_Contact",
-                             "GB_CAN", "GB_Working_Mode_MBus", "Btn_PROFINET_Expande"})
+  for (const char* hidden :
+       {"CB_Modbus_TCP_SLave_SwapBytes", "CB_PROFINET_En_Diagnostic", "E_SNMP_PROFINET_Contact", "GB_CAN",
+        "GB_Working_Mode_MBus", "Btn_PROFINET_Expande"})
     EXPECT_FALSE(L.Shown(hidden)) << hidden;
   // The fixed PROFINET port: wide and greyed.
   EXPECT_EQ(L.At("E_PORT").Left, 82);
@@ -82,9 +83,9 @@ TEST(ParGen_Layout, SNMPv3_Rows_Follow_Version_Level_And_Privacy_Mode) {
   EXPECT_EQ(auth_no_priv.Client_Height, v3.Client_Height + 68);
 
   // AES: the Hex box stands left of the narrowed privacy field.
-  const ParGen_Layout aes =
-      Layout_Of(15, {{"CB_PROFI_SNMP_Secure_Lev", "2"}, {"CB_PROFI_SNMP_Priv_Mode", "1"},
-                     {"CB_PROFI_SNMP_Priv_Pass_Hex", "1"}});
+  const ParGen_Layout aes = Layout_Of(15, {{"CB_PROFI_SNMP_Secure_Lev", "2"},
+                                           {"CB_PROFI_SNMP_Priv_Mode", "1"},
+                                           {"CB_PROFI_SNMP_Priv_Pass_Hex", "1"}});
   const Geometry hex = aes.At("CB_PROFI_SNMP_Priv_Pass_Hex");
   EXPECT_TRUE(hex.Visible);
   EXPECT_EQ(hex.Left, 64);
@@ -92,8 +93,10 @@ TEST(ParGen_Layout, SNMPv3_Rows_Follow_Version_Level_And_Privacy_Mode) {
   EXPECT_EQ(aes.At("E_PROFI_SNMP_Priv_Pass").Left, 110);
   EXPECT_EQ(aes.At("E_PROFI_SNMP_Priv_Pass").Width, 164);
   EXPECT_EQ(aes.Max_Length.at("E_PROFI_SNMP_Priv_Pass"), 30);
-  EXPECT_EQ(Layout_Of(17, {{"CB_SNMP_PROFINET_Map_Type", "1"}, {"CB_PROFI_SNMP_Secure_Lev", "2"},
-                           {"CB_PROFI_SNMP_Priv_Mode", "1"}, {"CB_PROFI_SNMP_Priv_Pass_Hex", "1"}})
+  EXPECT_EQ(Layout_Of(17, {{"CB_SNMP_PROFINET_Map_Type", "1"},
+                           {"CB_PROFI_SNMP_Secure_Lev", "2"},
+                           {"CB_PROFI_SNMP_Priv_Mode", "1"},
+                           {"CB_PROFI_SNMP_Priv_Pass_Hex", "1"}})
                 .Max_Length.at("E_PROFI_SNMP_Priv_Pass"),
             32);
 
@@ -133,26 +136,41 @@ TEST(ParGen_Layout, Rows_By_Product_Type) {
     std::vector<const char*> Shown, Hidden;
   };
   const Case cases[] = {
-      {0, {"CB_SendBack_CAN_Mess", "CB_PROFINET_En_Diagnostic", "CB_PROFINET_En_Modbus_Poll", "CAN_Baud"}, {}},
+      {0,
+       {"CB_SendBack_CAN_Mess", "CB_PROFINET_En_Diagnostic", "CB_PROFINET_En_Modbus_Poll", "CAN_Baud"},
+       {}},
       {27, {"CB_Reply_Tunnel_Port", "CB_PROFINET_En_Diagnostic"}, {"CB_PROFINET_En_Modbus_Poll"}},
-      {1, {"CB_PROFINET_En_Diagnostic", "E_ID_DNET_Master", "CB_Baud_DNET_Master"}, {"CB_PROFINET_En_Modbus_Poll"}},
-      {4, {"CB_PROFINET_En_Modbus_Poll", "CB_Stop_Modbus_Master", "CB_Clear_data_PROFI_Fault_Modbus_Master"}, {}},
+      {1,
+       {"CB_PROFINET_En_Diagnostic", "E_ID_DNET_Master", "CB_Baud_DNET_Master"},
+       {"CB_PROFINET_En_Modbus_Poll"}},
+      {4,
+       {"CB_PROFINET_En_Modbus_Poll", "CB_Stop_Modbus_Master", "CB_Clear_data_PROFI_Fault_Modbus_Master"},
+       {}},
       {18,
        {"E_TO_Modbus_Master", "E_CD_Modbus_Master"},
-       {"CB_Stop_Modbus_Master", "CB_ModMaster_EnableMode", "CB_En_Poll_PROFI_OK_Modbus_Master", "E_NB_IN_PROFINET"}},
+       {"CB_Stop_Modbus_Master", "CB_ModMaster_EnableMode", "CB_En_Poll_PROFI_OK_Modbus_Master",
+        "E_NB_IN_PROFINET"}},
       {5, {"CB_Read_IR", "CB_Stop_Modbus_Slave"}, {"CB_ModSlave_SwapBytes"}},
       {16, {"CB_ModSlave_SwapBytes", "CB_Stop_Modbus_Slave"}, {"CB_Read_IR"}},
       {8,
        {"CB_PROFINET_En_Diagnostic", "E_PROFINET_Node_Not_Present", "CB_PROFINET_En_TimeOut_Sync",
         "CB_CANopen_ID_BAUD_Profinet", "CB_CANopen_En_Restart"},
        {}},
-      {24, {"CB_CANopen_ID_BAUD_Profinet"}, {"CB_CANopen_En_Restart", "CB_CANopen_En_Reset_Data", "E_PROFINET_Node_Not_Present"}},
-      {33, {"E_CANopen_HeartBeatTime", "CB_CANopen_En_Restart"}, {"CB_CANopen_Reset_Data_PROFINET_Fault", "E_NB_IN_PROFINET"}},
+      {24,
+       {"CB_CANopen_ID_BAUD_Profinet"},
+       {"CB_CANopen_En_Restart", "CB_CANopen_En_Reset_Data", "E_PROFINET_Node_Not_Present"}},
+      {33,
+       {"E_CANopen_HeartBeatTime", "CB_CANopen_En_Restart"},
+       {"CB_CANopen_Reset_Data_PROFINET_Fault", "E_NB_IN_PROFINET"}},
       {3, {"CB_PROFI_Slave_Reset_Data"}, {}},
       {23, {"E_ID_DEV_PROFI_Slave"}, {"CB_PROFI_Slave_Reset_Data", "E_PORT", "CB_PROFI_SNMP_Version"}},
-      {10, {"GB_Working_Mode_MBus", "RB_WM_Single_Slave_Mbus", "CB_Auto_Calc_Bytes", "E_NB_OUT_PROFINET", "E_NSE_MBus"},
+      {10,
+       {"GB_Working_Mode_MBus", "RB_WM_Single_Slave_Mbus", "CB_Auto_Calc_Bytes", "E_NB_OUT_PROFINET",
+        "E_NSE_MBus"},
        {"E_NB_IN_PROFINET"}},
-      {21, {"CB_Aux_Int_Dim", "CB_PROFI_SNMP_Map", "E_CD_Mbus"}, {"E_NB_OUT_PROFINET", "GB_Working_Mode_MBus"}},
+      {21,
+       {"CB_Aux_Int_Dim", "CB_PROFI_SNMP_Map", "E_CD_Mbus"},
+       {"E_NB_OUT_PROFINET", "GB_Working_Mode_MBus"}},
       {11, {"CB_PROFINET_En_Diagnostic", "E_IP1_Modbus_TCP_Master"}, {}},
       {13, {"E_EIP_PORT"}, {"E_EIP_Byte_IN"}},
       {35, {"E_EIP_Byte_IN", "E_EIP_Byte_OUT"}, {"E_NB_IN_PROFINET"}},
@@ -191,7 +209,9 @@ TEST(ParGen_Layout, Rows_By_Product_Type) {
 TEST(ParGen_Layout, Every_Product_Type_Stacks_Its_Boxes_By_The_Rules) {
   const std::vector<std::vector<std::pair<const char*, const char*>>> variants = {
       {},
-      {{"CB_PROFI_SNMP_Secure_Lev", "2"}, {"CB_PROFI_SNMP_Priv_Mode", "1"}, {"CB_SNMP_PROFINET_Map_Type", "1"},
+      {{"CB_PROFI_SNMP_Secure_Lev", "2"},
+       {"CB_PROFI_SNMP_Priv_Mode", "1"},
+       {"CB_SNMP_PROFINET_Map_Type", "1"},
        {"CB_SNMP_Secure_Lev", "2"}}};
   for (int type : All_Product_Types())
     for (const auto& variant : variants) {
@@ -269,14 +289,22 @@ TEST(ParGen_Layout, Captions_By_Product_Type) {
     int Message;
   };
   const Case cases[] = {
-      {12, "TFParGen", 86},          {12, "GB_PROFINET", 88},
-      {15, "GB_PROFINET", 863},      {12, "L_PROFINET_Name_Station", 93},
-      {17, "L_PROFINET_Name_Station", 864}, {12, "L_PROFINET_Port", 92},
-      {0, "L_PROFINET_Port", 151},   {34, "L_PROFINET_Port", 151},
-      {2004, "L_PROFINET_Port", 811}, {0, "CB_PROFINET_En_Modbus_Poll", 1838},
-      {4, "CB_PROFINET_En_Modbus_Poll", 957}, {12, "L_ModSlave_StopBits", 1829},
-      {12, "CB_Modbus_TCP_SLave_SwapBytes", 1828}, {12, "L_MBus_NS2", 148},
-      {12, "CB_PROFI_SNMP_Priv_Pass_Hex", 1800}, {12, "L_SNMP_PROFINET_Map_Type", -1},
+      {12, "TFParGen", 86},
+      {12, "GB_PROFINET", 88},
+      {15, "GB_PROFINET", 863},
+      {12, "L_PROFINET_Name_Station", 93},
+      {17, "L_PROFINET_Name_Station", 864},
+      {12, "L_PROFINET_Port", 92},
+      {0, "L_PROFINET_Port", 151},
+      {34, "L_PROFINET_Port", 151},
+      {2004, "L_PROFINET_Port", 811},
+      {0, "CB_PROFINET_En_Modbus_Poll", 1838},
+      {4, "CB_PROFINET_En_Modbus_Poll", 957},
+      {12, "L_ModSlave_StopBits", 1829},
+      {12, "CB_Modbus_TCP_SLave_SwapBytes", 1828},
+      {12, "L_MBus_NS2", 148},
+      {12, "CB_PROFI_SNMP_Priv_Pass_Hex", 1800},
+      {12, "L_SNMP_PROFINET_Map_Type", -1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Caption_Message(c.Type, c.Control), c.Message) << c.Type << " " << c.Control;

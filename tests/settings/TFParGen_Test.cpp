@@ -181,7 +181,8 @@ TEST(TFParGen, A_File_That_Is_Not_Well_Formed_Opens_On_New_Values_And_Stays_Unti
 TEST(TFParGen, Pass_Phrases_Are_Masked) {
   Window w(15);
   w.Show();
-  for (const char* name : {"E_PROFI_SNMP_Auth_Pass", "E_PROFI_SNMP_Priv_Pass", "E_SNMP_Auth_Pass", "E_SNMP_Priv_Pass"})
+  for (const char* name :
+       {"E_PROFI_SNMP_Auth_Pass", "E_PROFI_SNMP_Priv_Pass", "E_SNMP_Auth_Pass", "E_SNMP_Priv_Pass"})
     EXPECT_EQ(w.Edit(name)->echoMode(), QLineEdit::Password) << name;
   EXPECT_EQ(w.Edit("E_PROFI_SNMP_User")->echoMode(), QLineEdit::Normal);
 }
@@ -243,8 +244,9 @@ TEST(TFParGen, Typing_In_The_Fields) {
 
 TEST(TFParGen, Product_Type_10_Working_Mode_And_Byte_Count) {
   Window w(10);
-  Write_File_Atomic(w.State.Files.M_Bus,
-                    R"(<M-Bus_Network><Nodo Node_State="1"><Variabile Enable="1" Dim="3"/></Nodo></M-Bus_Network>)");
+  Write_File_Atomic(
+      w.State.Files.M_Bus,
+      R"(<M-Bus_Network><Nodo Node_State="1"><Variabile Enable="1" Dim="3"/></Nodo></M-Bus_Network>)");
   ParGen_Fields f = ParGen_New_Values(10);
   f.Set_Flag("CB_Auto_Calc_Bytes", true);
   f.Set_Flag("RB_WM_Single_Slave_Mbus", true);
@@ -252,8 +254,9 @@ TEST(TFParGen, Product_Type_10_Working_Mode_And_Byte_Count) {
   Save_ParGen_File(10, f, w.ParGen());
 
   w.Show();
-  EXPECT_EQ(w.Messages(),
-            "Error!! The Single Slave Mode can be enable only if The Auto Calculation of Bytes Used is disable\n");
+  EXPECT_EQ(
+      w.Messages(),
+      "Error!! The Single Slave Mode can be enable only if The Auto Calculation of Bytes Used is disable\n");
   EXPECT_TRUE(w.W->Control_As<QRadioButton>("RB_WM_Normal_Mbus")->isChecked());
   EXPECT_EQ(w.Edit("E_NB_OUT_PROFINET")->text(), "9");
   EXPECT_FALSE(w.Edit("E_NB_OUT_PROFINET")->isEnabled());

@@ -34,8 +34,8 @@ bool Is_Station_Name(std::string_view name) {
 // Drop-down lists whose choice changes the rows shown.
 bool Changes_Layout(std::string_view name) {
   return name == "CB_SNMP_PROFINET_Map_Type" || name == "CB_PROFI_SNMP_Version" ||
-         name == "CB_PROFI_SNMP_Secure_Lev" || name == "CB_PROFI_SNMP_Priv_Mode" || name == "CB_SNMP_Version" ||
-         name == "CB_SNMP_Secure_Lev" || name == "CB_SNMP_Priv_Mode";
+         name == "CB_PROFI_SNMP_Secure_Lev" || name == "CB_PROFI_SNMP_Priv_Mode" ||
+         name == "CB_SNMP_Version" || name == "CB_SNMP_Secure_Lev" || name == "CB_SNMP_Priv_Mode";
 }
 
 } // namespace
@@ -107,12 +107,8 @@ QWidget* TFParGen::Create_Control(const Control_Spec& c, QWidget* box) {
   const std::string name(c.Name);
   QWidget* w = nullptr;
   switch (c.Kind) {
-  case Control_Kind::Label:
-    w = new QLabel(Q(c.Text), parent);
-    break;
-  case Control_Kind::Group:
-    w = new QGroupBox(Q(c.Text), parent);
-    break;
+  case Control_Kind::Label: w = new QLabel(Q(c.Text), parent); break;
+  case Control_Kind::Group: w = new QGroupBox(Q(c.Text), parent); break;
   case Control_Kind::Edit: {
     auto* e = new QLineEdit(Q(Field_Design_Value(name)), parent);
     if (Is_Pass_Phrase(name))

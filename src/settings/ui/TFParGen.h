@@ -40,7 +40,10 @@ public:
 
   // A control by its name ("E_IP1", "GB_PROFINET", "Btn_OK"), or nullptr.
   QWidget* Control(std::string_view name) const;
-  template <class T> T* Control_As(std::string_view name) const { return qobject_cast<T*>(Control(name)); }
+  template <class T>
+  T* Control_As(std::string_view name) const {
+    return qobject_cast<T*>(Control(name));
+  }
 
   bool Is_Change = false;
   Poll_Bytes Polls;
