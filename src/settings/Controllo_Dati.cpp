@@ -5,7 +5,6 @@
 #include "platform/Ansi_Text.h"
 #include "platform/Xml_Doc.h"
 #include "settings/ParGen_Layout.h"
-#include "settings/Stable_Name.h"
 
 #include <algorithm>
 #include <array>
@@ -78,17 +77,6 @@ public:
   const ParGen_Fields& F;
   Check_Result R;
 };
-
-std::array<std::string_view, 12> Address_Fields(std::string_view pattern) {
-  static constexpr std::string_view parts[] = {"IP1", "IP2", "IP3",  "IP4",  "SM1",  "SM2",
-                                               "SM3", "SM4", "GAT1", "GAT2", "GAT3", "GAT4"};
-  std::array<std::string_view, 12> names;
-  for (size_t k = 0; k < 12; ++k) {
-    std::string n(pattern);
-    names[k] = Stable_Name(n.replace(n.find('#'), 1, parts[k]));
-  }
-  return names;
-}
 
 // Ports the converter itself listens on: PROFINET (34962 to 34964), its
 // boot and poll services and the M-Bus analyzer.

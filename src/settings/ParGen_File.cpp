@@ -92,16 +92,17 @@ struct Builder {
     for (int k = 0; k < 3; ++k)
       V.push_back(Make(names[k], Value_Form::Flag, field, "2", {}, SNMP_Version, Value_Rule::Choice, {}, k));
   }
-  void Address(std::string_view prefix, const std::array<std::string_view, 13>& fields,
+  // An address block: the twelve bytes as text, then the gateway flag.
+  void Address(std::string_view prefix, std::string_view pattern, std::string_view gateway_check,
                std::array<std::string_view, 4> ip) {
-    static const std::array<std::string_view, 12> parts = {"IP1", "IP2", "IP3",  "IP4",  "SM1",  "SM2",
-                                                           "SM3", "SM4", "GAT1", "GAT2", "GAT3", "GAT4"};
-    static const std::array<std::string_view, 8> rest = {"255", "255", "255", "0", "192", "168", "0", "1"};
+    static constexpr std::string_view rest[] = {"255", "255", "255", "0", "192", "168", "0", "1"};
+    const auto names = Address_Fields(std::string(prefix) + "#");
+    const auto fields = Address_Fields(pattern);
     for (size_t k = 0; k < 12; ++k)
-      V.push_back(Make(Stable_Name(std::string(prefix) + std::string(parts[k])), Value_Form::Text, fields[k],
-                       k < 4 ? ip[k] : rest[k - 4]));
-    V.push_back(Make(Stable_Name(std::string(prefix) + "EN_GAT"), Value_Form::Flag, fields[12], "0"));
+      V.push_back(Make(names[k], Value_Form::Text, fields[k], k < 4 ? ip[k] : rest[k - 4]));
+    V.push_back(Make(Stable_Name(std::string(prefix) + "EN_GAT"), Value_Form::Flag, gateway_check, "0"));
   }
+
   void SNMP_Contact_Location() {
     Text("SNMP_Contact", "E_SNMP_PROFINET_Contact", "");
     Text("SNMP_Location", "E_SNMP_PROFINET_Location", "");
@@ -126,10 +127,7 @@ struct Builder {
   }
 
   void Common() {
-    Address("PROFINET_",
-            {"E_IP1", "E_IP2", "E_IP3", "E_IP4", "E_SM1", "E_SM2", "E_SM3", "E_SM4", "E_GAT1", "E_GAT2",
-             "E_GAT3", "E_GAT4", "CB_EN_GAT"},
-            {"192", "168", "0", "5"});
+    Address("PROFINET_", "E_#", "CB_EN_GAT", {"192", "168", "0", "5"});
     if (Has_Tunnel_Port(T))
       Text("PROFINET_PORT", "E_PORT", "2000");
     else
@@ -323,12 +321,7 @@ struct Builder {
     }
     Text("Modbus_TCP_Master_TimeOut", "E_TO_Modbus_TCP_Master", "1000");
     Text("Modbus_TCP_Master_Cyclic", "E_CD_Modbus_TCP_Master", "100");
-    Address("Modbus_TCP_Master_",
-            {"E_IP1_Modbus_TCP_Master", "E_IP2_Modbus_TCP_Master", "E_IP3_Modbus_TCP_Master",
-             "E_IP4_Modbus_TCP_Master", "E_SM1_Modbus_TCP_Master", "E_SM2_Modbus_TCP_Master",
-             "E_SM3_Modbus_TCP_Master", "E_SM4_Modbus_TCP_Master", "E_GAT1_Modbus_TCP_Master",
-             "E_GAT2_Modbus_TCP_Master", "E_GAT3_Modbus_TCP_Master", "E_GAT4_Modbus_TCP_Master",
-             "CB_En_GAT_Modbus_TCP_Master"},
+    Address("Modbus_TCP_Master_", "E_#_Modbus_TCP_Master", "CB_En_GAT_Modbus_TCP_Master",
             {"192", "168", "0", "5"});
   }
 
@@ -336,12 +329,7 @@ struct Builder {
     if (T == 12)
       NB("MODBUS_TCP_Slave_NB_IN", "MODBUS_TCP_Slave_NB_OUT", "512");
     Text("Modbus_TCP_Slave_Port", "E_Port_Modbus_TCP_Slave", "502");
-    Address("Modbus_TCP_Slave_",
-            {"E_IP1_Modbus_TCP_Slave", "E_IP2_Modbus_TCP_Slave", "E_IP3_Modbus_TCP_Slave",
-             "E_IP4_Modbus_TCP_Slave", "E_SM1_Modbus_TCP_Slave", "E_SM2_Modbus_TCP_Slave",
-             "E_SM3_Modbus_TCP_Slave", "E_SM4_Modbus_TCP_Slave", "E_GAT1_Modbus_TCP_Slave",
-             "E_GAT2_Modbus_TCP_Slave", "E_GAT3_Modbus_TCP_Slave", "E_GAT4_Modbus_TCP_Slave",
-             "CB_En_GAT_Modbus_TCP_Slave"},
+    Address("Modbus_TCP_Slave_", "E_#_Modbus_TCP_Slave", "CB_En_GAT_Modbus_TCP_Slave",
             {"192", "168", "0", "5"});
     Flag("Modbus_TCP_Slave_READ_INPUT_REG", "CB_Modbus_TCP_Slave_Read_IR", "1");
     if (T == 17) {
@@ -357,10 +345,7 @@ struct Builder {
       SNMP_Map_Type();
     }
     NB("PROFINET_NB_IN", "PROFINET_NB_OUT", "496");
-    Address("EtherNetIP_",
-            {"E_EIP_IP1", "E_EIP_IP2", "E_EIP_IP3", "E_EIP_IP4", "E_EIP_SM1", "E_EIP_SM2", "E_EIP_SM3",
-             "E_EIP_SM4", "E_EIP_GAT1", "E_EIP_GAT2", "E_EIP_GAT3", "E_EIP_GAT4", "CB_EIP_EN_GAT"},
-            {"192", "168", "0", "5"});
+    Address("EtherNetIP_", "E_EIP_#", "CB_EIP_EN_GAT", {"192", "168", "0", "5"});
     // A new project puts the EtherNet/IP side on .10, beside the first side's .5.
     for (ParGen_Element& e : V)
       if (e.Name == "EtherNetIP_IP4")
@@ -385,10 +370,7 @@ struct Builder {
     // This PROFINET slave maps at most 1023 bytes each way; 496 is also what
     // the compiler takes for a missing count.
     NB("PROFINET_NB_IN", "PROFINET_NB_OUT", "496");
-    Address("SNMP_",
-            {"E_SNMP_IP1", "E_SNMP_IP2", "E_SNMP_IP3", "E_SNMP_IP4", "E_SNMP_SM1", "E_SNMP_SM2", "E_SNMP_SM3",
-             "E_SNMP_SM4", "E_SNMP_GAT1", "E_SNMP_GAT2", "E_SNMP_GAT3", "E_SNMP_GAT4", "CB_SNMP_En_Gat"},
-            {"192", "168", "0", "11"});
+    Address("SNMP_", "E_SNMP_#", "CB_SNMP_En_Gat", {"192", "168", "0", "11"});
     Text("SNMP_Name_of_Station", "E_SNMP_Name_Of_Station", "snmpname1");
     Text("SNMP_Contact", "E_SNMP_Contact", "");
     Text("SNMP_Location", "E_SNMP_Location", "");
@@ -411,11 +393,7 @@ struct Builder {
 
   void Ethernet() { // 31
     NB("PROFINET_NB_IN", "PROFINET_NB_OUT", "1439");
-    Address("Ethernet_",
-            {"E_Ethernet_IP1", "E_Ethernet_IP2", "E_Ethernet_IP3", "E_Ethernet_IP4", "E_Ethernet_SM1",
-             "E_Ethernet_SM2", "E_Ethernet_SM3", "E_Ethernet_SM4", "E_Ethernet_GAT1", "E_Ethernet_GAT2",
-             "E_Ethernet_GAT3", "E_Ethernet_GAT4", "CB_Ethernet_En_GAT"},
-            {"192", "168", "0", "10"});
+    Address("Ethernet_", "E_Ethernet_#", "CB_Ethernet_En_GAT", {"192", "168", "0", "10"});
     Text("Ethernet_TCP_Port", "E_Ethernet_TCP_Port", "2000");
     Text("Ethernet_UDP_Port", "E_Ethernet_UDP_Port", "2000");
   }
@@ -528,6 +506,19 @@ void Apply_Window_Rules(int type, ParGen_Fields& f) {
 }
 
 } // namespace
+
+std::array<std::string_view, 12> Address_Fields(std::string_view pattern) {
+  static constexpr std::string_view parts[] = {"IP1", "IP2", "IP3",  "IP4",  "SM1",  "SM2",
+                                               "SM3", "SM4", "GAT1", "GAT2", "GAT3", "GAT4"};
+  std::array<std::string_view, 12> names;
+  const size_t at = pattern.find('#');
+  for (size_t k = 0; k < names.size(); ++k)
+    names[k] = at == std::string_view::npos
+                   ? pattern
+                   : Stable_Name(std::string(pattern.substr(0, at)) + std::string(parts[k]) +
+                                 std::string(pattern.substr(at + 1)));
+  return names;
+}
 
 bool Has_Tunnel_Port(int type) { return In(type, {0, 4, 8, 15, 24, 25, 27, 34, 2004}); }
 

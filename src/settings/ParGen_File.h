@@ -13,6 +13,7 @@
 // name; a missing or unusable element gives its default.
 #include "platform/Xml_Doc.h"
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <span>
@@ -123,6 +124,11 @@ void Save_ParGen_File(int product_type, const ParGen_Fields& fields, const std::
 // editor's update of PROFINET_NB_OUT). Throws Weldar_Error as above.
 void Set_ParGen_Element_In_File(const std::filesystem::path& path, std::string_view element,
                                 std::string_view text);
+
+// The twelve byte fields of an address block, address bytes 1 to 4, mask
+// bytes 1 to 4 and gateway bytes 1 to 4, from a pattern whose '#' stands for
+// "IP1" to "GAT4": "E_#" gives E_IP1 .. E_GAT4, "E_EIP_#" E_EIP_IP1 .. .
+std::array<std::string_view, 12> Address_Fields(std::string_view pattern);
 
 // The station name fields accept lower case only: upper-case ASCII letters
 // become lower case.

@@ -53,23 +53,40 @@ Control_Spec Ctl(std::string_view name, K kind, std::string_view text, int messa
   return c;
 }
 
-// "IP ADDRESS" over four 60-pixel byte fields with points between them. The
-// gateway row has a check box in the label's place.
-Row_Spec Address_Row(std::string_view id, std::string_view label, K label_kind, std::string_view text,
-                     int message, std::array<std::string_view, 4> fields) {
-  Row_Spec r{id, Row_Kind::Tall, 37, {}};
-  if (label_kind == K::Check)
-    r.Controls.push_back(Ctl(label, K::Check, text, message, 16, -2, 258, 17));
-  else
-    r.Controls.push_back(Ctl(label, K::Label, text, message, 16, 0, 258, 13));
+// "IP ADDRESS", "SUBNET Mask" and "GATEWAY": each a caption over four
+// 60-pixel byte fields with points between them; the gateway has a check box
+// in the caption's place. Captions take three consecutive messages.
+std::vector<Row_Spec> Address_Rows(std::string_view pattern, std::string_view ip_label,
+                                   std::string_view sm_label, std::string_view gateway_check,
+                                   int first_message) {
+  static constexpr std::string_view ids[] = {"IP", "SM", "GAT"};
+  static constexpr std::string_view texts[] = {"IP ADDRESS", "SUBNET Mask", "GATEWAY"};
   static constexpr int xs[] = {16, 82, 148, 214};
-  for (int k = 0; k < 4; ++k) {
-    r.Controls.push_back(Ctl(fields[k], K::Edit, {}, -1, xs[k], 16, 60, 21));
-    if (k < 3)
+  const auto fields = Address_Fields(pattern);
+  std::vector<Row_Spec> rows;
+  for (int row = 0; row < 3; ++row) {
+    Row_Spec r{ids[row], Row_Kind::Tall, 37, {}};
+    if (row == 2)
+      r.Controls.push_back(Ctl(gateway_check, K::Check, texts[row], first_message + row, 16, -2, 258, 17));
+    else
       r.Controls.push_back(
-          Ctl(Stable_Name("L_Dot_" + std::string(fields[k])), K::Label, ".", -1, xs[k] + 61, 20, 4, 13));
+          Ctl(row == 0 ? ip_label : sm_label, K::Label, texts[row], first_message + row, 16, 0, 258, 13));
+    for (int k = 0; k < 4; ++k) {
+      const std::string_view field = fields[static_cast<size_t>(row * 4 + k)];
+      r.Controls.push_back(Ctl(field, K::Edit, {}, -1, xs[k], 16, 60, 21));
+      if (k < 3)
+        r.Controls.push_back(
+            Ctl(Stable_Name("L_Dot_" + std::string(field)), K::Label, ".", -1, xs[k] + 61, 20, 4, 13));
+    }
+    rows.push_back(std::move(r));
   }
-  return r;
+  return rows;
+}
+
+std::vector<Row_Spec> Join(std::vector<Row_Spec> first, std::vector<Row_Spec> more) {
+  for (Row_Spec& r : more)
+    first.push_back(std::move(r));
+  return first;
 }
 
 // A label and its field on one line.
@@ -140,12 +157,7 @@ std::vector<Group_Spec> Build_Groups() {
   std::vector<Group_Spec> g;
   {
     std::vector<Row_Spec> r;
-    r.push_back(Address_Row("IP", "L_PROFINET_IP_Add", K::Label, "IP ADDRESS", 89,
-                            {"E_IP1", "E_IP2", "E_IP3", "E_IP4"}));
-    r.push_back(Address_Row("SM", "L_PROFINET_Subnet_Mask", K::Label, "SUBNET Mask", 90,
-                            {"E_SM1", "E_SM2", "E_SM3", "E_SM4"}));
-    r.push_back(
-        Address_Row("GAT", "CB_EN_GAT", K::Check, "GATEWAY", 91, {"E_GAT1", "E_GAT2", "E_GAT3", "E_GAT4"}));
+    r = Address_Rows("E_#", "L_PROFINET_IP_Add", "L_PROFINET_Subnet_Mask", "CB_EN_GAT", 89);
     r.push_back(Field_Row("Port", "L_PROFINET_Port", "Port", 92, "E_PORT", K::Edit, Column::Wide));
     r.push_back(Name_Row("Name", "L_PROFINET_Name_Station", "PROFINET Name of Station", 93,
                          "E_Profinet_Name_Station"));
@@ -300,54 +312,31 @@ std::vector<Group_Spec> Build_Groups() {
                Ctl("L_MBus_NS2", K::Label, "present", 148, 16, 17, 120, 13),
                Ctl("E_NSE_MBus", K::Edit, {}, -1, 148, 13, 126, 21)}}}));
   g.push_back(Group("GB_Modbus_TCP_Master", " Modbus TCP Master ", 646,
-                    {Address_Row("IP", "L_Modbus_TCP_Master_IP_Add", K::Label, "IP ADDRESS", 713,
-                                 {"E_IP1_Modbus_TCP_Master", "E_IP2_Modbus_TCP_Master",
-                                  "E_IP3_Modbus_TCP_Master", "E_IP4_Modbus_TCP_Master"}),
-                     Address_Row("SM", "L_Modbus_TCP_Master_SM_Add", K::Label, "SUBNET Mask", 714,
-                                 {"E_SM1_Modbus_TCP_Master", "E_SM2_Modbus_TCP_Master",
-                                  "E_SM3_Modbus_TCP_Master", "E_SM4_Modbus_TCP_Master"}),
-                     Address_Row("GAT", "CB_En_GAT_Modbus_TCP_Master", K::Check, "GATEWAY", 715,
-                                 {"E_GAT1_Modbus_TCP_Master", "E_GAT2_Modbus_TCP_Master",
-                                  "E_GAT3_Modbus_TCP_Master", "E_GAT4_Modbus_TCP_Master"}),
-                     Field_Row("TimeOut", "L_ModbusTCPMaster_TimeOut", "TimeOut (ms)", 647,
-                               "E_TO_Modbus_TCP_Master", K::Edit, Column::Narrow),
-                     Field_Row("Cyclic", "L_ModbusTCPMaster_CyclicDelay", "Cyclic Delay (ms)", 648,
-                               "E_CD_Modbus_TCP_Master", K::Edit, Column::Narrow)}));
-  g.push_back(Group(
-      "GB_Modbus_TCP_Slave", " Modbus TCP Slave ", 649,
-      {Address_Row("IP", "L_Modbus_TCP_Slave_IP_Add", K::Label, "IP ADDRESS", 716,
-                   {"E_IP1_Modbus_TCP_Slave", "E_IP2_Modbus_TCP_Slave", "E_IP3_Modbus_TCP_Slave",
-                    "E_IP4_Modbus_TCP_Slave"}),
-       Address_Row("SM", "L_Modbus_TCP_Slave_SM_Add", K::Label, "SUBNET Mask", 717,
-                   {"E_SM1_Modbus_TCP_Slave", "E_SM2_Modbus_TCP_Slave", "E_SM3_Modbus_TCP_Slave",
-                    "E_SM4_Modbus_TCP_Slave"}),
-       Address_Row("GAT", "CB_En_GAT_Modbus_TCP_Slave", K::Check, "GATEWAY", 718,
-                   {"E_GAT1_Modbus_TCP_Slave", "E_GAT2_Modbus_TCP_Slave", "E_GAT3_Modbus_TCP_Slave",
-                    "E_GAT4_Modbus_TCP_Slave"}),
-       Field_Row("Port", "L_ModbusTCPSlave_Port", "Port", 650, "E_Port_Modbus_TCP_Slave", K::Edit,
-                 Column::Narrow),
-       Check_Row("Read_IR", "CB_Modbus_TCP_Slave_Read_IR", "Read with Input Register / Status Function", 969),
-       Check_Row("Swap", "CB_Modbus_TCP_SLave_SwapBytes", "Swap bytes of Registers", 1828)}));
-  g.push_back(Group(
-      "GB_EtherNetIP", " EtherNet/IP ", 880,
-      {Address_Row("IP", "L_EIP_IP", K::Label, "IP ADDRESS", 881,
-                   {"E_EIP_IP1", "E_EIP_IP2", "E_EIP_IP3", "E_EIP_IP4"}),
-       Address_Row("SM", "L_EIP_SM", K::Label, "SUBNET Mask", 882,
-                   {"E_EIP_SM1", "E_EIP_SM2", "E_EIP_SM3", "E_EIP_SM4"}),
-       Address_Row("GAT", "CB_EIP_EN_GAT", K::Check, "GATEWAY", 883,
-                   {"E_EIP_GAT1", "E_EIP_GAT2", "E_EIP_GAT3", "E_EIP_GAT4"}),
-       Field_Row("Port", "L_EIP_Port", "Port", 884, "E_EIP_PORT", K::Edit, Column::Wide),
-       Field_Row("NB_IN", "L_EIP_Byte_IN", "Number Byte IN", 1840, "E_EIP_Byte_IN", K::Edit, Column::Narrow),
-       Field_Row("NB_OUT", "L_EIP_Byte_OUT", "Number Byte Out", 1841, "E_EIP_Byte_OUT", K::Edit,
-                 Column::Narrow)}));
+                    Join(Address_Rows("E_#_Modbus_TCP_Master", "L_Modbus_TCP_Master_IP_Add",
+                                      "L_Modbus_TCP_Master_SM_Add", "CB_En_GAT_Modbus_TCP_Master", 713),
+                         {Field_Row("TimeOut", "L_ModbusTCPMaster_TimeOut", "TimeOut (ms)", 647,
+                                    "E_TO_Modbus_TCP_Master", K::Edit, Column::Narrow),
+                          Field_Row("Cyclic", "L_ModbusTCPMaster_CyclicDelay", "Cyclic Delay (ms)", 648,
+                                    "E_CD_Modbus_TCP_Master", K::Edit, Column::Narrow)})));
+  g.push_back(
+      Group("GB_Modbus_TCP_Slave", " Modbus TCP Slave ", 649,
+            Join(Address_Rows("E_#_Modbus_TCP_Slave", "L_Modbus_TCP_Slave_IP_Add",
+                              "L_Modbus_TCP_Slave_SM_Add", "CB_En_GAT_Modbus_TCP_Slave", 716),
+                 {Field_Row("Port", "L_ModbusTCPSlave_Port", "Port", 650, "E_Port_Modbus_TCP_Slave", K::Edit,
+                            Column::Narrow),
+                  Check_Row("Read_IR", "CB_Modbus_TCP_Slave_Read_IR",
+                            "Read with Input Register / Status Function", 969),
+                  Check_Row("Swap", "CB_Modbus_TCP_SLave_SwapBytes", "Swap bytes of Registers", 1828)})));
+  g.push_back(Group("GB_EtherNetIP", " EtherNet/IP ", 880,
+                    Join(Address_Rows("E_EIP_#", "L_EIP_IP", "L_EIP_SM", "CB_EIP_EN_GAT", 881),
+                         {Field_Row("Port", "L_EIP_Port", "Port", 884, "E_EIP_PORT", K::Edit, Column::Wide),
+                          Field_Row("NB_IN", "L_EIP_Byte_IN", "Number Byte IN", 1840, "E_EIP_Byte_IN",
+                                    K::Edit, Column::Narrow),
+                          Field_Row("NB_OUT", "L_EIP_Byte_OUT", "Number Byte Out", 1841, "E_EIP_Byte_OUT",
+                                    K::Edit, Column::Narrow)})));
   {
     std::vector<Row_Spec> r;
-    r.push_back(Address_Row("IP", "L_SNMP_IP_Add", K::Label, "IP ADDRESS", 918,
-                            {"E_SNMP_IP1", "E_SNMP_IP2", "E_SNMP_IP3", "E_SNMP_IP4"}));
-    r.push_back(Address_Row("SM", "L_SNMP_SM_Add", K::Label, "SUBNET Mask", 919,
-                            {"E_SNMP_SM1", "E_SNMP_SM2", "E_SNMP_SM3", "E_SNMP_SM4"}));
-    r.push_back(Address_Row("GAT", "CB_SNMP_En_Gat", K::Check, "GATEWAY", 920,
-                            {"E_SNMP_GAT1", "E_SNMP_GAT2", "E_SNMP_GAT3", "E_SNMP_GAT4"}));
+    r = Address_Rows("E_SNMP_#", "L_SNMP_IP_Add", "L_SNMP_SM_Add", "CB_SNMP_En_Gat", 918);
     r.push_back(
         Name_Row("Name", "L_SNMP_Name_Of_Station", "SNMP Name of Station", 864, "E_SNMP_Name_Of_Station"));
     r.push_back(
@@ -363,16 +352,11 @@ std::vector<Group_Spec> Build_Groups() {
                                K::Edit, Column::Narrow)}));
   g.push_back(
       Group("GB_Ethernet", " Ethernet ", 1805,
-            {Address_Row("IP", "L_Ethernet_IP", K::Label, "IP ADDRESS", 1806,
-                         {"E_Ethernet_IP1", "E_Ethernet_IP2", "E_Ethernet_IP3", "E_Ethernet_IP4"}),
-             Address_Row("SM", "L_Ethernet_SM", K::Label, "SUBNET Mask", 1807,
-                         {"E_Ethernet_SM1", "E_Ethernet_SM2", "E_Ethernet_SM3", "E_Ethernet_SM4"}),
-             Address_Row("GAT", "CB_Ethernet_En_GAT", K::Check, "GATEWAY", 1808,
-                         {"E_Ethernet_GAT1", "E_Ethernet_GAT2", "E_Ethernet_GAT3", "E_Ethernet_GAT4"}),
-             Field_Row("TCP_Port", "L_Ethernet_TCP_Port", "TCP Port", 1809, "E_Ethernet_TCP_Port", K::Edit,
-                       Column::Narrow),
-             Field_Row("UDP_Port", "L_Ethernet_UDP_Port", "UDP Port", 1810, "E_Ethernet_UDP_Port", K::Edit,
-                       Column::Narrow)}));
+            Join(Address_Rows("E_Ethernet_#", "L_Ethernet_IP", "L_Ethernet_SM", "CB_Ethernet_En_GAT", 1806),
+                 {Field_Row("TCP_Port", "L_Ethernet_TCP_Port", "TCP Port", 1809, "E_Ethernet_TCP_Port",
+                            K::Edit, Column::Narrow),
+                  Field_Row("UDP_Port", "L_Ethernet_UDP_Port", "UDP Port", 1810, "E_Ethernet_UDP_Port",
+                            K::Edit, Column::Narrow)})));
   return g;
 }
 
@@ -720,15 +704,10 @@ Full_Stop_Action Full_Stop_Key(int t, std::string_view field) {
     return {false, {}};
   // Address byte 1 to 4, mask byte 1 to 4, gateway byte 1 to 4.
   auto chain = [](std::string_view pattern, std::string_view field) -> std::optional<Full_Stop_Action> {
-    static constexpr std::string_view parts[] = {"IP1", "IP2", "IP3",  "IP4",  "SM1",  "SM2",
-                                                 "SM3", "SM4", "GAT1", "GAT2", "GAT3", "GAT4"};
-    auto name = [&](std::string_view part) {
-      std::string n(pattern);
-      return n.replace(n.find('#'), 1, part);
-    };
-    for (size_t k = 0; k < 12; ++k)
-      if (name(parts[k]) == field)
-        return Full_Stop_Action{false, k + 1 < 12 ? name(parts[k + 1]) : std::string()};
+    const auto fields = Address_Fields(pattern);
+    for (size_t k = 0; k < fields.size(); ++k)
+      if (fields[k] == field)
+        return Full_Stop_Action{false, k + 1 < fields.size() ? std::string(fields[k + 1]) : std::string()};
     return std::nullopt;
   };
   std::vector<std::string_view> patterns = {"E_#"};
