@@ -621,6 +621,7 @@ ParGen_Layout Move_GroupBoxs(int t, const ParGen_Fields& f, const Expanded_Flags
     Geometry& port = L.Controls["E_PORT"];
     port.Left = 148;
     port.Width = 128;
+    L.Controls["L_PROFINET_Port"].Width = 128;
   } else {
     L.Disabled.insert("E_PORT");
   }

@@ -47,6 +47,11 @@ TFParGen::TFParGen(App_State& state, Dialogs& dialogs, QWidget* parent)
 }
 
 void TFParGen::FormCreate() {
+  // The pixel rows of the layout are drawn for an 8-point dialog font.
+  QFont small = font();
+  small.setPointSize(8);
+  setFont(small);
+
   L_SW_Code = new QLabel(Q(Profile_Of(Type).Sw_Code), this);
   L_SW_Code->setObjectName("L_SW_Code");
   QFont big = L_SW_Code->font();
