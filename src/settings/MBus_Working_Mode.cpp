@@ -2,13 +2,17 @@
 
 #include "platform/Xml_Doc.h"
 
+#include <cstdint>
+
 namespace weldar {
 
 namespace {
 
+// Attributes are 32-bit integers; a larger number does not convert.
 long long Attr_Int(pugi::xml_node n, const char* name, long long fallback) {
   pugi::xml_attribute a = n.attribute(name);
-  return a ? Parse_Decimal(a.value()).value_or(fallback) : fallback;
+  const auto v = a ? Parse_Decimal(a.value()) : std::nullopt;
+  return v && *v >= INT32_MIN && *v <= INT32_MAX ? *v : fallback;
 }
 
 bool Attr_Is(pugi::xml_node n, const char* name, std::string_view text) {

@@ -26,6 +26,9 @@ TEST(MBus_Working_Mode, Bytes_Used_By_The_M_Bus_Network) {
        R"(<Variabile Enable="1" Dim="4"/><Variabile Enable="1" Dim="5"/><Variabile Enable="1" Dim="6"/></Nodo>)",
        1 + 2 + 4 + 3 + 6 + 4},
       {R"(<Nodo><Variabile Enable="1" Dim="7" Length="12"/><Variabile Enable="1" Dim="7"/></Nodo>)", 12},
+      {R"(<Nodo><Variabile Enable="1" Dim="7" Length="9223372036854775807"/>)"
+       R"(<Variabile Enable="1" Dim="7" Length="9223372036854775807"/></Nodo>)",
+       1},
       {R"(<Nodo><Variabile Enable="1" Dim="9"/><Variabile Enable="1"/><Variabile Enable="1" Dim="x"/></Nodo>)",
        6},
       {R"(<Nodo><Variabile Enable="1" Dim="0" Scale="1"/><Variabile Enable="Y" Dim="3"/></Nodo>)", 2},
