@@ -38,9 +38,9 @@ Span Span_Of(Column c) {
 
 using K = Control_Kind;
 
-Control_Spec Ctl(std::string_view name, K kind, std::string_view text, int message, int left, int dy,
+Control_Info Ctl(std::string_view name, K kind, std::string_view text, int message, int left, int dy,
                  int width, int height, std::string_view parent = {}) {
-  Control_Spec c;
+  Control_Info c;
   c.Name = name;
   c.Kind = kind;
   c.Text = text;
@@ -56,16 +56,16 @@ Control_Spec Ctl(std::string_view name, K kind, std::string_view text, int messa
 // "IP ADDRESS", "SUBNET Mask" and "GATEWAY": each a caption over four
 // 60-pixel byte fields with points between them; the gateway has a check box
 // in the caption's place. Captions take three consecutive messages.
-std::vector<Row_Spec> Address_Rows(std::string_view pattern, std::string_view ip_label,
+std::vector<Row_Info> Address_Rows(std::string_view pattern, std::string_view ip_label,
                                    std::string_view sm_label, std::string_view gateway_check,
                                    int first_message) {
   static constexpr std::string_view ids[] = {"IP", "SM", "GAT"};
   static constexpr std::string_view texts[] = {"IP ADDRESS", "SUBNET Mask", "GATEWAY"};
   static constexpr int xs[] = {16, 82, 148, 214};
   const auto fields = Address_Fields(pattern);
-  std::vector<Row_Spec> rows;
+  std::vector<Row_Info> rows;
   for (int row = 0; row < 3; ++row) {
-    Row_Spec r{ids[row], Row_Kind::Tall, 37, {}};
+    Row_Info r{ids[row], Row_Kind::Tall, 37, {}};
     if (row == 2)
       r.Controls.push_back(Ctl(gateway_check, K::Check, texts[row], first_message + row, 16, -2, 258, 17));
     else
@@ -83,14 +83,14 @@ std::vector<Row_Spec> Address_Rows(std::string_view pattern, std::string_view ip
   return rows;
 }
 
-std::vector<Row_Spec> Join(std::vector<Row_Spec> first, std::vector<Row_Spec> more) {
-  for (Row_Spec& r : more)
+std::vector<Row_Info> Join(std::vector<Row_Info> first, std::vector<Row_Info> more) {
+  for (Row_Info& r : more)
     first.push_back(std::move(r));
   return first;
 }
 
 // A label and its field on one line.
-Row_Spec Field_Row(std::string_view id, std::string_view label, std::string_view text, int message,
+Row_Info Field_Row(std::string_view id, std::string_view label, std::string_view text, int message,
                    std::string_view field, K kind, Column column) {
   Span s = Span_Of(column);
   return {id,
@@ -100,12 +100,12 @@ Row_Spec Field_Row(std::string_view id, std::string_view label, std::string_view
            Ctl(field, kind, {}, -1, s.Left, 0, s.Width, 21)}};
 }
 
-Row_Spec Check_Row(std::string_view id, std::string_view check, std::string_view text, int message) {
+Row_Info Check_Row(std::string_view id, std::string_view check, std::string_view text, int message) {
   return {id, Row_Kind::Plain, 21, {Ctl(check, K::Check, text, message, 16, 0, 258, 21)}};
 }
 
 // A check box with the value it enables beside it.
-Row_Spec Check_Value_Row(std::string_view id, std::string_view check, std::string_view text, int message,
+Row_Info Check_Value_Row(std::string_view id, std::string_view check, std::string_view text, int message,
                          std::string_view field, Column column = Column::Narrow) {
   Span s = Span_Of(column);
   return {id,
@@ -116,7 +116,7 @@ Row_Spec Check_Value_Row(std::string_view id, std::string_view check, std::strin
 }
 
 // A long caption over its field.
-Row_Spec Name_Row(std::string_view id, std::string_view label, std::string_view text, int message,
+Row_Info Name_Row(std::string_view id, std::string_view label, std::string_view text, int message,
                   std::string_view field) {
   return {
       id,
@@ -127,7 +127,7 @@ Row_Spec Name_Row(std::string_view id, std::string_view label, std::string_view 
 
 // The SNMPv3 rows of an SNMP agent: the names differ only in their infix
 // ("PROFI_SNMP" in GB_PROFINET, "SNMP" in GB_SNMP).
-void Add_Ver3_Rows(std::vector<Row_Spec>& rows, const std::string& infix) {
+void Add_Ver3_Rows(std::vector<Row_Info>& rows, const std::string& infix) {
   auto n = [&](const char* kind, const char* what) {
     return Stable_Name(std::string(kind) + "_" + infix + "_" + what);
   };
@@ -148,15 +148,15 @@ void Add_Ver3_Rows(std::vector<Row_Spec>& rows, const std::string& infix) {
                            K::Combo, Column::Narrow));
 }
 
-Group_Spec Group(std::string_view name, std::string_view caption, int message, std::vector<Row_Spec> rows) {
+Group_Info Group(std::string_view name, std::string_view caption, int message, std::vector<Row_Info> rows) {
   std::string base(name.substr(3)); // "GB_CAN" -> "CAN"
   return {name, caption, message, "Btn_" + base + "_Collapse", "Btn_" + base + "_Expande", std::move(rows)};
 }
 
-std::vector<Group_Spec> Build_Groups() {
-  std::vector<Group_Spec> g;
+std::vector<Group_Info> Build_Groups() {
+  std::vector<Group_Info> g;
   {
-    std::vector<Row_Spec> r;
+    std::vector<Row_Info> r;
     r = Address_Rows("E_#", "L_PROFINET_IP_Add", "L_PROFINET_Subnet_Mask", "CB_EN_GAT", 89);
     r.push_back(Field_Row("Port", "L_PROFINET_Port", "Port", 92, "E_PORT", K::Edit, Column::Wide));
     r.push_back(Name_Row("Name", "L_PROFINET_Name_Station", "PROFINET Name of Station", 93,
@@ -335,7 +335,7 @@ std::vector<Group_Spec> Build_Groups() {
                           Field_Row("NB_OUT", "L_EIP_Byte_OUT", "Number Byte Out", 1841, "E_EIP_Byte_OUT",
                                     K::Edit, Column::Narrow)})));
   {
-    std::vector<Row_Spec> r;
+    std::vector<Row_Info> r;
     r = Address_Rows("E_SNMP_#", "L_SNMP_IP_Add", "L_SNMP_SM_Add", "CB_SNMP_En_Gat", 918);
     r.push_back(
         Name_Row("Name", "L_SNMP_Name_Of_Station", "SNMP Name of Station", 864, "E_SNMP_Name_Of_Station"));
@@ -360,15 +360,15 @@ std::vector<Group_Spec> Build_Groups() {
   return g;
 }
 
-const Group_Spec& Group_Named(std::string_view name) {
-  for (const Group_Spec& g : ParGen_Groups())
+const Group_Info& Group_Named(std::string_view name) {
+  for (const Group_Info& g : ParGen_Groups())
     if (g.Name == name)
       return g;
   return ParGen_Groups().front();
 }
 
-const Row_Spec* Row_Named(const Group_Spec& g, std::string_view id) {
-  for (const Row_Spec& r : g.Rows)
+const Row_Info* Row_Named(const Group_Info& g, std::string_view id) {
+  for (const Row_Info& r : g.Rows)
     if (r.Id == id)
       return &r;
   return nullptr;
@@ -378,7 +378,7 @@ const Row_Spec* Row_Named(const Group_Spec& g, std::string_view id) {
 std::vector<std::string_view> All_Rows_But(std::string_view group,
                                            std::initializer_list<std::string_view> hidden) {
   std::vector<std::string_view> rows;
-  for (const Row_Spec& r : Group_Named(group).Rows)
+  for (const Row_Info& r : Group_Named(group).Rows)
     if (std::find(hidden.begin(), hidden.end(), r.Id) == hidden.end() && r.Id.substr(0, 3) != "V3_")
       rows.push_back(r.Id);
   return rows;
@@ -433,17 +433,17 @@ int Station_Name_Limit(int t) {
 
 // Places the rows of a group box from its top; returns the bottom of the last
 // shown row (0 without rows).
-int Place_Rows(ParGen_Layout& L, const Group_Spec& g, const std::vector<std::string_view>& shown,
+int Place_Rows(ParGen_Layout& L, const Group_Info& g, const std::vector<std::string_view>& shown,
                int forced_v3_top) {
   int top = First_Row_Top;
   int bottom = 0;
   for (std::string_view id : shown) {
-    const Row_Spec* r = Row_Named(g, id);
+    const Row_Info* r = Row_Named(g, id);
     if (!r)
       continue;
     if (id == "V3_Version" && forced_v3_top > 0)
       top = forced_v3_top;
-    for (const Control_Spec& c : r->Controls) {
+    for (const Control_Info& c : r->Controls) {
       const int y = c.Parent.empty() ? top + c.Dy : c.Dy;
       L.Controls[std::string(c.Name)] = Geometry{c.Left, y, c.Width, c.Height, true};
     }
@@ -454,16 +454,16 @@ int Place_Rows(ParGen_Layout& L, const Group_Spec& g, const std::vector<std::str
 }
 
 // Hides every control of a group box; the rows shown are placed after.
-void Hide_Rows(ParGen_Layout& L, const Group_Spec& g) {
-  for (const Row_Spec& r : g.Rows)
-    for (const Control_Spec& c : r.Controls) {
+void Hide_Rows(ParGen_Layout& L, const Group_Info& g) {
+  for (const Row_Info& r : g.Rows)
+    for (const Control_Info& c : r.Controls) {
       Geometry& geo = L.Controls[std::string(c.Name)];
       geo = Geometry{c.Left, c.Parent.empty() ? First_Row_Top + c.Dy : c.Dy, c.Width, c.Height, false};
     }
 }
 
 // Lays out one group box at (8, top); returns its bottom.
-int Place_Group(ParGen_Layout& L, const Group_Spec& g, int top, const std::vector<std::string_view>& rows,
+int Place_Group(ParGen_Layout& L, const Group_Info& g, int top, const std::vector<std::string_view>& rows,
                 bool expanded, int forced_v3_top = 0) {
   Hide_Rows(L, g);
   int height = Collapsed_Height;
@@ -482,8 +482,8 @@ bool Is_Expanded(const Expanded_Flags& e, std::string_view group) {
 
 } // namespace
 
-const std::vector<Group_Spec>& ParGen_Groups() {
-  static const std::vector<Group_Spec> groups = Build_Groups();
+const std::vector<Group_Info>& ParGen_Groups() {
+  static const std::vector<Group_Info> groups = Build_Groups();
   return groups;
 }
 
@@ -606,14 +606,14 @@ ParGen_Layout Move_GroupBoxs(int t, const ParGen_Fields& f, const Expanded_Flags
   ParGen_Layout L;
   L.Controls["L_SW_Code"] = Geometry{8, 4, 296, 40, true};
   L.Controls["L_SW_Desc"] = Geometry{8, 46, 296, 16, true};
-  for (const Group_Spec& g : ParGen_Groups()) {
+  for (const Group_Info& g : ParGen_Groups()) {
     L.Controls[std::string(g.Name)] = Geometry{8, 70, Group_Width, Collapsed_Height, false};
     Hide_Rows(L, g);
     L.Controls[g.Collapse_Button] = Geometry{280, 10, 12, 12, false};
     L.Controls[g.Expand_Button] = Geometry{280, 10, 12, 12, false};
   }
 
-  const Group_Spec& first = Group_Named("GB_PROFINET");
+  const Group_Info& first = Group_Named("GB_PROFINET");
   int bottom = Place_Group(L, first, 70, GB_PROFINET_Rows(t, f), Is_Expanded(expanded, first.Name));
 
   // The port: a tunnelling port the user sets, or the fixed PROFINET port.
@@ -635,7 +635,7 @@ ParGen_Layout Move_GroupBoxs(int t, const ParGen_Fields& f, const Expanded_Flags
   }
 
   if (std::string_view second = Second_Group(t); !second.empty()) {
-    const Group_Spec& g = Group_Named(second);
+    const Group_Info& g = Group_Named(second);
     bottom = Place_Group(L, g, bottom + 6, Second_Group_Rows(t, f), Is_Expanded(expanded, g.Name),
                          second == "GB_SNMP" ? 315 : 0);
   }
@@ -681,11 +681,11 @@ int Caption_Message(int t, std::string_view control) {
     return Tunnel_Port_Row(t) ? 151 : (Has_Tunnel_Port(t) ? 811 : 92);
   if (control == "CB_PROFINET_En_Modbus_Poll")
     return t == 0 ? 1838 : 957;
-  for (const Group_Spec& g : ParGen_Groups()) {
+  for (const Group_Info& g : ParGen_Groups()) {
     if (g.Name == control)
       return g.Message;
-    for (const Row_Spec& r : g.Rows)
-      for (const Control_Spec& c : r.Controls)
+    for (const Row_Info& r : g.Rows)
+      for (const Control_Info& c : r.Controls)
         if (c.Name == control)
           return c.Message;
   }

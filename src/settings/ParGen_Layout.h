@@ -17,7 +17,7 @@ namespace weldar {
 enum class Control_Kind { Label, Edit, Combo, Check, Radio, Group };
 
 // One control of a row, placed relative to the row's top in its group box.
-struct Control_Spec {
+struct Control_Info {
   std::string_view Name;
   Control_Kind Kind = Control_Kind::Label;
   std::string_view Text; // design caption (labels, check boxes, radio buttons, sub-groups)
@@ -30,23 +30,23 @@ struct Control_Spec {
 // station name (label over its field) and the two-line rows take 55.
 enum class Row_Kind { Plain, Tall };
 
-struct Row_Spec {
+struct Row_Info {
   std::string_view Id;
   Row_Kind Kind = Row_Kind::Plain;
   int Bottom = 21; // below the row's top
-  std::vector<Control_Spec> Controls;
+  std::vector<Control_Info> Controls;
 };
 
-struct Group_Spec {
+struct Group_Info {
   std::string_view Name;    // "GB_PROFINET"
   std::string_view Caption; // design caption, " PROFINET "
   int Message = -1;
   std::string Collapse_Button, Expand_Button;
-  std::vector<Row_Spec> Rows; // design order
+  std::vector<Row_Info> Rows; // design order
 };
 
 // The window's group boxes in creation order (GB_PROFINET first).
-const std::vector<Group_Spec>& ParGen_Groups();
+const std::vector<Group_Info>& ParGen_Groups();
 
 constexpr int Group_Width = 296;
 constexpr int Collapsed_Height = 26;

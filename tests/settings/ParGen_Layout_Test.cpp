@@ -221,7 +221,7 @@ TEST(ParGen_Layout, Every_Product_Type_Stacks_Its_Boxes_By_The_Rules) {
       if (!Second_Group(type).empty())
         boxes.push_back(Second_Group(type));
       int bottom = 64;
-      for (const Group_Spec& g : ParGen_Groups()) {
+      for (const Group_Info& g : ParGen_Groups()) {
         const bool expected = std::find(boxes.begin(), boxes.end(), g.Name) != boxes.end();
         const Geometry box = L.At(g.Name);
         ASSERT_EQ(box.Visible, expected) << g.Name;
@@ -230,8 +230,8 @@ TEST(ParGen_Layout, Every_Product_Type_Stacks_Its_Boxes_By_The_Rules) {
         EXPECT_EQ(box.Top, bottom + 6) << g.Name;
         bottom = box.Top + box.Height;
         int lowest = 0;
-        for (const Row_Spec& r : g.Rows)
-          for (const Control_Spec& c : r.Controls) {
+        for (const Row_Info& r : g.Rows)
+          for (const Control_Info& c : r.Controls) {
             const Geometry geo = L.At(c.Name);
             if (!geo.Visible || !c.Parent.empty())
               continue;

@@ -64,7 +64,7 @@ void TFParGen::FormCreate() {
   Controls["L_SW_Code"] = L_SW_Code;
   Controls["L_SW_Desc"] = L_SW_Desc;
 
-  for (const Group_Spec& g : ParGen_Groups())
+  for (const Group_Info& g : ParGen_Groups())
     Create_Group(g);
 
   for (const char* name : {"Btn_OK", "Btn_Cancel"}) {
@@ -79,19 +79,19 @@ void TFParGen::FormCreate() {
   Control_As<QPushButton>("Btn_Cancel")->setAutoDefault(false);
 
   // Every box starts expanded (Collapse_Expand_Creation).
-  for (const Group_Spec& g : ParGen_Groups())
+  for (const Group_Info& g : ParGen_Groups())
     Expanded[std::string(g.Name)] = true;
   Move_GroupBoxs();
   Set_Lang();
 }
 
-void TFParGen::Create_Group(const Group_Spec& g) {
+void TFParGen::Create_Group(const Group_Info& g) {
   auto* box = new QGroupBox(Q(g.Caption), this);
   box->setObjectName(Q(g.Name));
   box->hide();
   Controls[std::string(g.Name)] = box;
-  for (const Row_Spec& r : g.Rows)
-    for (const Control_Spec& c : r.Controls)
+  for (const Row_Info& r : g.Rows)
+    for (const Control_Info& c : r.Controls)
       Create_Control(c, box);
 
   const std::string group(g.Name);
@@ -107,7 +107,7 @@ void TFParGen::Create_Group(const Group_Spec& g) {
   Controls[g.Expand_Button] = expand;
 }
 
-QWidget* TFParGen::Create_Control(const Control_Spec& c, QWidget* box) {
+QWidget* TFParGen::Create_Control(const Control_Info& c, QWidget* box) {
   QWidget* parent = c.Parent.empty() ? box : Control(c.Parent);
   const std::string name(c.Name);
   QWidget* w = nullptr;
@@ -181,7 +181,7 @@ void TFParGen::Set_Lang() {
   // Both version lists come up on version 3.
   Control_As<QComboBox>("CB_PROFI_SNMP_Version")->setCurrentIndex(2);
   Control_As<QComboBox>("CB_SNMP_Version")->setCurrentIndex(2);
-  for (const Group_Spec& g : ParGen_Groups()) {
+  for (const Group_Info& g : ParGen_Groups()) {
     Control(g.Collapse_Button)->setToolTip(Q(m[978]));
     Control(g.Expand_Button)->setToolTip(Q(m[979]));
   }

@@ -60,8 +60,8 @@ protected:
 
 private:
   void FormCreate();
-  void Create_Group(const Group_Spec& g);
-  QWidget* Create_Control(const Control_Spec& c, QWidget* box);
+  void Create_Group(const Group_Info& g);
+  QWidget* Create_Control(const Control_Info& c, QWidget* box);
   void On_Change(const std::string& name);
   void On_Click(const std::string& name);
   void Limit_Text(const std::string& name);
