@@ -436,7 +436,7 @@ Compiled_Banks Compile_Banks(int product_type, const Project_Files& files) {
     f.Name = std::string(e.Name);
     f.Bytes = Cut(image.Bytes(), length);
     for (const Segment& s : image.Segments())
-      if (s.Offset < length)
+      if (s.Offset < length || (s.Length == 0 && s.Offset == length)) // empty tables show where they go
         f.Segments.push_back({s.Kind, s.Record, s.Offset, std::min(s.Length, length - s.Offset)});
     banks.Files.push_back(std::move(f));
   }
