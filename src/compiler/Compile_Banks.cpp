@@ -381,13 +381,6 @@ constexpr E Files_17[] = {
     {"bank.bin", Image_0}, {"bank1.bin", Image_2}, {"bank1_K64.bin", Image_2}, {"bank2_K64.bin", Image_3}};
 constexpr E Files_35[] = {{"bank.bin", Image_0, Block_Size}, {"bank1.bin", Image_1}, {"bank2.bin", Image_2}};
 
-std::vector<uint8_t> Cut(std::span<const uint8_t> image, size_t length) {
-  std::vector<uint8_t> bytes(image.begin(),
-                             image.begin() + static_cast<std::ptrdiff_t>(std::min(length, image.size())));
-  bytes.resize(length, 0);
-  return bytes;
-}
-
 } // namespace
 
 std::span<const Bank_File_Entry> Bank_Files_Of(int t) {
@@ -429,15 +422,23 @@ Compiled_Banks Compile_Banks(int product_type, const Project_Files& files) {
 
   Compiled_Banks banks;
   banks.Product_Type = product_type;
-  for (const Bank_File_Entry& e : Bank_Files_Of(product_type)) {
-    const Bank_Image& image = job.Images[e.Image];
+  const std::span<const Bank_File_Entry> entries = Bank_Files_Of(product_type);
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const Bank_File_Entry& e = entries[k];
+    Bank_Image& image = job.Images[e.Image];
     const size_t length = e.Length == Image_Length ? image.Length() : e.Length;
     Bank_File f;
     f.Name = std::string(e.Name);
-    f.Bytes = Cut(image.Bytes(), length);
     for (const Segment& s : image.Segments())
       if (s.Offset < length || (s.Length == 0 && s.Offset == length)) // empty tables show where they go
         f.Segments.push_back({s.Kind, s.Record, s.Offset, std::min(s.Length, length - s.Offset)});
+    const bool used_again = std::any_of(entries.begin() + static_cast<std::ptrdiff_t>(k) + 1, entries.end(),
+                                        [&](const Bank_File_Entry& later) { return later.Image == e.Image; });
+    if (used_again)
+      f.Bytes.assign(image.Bytes().begin(), image.Bytes().end());
+    else
+      f.Bytes = std::move(image.Raw());
+    f.Bytes.resize(length, 0);
     banks.Files.push_back(std::move(f));
   }
   return banks;

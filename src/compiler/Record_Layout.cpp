@@ -37,29 +37,46 @@ std::string_view Record_Name(Record_Kind kind) {
   return "?";
 }
 
-Record::Record(Record_Kind kind) : Which(kind), Data(Size_Of(kind)) { Reset(); }
+namespace {
 
-void Record::Reset() {
-  std::fill(Data.begin(), Data.end(), 0);
-  for (const Field& f : Layout_Of(Which)) {
+// A record's bytes after its reset: every byte 0, then each field's reset
+// value. Built once per record kind.
+std::vector<uint8_t> Build_Reset_Bytes(Record_Kind kind) {
+  std::vector<uint8_t> data(Size_Of(kind), 0);
+  for (const Field& f : Layout_Of(kind)) {
     switch (f.Kind) {
     case Field_Kind::U8:
     case Field_Kind::U16:
     case Field_Kind::U32:
       for (uint32_t i = 0; i < f.Count; ++i)
-        Put_Le(Data, f.Offset + i * f.Element_Width(), f.Element_Width(), f.Reset);
+        Put_Le(data, f.Offset + i * f.Element_Width(), f.Element_Width(), f.Reset);
       break;
     case Field_Kind::Bytes:
-      std::fill_n(Data.begin() + f.Offset, f.Count, static_cast<uint8_t>(f.Reset));
+      std::fill_n(data.begin() + f.Offset, f.Count, static_cast<uint8_t>(f.Reset));
       break;
     case Field_Kind::IPv4:
       for (unsigned i = 0; i < 4; ++i)
-        Data[f.Offset + i] = static_cast<uint8_t>(f.Reset >> (24 - 8 * i));
+        data[f.Offset + i] = static_cast<uint8_t>(f.Reset >> (24 - 8 * i));
       break;
     case Field_Kind::Text: break;
     }
   }
+  return data;
 }
+
+const std::vector<uint8_t>& Reset_Bytes(Record_Kind kind) {
+  static const std::array<std::vector<uint8_t>, 6> all = {
+      Build_Reset_Bytes(Record_Kind::Header),     Build_Reset_Bytes(Record_Kind::Param),
+      Build_Reset_Bytes(Record_Kind::Profibus),   Build_Reset_Bytes(Record_Kind::Ethernet),
+      Build_Reset_Bytes(Record_Kind::MBus_Param), Build_Reset_Bytes(Record_Kind::MBus_Net)};
+  return all[static_cast<size_t>(kind)];
+}
+
+} // namespace
+
+Record::Record(Record_Kind kind) : Which(kind), Data(Reset_Bytes(kind)) {}
+
+void Record::Reset() { Data = Reset_Bytes(Which); }
 
 void Record::Check(const Field& f) const {
   if (f.Record != Which || f.End() > Data.size())
