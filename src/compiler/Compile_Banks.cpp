@@ -502,4 +502,14 @@ std::vector<Written_Bank> Update_Device_Compile(int product_type, const Project_
   return written;
 }
 
+bool Run_Update_Device(int product_type, const Project_Files& files, Dialogs& dialogs) {
+  try {
+    Update_Device_Compile(product_type, files);
+    return true;
+  } catch (const Weldar_Error& e) {
+    dialogs.Error(e.what());
+    return false;
+  }
+}
+
 } // namespace weldar

@@ -5,6 +5,7 @@
 // project's "bin" folder, all or nothing.
 #include "app/Projects.h"
 #include "compiler/Bank_Image.h"
+#include "platform/Dialogs.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -47,6 +48,11 @@ struct Written_Bank {
   size_t Size = 0;
 };
 std::vector<Written_Bank> Update_Device_Compile(int product_type, const Project_Files& files);
+
+// The main window's Update Device routine: compile and write the banks. A
+// failure is shown in an error box and gives false, so that the update
+// window does not open on stale banks.
+bool Run_Update_Device(int product_type, const Project_Files& files, Dialogs& dialogs);
 
 // The bank files of a product type: which image goes into which file, with
 // the fixed length some of them are written with.
