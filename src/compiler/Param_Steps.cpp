@@ -222,6 +222,35 @@ void Fixed_SNMP_Byte_Counts(Compile_Job& job, bool param_copies) {
 // they are).
 uint64_t Stop_Bits(uint64_t index) { return index == 1 ? 2 : index; }
 
+// A serial port setting is kept in the header's two serial blocks and in
+// three copies in the parameter record.
+struct Serial_Setting {
+  const Field &H1, &H2, &P_A, &P_B, &P_C;
+};
+const Serial_Setting Baud_Setting{H::Serial_Baud, H::Serial2_Baud, P::Serial_Baud_A, P::Serial_Baud_B,
+                                  P::Serial_Baud_C};
+const Serial_Setting Parity_Setting{H::Serial_Parity, H::Serial2_Parity, P::Parity_A, P::Parity_B,
+                                    P::Parity_C};
+const Serial_Setting Stop_Bits_Setting{H::Serial_Stop_Bits, H::Serial2_Stop_Bits, P::Stop_Bits_A,
+                                       P::Stop_Bits_B, P::Stop_Bits_C};
+const Serial_Setting Data_Bits_Setting{H::Serial_Data_Bits, H::Serial2_Data_Bits, P::Data_Bits_A,
+                                       P::Data_Bits_B, P::Data_Bits_C};
+
+enum class Serial_Copies { Header, Param, Both };
+
+void Put_Serial(Compile_Job& job, const Serial_Setting& s, uint64_t value,
+                Serial_Copies to = Serial_Copies::Both) {
+  if (to != Serial_Copies::Param) {
+    job.H.Set(s.H1, value);
+    job.H.Set(s.H2, value);
+  }
+  if (to != Serial_Copies::Header) {
+    job.P.Set(s.P_A, value);
+    job.P.Set(s.P_B, value);
+    job.P.Set(s.P_C, value);
+  }
+}
+
 // Skeleton ---------------------------------------------------------------
 
 // Step 1: the fixed values, before the file is looked at.
@@ -459,28 +488,10 @@ void Modbus_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
   job.H.Set(H::Options_97, rs232);
   job.P.Set(P::Options_1520, rs232);
 
-  const uint32_t baud = r.Baud(Serial_A, "MODBUS_MASTER_BAUDRATE");
-  job.H.Set(H::Serial_Baud, baud);
-  job.H.Set(H::Serial2_Baud, baud);
-  job.P.Set(P::Serial_Baud_A, baud);
-  job.P.Set(P::Serial_Baud_B, baud);
-  job.P.Set(P::Serial_Baud_C, baud);
-
-  const uint64_t parity = r.Int("MODBUS_MASTER_PARITY", 0);
-  job.H.Set(H::Serial_Parity, parity);
-  job.H.Set(H::Serial2_Parity, parity);
-  job.P.Set(P::Parity_A, parity);
-  job.P.Set(P::Parity_B, parity);
-  job.P.Set(P::Parity_C, parity);
-
-  if (!snmp) {
-    const uint64_t stop = Stop_Bits(r.Int("MODBUS_MASTER_STOPBITS", 0));
-    job.H.Set(H::Serial_Stop_Bits, stop);
-    job.H.Set(H::Serial2_Stop_Bits, stop);
-    job.P.Set(P::Stop_Bits_A, stop);
-    job.P.Set(P::Stop_Bits_B, stop);
-    job.P.Set(P::Stop_Bits_C, stop);
-  }
+  Put_Serial(job, Baud_Setting, r.Baud(Serial_A, "MODBUS_MASTER_BAUDRATE"));
+  Put_Serial(job, Parity_Setting, r.Int("MODBUS_MASTER_PARITY", 0));
+  if (!snmp)
+    Put_Serial(job, Stop_Bits_Setting, Stop_Bits(r.Int("MODBUS_MASTER_STOPBITS", 0)));
 
   Set_HP(job, H::Master_Timeout, P::Master_Timeout, r.Int("MODBUS_MASTER_TIMEOUT", 1000));
   Set_HP(job, H::Master_Cyclic_Delay, P::Master_Cyclic_Delay, r.Int("MODBUS_MASTER_CYCLICDELAY", 100));
@@ -519,10 +530,8 @@ void Modbus_Slave_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
   if (snmp)
     Put_SNMP_Agent(job, r, false);
   job.H.Set(H::Options_97, r.Text("MODBUS_SLAVE_SERIAL", "-") == "0" ? 0x41 : 0x40);
-  job.H.Set(H::Serial_Baud, r.Baud(Serial_B, "MODBUS_SLAVE_BAUDRATE"));
-  job.H.Set(H::Serial2_Baud, job.H.Get(H::Serial_Baud));
-  job.H.Set(H::Serial_Parity, r.Int("MODBUS_SLAVE_PARITY", 0));
-  job.H.Set(H::Serial2_Parity, job.H.Get(H::Serial_Parity));
+  Put_Serial(job, Baud_Setting, r.Baud(Serial_B, "MODBUS_SLAVE_BAUDRATE"), Serial_Copies::Header);
+  Put_Serial(job, Parity_Setting, r.Int("MODBUS_SLAVE_PARITY", 0), Serial_Copies::Header);
   job.H.Set(H::Slave_ID, r.Int("MODBUS_SLAVE_IDDEVICE", 1));
   if (snmp) {
     if (r.Flag("MODBUS_SLAVE_SWAPBYTES"))
@@ -532,8 +541,7 @@ void Modbus_Slave_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
       job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType", 0));
     return;
   }
-  job.H.Set(H::Serial_Stop_Bits, Stop_Bits(r.Int("MODBUS_SLAVE_STOPBITS", 0)));
-  job.H.Set(H::Serial2_Stop_Bits, job.H.Get(H::Serial_Stop_Bits));
+  Put_Serial(job, Stop_Bits_Setting, Stop_Bits(r.Int("MODBUS_SLAVE_STOPBITS", 0)), Serial_Copies::Header);
   if (r.Flag("MODBUS_SLAVE_READ_INPUT_REG"))
     job.H.Or(H::Options_58, 0x1);
   job.H.Set(H::Input_Bytes, r.Int("MODBUS_SLAVE_NB_IN", 512));
@@ -636,29 +644,10 @@ void Serial_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
   Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("PROFINET_NB_OUT", 500));
   Set_HP(job, H::Options_97, P::Options_97, r.Text("SERIAL_SERIAL", "-") == "0" ? 9 : 8);
 
-  const uint32_t baud = r.Baud(Serial_C, "SERIAL_BAUDRATE");
-  job.H.Set(H::Serial_Baud, baud);
-  job.H.Set(H::Serial2_Baud, baud);
-  job.P.Set(P::Serial_Baud_A, baud);
-  job.P.Set(P::Serial_Baud_B, baud);
-  job.P.Set(P::Serial_Baud_C, baud);
-
-  const uint64_t parity = r.Int("SERIAL_PARITY", 0);
-  job.H.Set(H::Serial_Parity, parity);
-  job.H.Set(H::Serial2_Parity, parity);
-  job.P.Set(P::Parity_A, parity);
-  job.P.Set(P::Parity_B, parity);
-  job.P.Set(P::Parity_C, parity);
-  job.P.Set(P::Stop_Bits_A, 1);
-  job.P.Set(P::Stop_Bits_B, 1);
-  job.P.Set(P::Stop_Bits_C, 1);
-
-  const uint64_t data_bits = r.Int("SERIAL_DATABITS", 0) == 1 ? 7 : 8;
-  job.H.Set(H::Serial_Data_Bits, data_bits);
-  job.H.Set(H::Serial2_Data_Bits, data_bits);
-  job.P.Set(P::Data_Bits_A, data_bits);
-  job.P.Set(P::Data_Bits_B, data_bits);
-  job.P.Set(P::Data_Bits_C, data_bits);
+  Put_Serial(job, Baud_Setting, r.Baud(Serial_C, "SERIAL_BAUDRATE"));
+  Put_Serial(job, Parity_Setting, r.Int("SERIAL_PARITY", 0));
+  Put_Serial(job, Stop_Bits_Setting, 1, Serial_Copies::Param);
+  Put_Serial(job, Data_Bits_Setting, r.Int("SERIAL_DATABITS", 0) == 1 ? 7 : 8); // index 1 is "7 Bits"
 }
 
 // 11: PROFINET / Modbus TCP master; 19 with an SNMP agent.
