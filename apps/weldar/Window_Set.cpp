@@ -9,6 +9,7 @@
 #include "compiler/Compile_Banks.h"
 #include "lang/ui/TFAbout.h"
 #include "lang/ui/TFSoftOptions.h"
+#include "settings/ui/TFParGen.h"
 
 namespace weldar {
 
@@ -18,7 +19,7 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
   add("TFNew_Project", new TFNew_Project(state, dialogs, &main));
   add("TFOpenConf", new TFOpenConf(state, dialogs, &main));
   add("TFAbout", new TFAbout(state, dialogs, &main));
-  // TFParGen
+  add("TFParGen", new TFParGen(state, dialogs, &main));
   // TFBootTCP
   // TF_Rec_Info, TF_Sen_Info, TFCAN_Rec_Frames, TFCAN_Send_Frame, TFDefOffset, TFDNet
   // TFProfinetFileName
