@@ -6,6 +6,7 @@
 #include "app/ui/TFNew_Project.h"
 #include "app/ui/TFOpenConf.h"
 #include "app/ui/TFWeldareFirmWare.h"
+#include "compiler/Compile_Banks.h"
 #include "lang/ui/TFAbout.h"
 #include "lang/ui/TFSoftOptions.h"
 #include "settings/ui/TFParGen.h"
@@ -33,6 +34,12 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
     if (Weldar_Dialog* w = main.Window("TFAdvanceFunctions"))
       w->Show_Modal();
   };
+
+  // Update Device: compile and write the banks; the update window opens only
+  // when they were written.
+  main.Register_Task(Task::Update_Device, [&state, &dialogs] {
+    return Run_Update_Device(state.Product_Type, state.Files, dialogs);
+  });
 
   // TFModbus_TCP_Master_Set_Access, TFAdvanceFunctions, TFDMXDefVal, TFSNMP_Trap_Access,
   // TFScanDecode, TFReStart_Devices, TFNodeGuard, TFSNMP_Trap_Access_MBus
