@@ -6,10 +6,12 @@
 #include "app/ui/TFNew_Project.h"
 #include "app/ui/TFOpenConf.h"
 #include "app/ui/TFWeldareFirmWare.h"
+#include "compiler/Compile_Banks.h"
 #include "descriptions/Description_Tasks.h"
 #include "descriptions/ui/TFProfinetFileName.h"
 #include "lang/ui/TFAbout.h"
 #include "lang/ui/TFSoftOptions.h"
+#include "settings/ui/TFParGen.h"
 
 namespace weldar {
 
@@ -19,7 +21,7 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
   add("TFNew_Project", new TFNew_Project(state, dialogs, &main));
   add("TFOpenConf", new TFOpenConf(state, dialogs, &main));
   add("TFAbout", new TFAbout(state, dialogs, &main));
-  // TFParGen
+  add("TFParGen", new TFParGen(state, dialogs, &main));
   // TFBootTCP
   // TF_Rec_Info, TF_Sen_Info, TFCAN_Rec_Frames, TFCAN_Send_Frame, TFDefOffset, TFDNet
   auto* file_name = new TFProfinetFileName(state, dialogs, &main);
@@ -41,6 +43,12 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
     if (Weldar_Dialog* w = main.Window("TFAdvanceFunctions"))
       w->Show_Modal();
   };
+
+  // Update Device: compile and write the banks; the update window opens only
+  // when they were written.
+  main.Register_Task(Task::Update_Device, [&state, &dialogs] {
+    return Run_Update_Device(state.Product_Type, state.Files, dialogs);
+  });
 
   // TFModbus_TCP_Master_Set_Access, TFAdvanceFunctions, TFDMXDefVal, TFSNMP_Trap_Access,
   // TFScanDecode, TFReStart_Devices, TFNodeGuard, TFSNMP_Trap_Access_MBus
