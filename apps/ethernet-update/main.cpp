@@ -91,7 +91,9 @@ private:
   std::optional<Reply> Call(Command cmd, const std::string& payload, bool must) {
     const uint16_t seq = ++Sequence;
     const std::string datagram = Encode(Request{cmd, seq, payload});
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    // A session is tried briefly on each boot port; within a session the
+    // device answered, so it gets more patience.
+    for (int attempt = 0, attempts = must ? 8 : 3; attempt < attempts; ++attempt) {
       Sock.Send_To(Device, datagram);
       auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
       while (std::chrono::steady_clock::now() < deadline) {
