@@ -2,6 +2,7 @@
 
 #include "app/Common_Routines.h"
 #include "app/Product_Profile.h"
+#include "platform/Weldar_Error.h"
 #include "platform/Xml_Doc.h"
 
 #include <algorithm>
@@ -82,6 +83,14 @@ bool Check_Version(int product_type, const Update_Server& server, Http_Client& h
   request.Max_Bytes = kMax_Reply;
   std::optional<std::string> reply = http.Get(request);
   return reply && Is_Newer_Version(*reply, profile.Version);
+}
+
+bool Check_Version(int product_type, const std::filesystem::path& app_folder, Http_Client& http) {
+  try {
+    return Check_Version(product_type, Read_Update_Server(app_folder), http);
+  } catch (const Weldar_Error&) {
+    return false;
+  }
 }
 
 } // namespace weldar

@@ -46,5 +46,8 @@ bool Is_Newer_Version(std::string_view reply, std::string_view local_version);
 // Asks the server; any failure counts as "no newer version" and is not
 // reported. At most a short reply is read.
 bool Check_Version(int product_type, const Update_Server& server, Http_Client& http);
+// The same with the server of the app folder's setting; a setting file that
+// cannot be read counts as a failed check.
+bool Check_Version(int product_type, const std::filesystem::path& app_folder, Http_Client& http);
 
 } // namespace weldar
