@@ -34,16 +34,26 @@ bool Wait_Until(F done) {
 
 } // namespace
 
-// The window on 127.0.5.9:5000 and a device on 127.0.5.10:5000.
+// A loopback address of this test process: tests run side by side, each
+// with its own window and device on port 5000.
+std::string Own_Address(int net) {
+  const int pid = ::getpid();
+  return "127." + std::to_string(net) + "." + std::to_string((pid >> 8) & 0xFF) + "." + std::to_string(pid & 0xFF);
+}
+
+// The window on 127.6.x.y:5000 and a device on 127.7.x.y:5000.
 class Advance_Window : public ::testing::Test {
 protected:
   void SetUp() override {
+    const std::string device = Own_Address(7);
+    const size_t dot1 = device.find('.'), dot2 = device.find('.', dot1 + 1), dot3 = device.find('.', dot2 + 1);
     Dir = fs::temp_directory_path() / ("weldar_advance_window_" + std::to_string(::getpid()));
     fs::remove_all(Dir);
     fs::create_directories(Dir / "Plant");
     Write_File_Atomic(Dir / "Plant" / "ParGen.xml",
-                      "<ParGen><PROFINET_IP1>127</PROFINET_IP1><PROFINET_IP2>0</PROFINET_IP2>"
-                      "<PROFINET_IP3>5</PROFINET_IP3><PROFINET_IP4>10</PROFINET_IP4></ParGen>");
+                      "<ParGen><PROFINET_IP1>127</PROFINET_IP1><PROFINET_IP2>7</PROFINET_IP2><PROFINET_IP3>" +
+                          device.substr(dot2 + 1, dot3 - dot2 - 1) + "</PROFINET_IP3><PROFINET_IP4>" +
+                          device.substr(dot3 + 1) + "</PROFINET_IP4></ParGen>");
     Write_File_Atomic(Dir / "Plant" / "ModbusM_SetAccess.xml",
                       "<EtherNetIP_to_Modbus><Modbus_Read><row Enable=\"Y\" Slave_ID=\"1\" Type=\"Holding Register\" "
                       "Address=\"100\" NPoint=\"2\" Mnemonic=\"T1\"/></Modbus_Read><Modbus_Write/>"
@@ -51,7 +61,7 @@ protected:
     State.Product_Type = 4;
     State.Activate_Project(Dir / "Plant");
     W = std::make_unique<TFAdvanceFunctions>(State, Dlg);
-    W->Bind_Address = "127.0.5.9";
+    W->Bind_Address = Own_Address(6);
     W->Form_Show();
   }
   void TearDown() override {
@@ -66,11 +76,11 @@ protected:
   App_State State;
   Scripted_Dialogs Dlg;
   std::unique_ptr<TFAdvanceFunctions> W;
-  Udp_Socket Device{"127.0.5.10", 5000};
+  Udp_Socket Device{Own_Address(7), 5000};
 };
 
 TEST_F(Advance_Window, Shows_The_Project_Device_And_Its_Polls) {
-  EXPECT_EQ(W->E_IP_Address->text(), "127.0.5.10");
+  EXPECT_EQ(W->E_IP_Address->text().toStdString(), Own_Address(7));
   EXPECT_EQ(Cell(W->ACG, 0, 3), "Read; Slave ID = 1; Type = Holding Register; Address = 100; NPoint = 2; Mnemonic = T1; ");
   EXPECT_EQ(Cell(W->ACG2, 0, 2), Cell(W->ACG, 0, 3));
   EXPECT_EQ(Cell(W->ACG, 9, 0), "10");
@@ -84,10 +94,10 @@ TEST_F(Advance_Window, Read_Status_Shows_The_Device_Reply) {
   auto request = Device.Receive(1000ms);
   ASSERT_TRUE(request);
   EXPECT_EQ(request->Bytes, Bytes({0xB0}));
-  EXPECT_EQ(request->From, (Udp_Peer{"127.0.5.9", 5000}));
+  EXPECT_EQ(request->From, (Udp_Peer{Own_Address(6), 5000}));
 
   // A stranger's reply is ignored; the device's is shown.
-  Udp_Socket stranger("127.0.5.11", 0);
+  Udp_Socket stranger(Own_Address(8), 0);
   stranger.Send_To(request->From, Bytes({0xB0, 0xFF}));
   Device.Send_To(request->From, Bytes({0xB0, 0x01, 0x80}));
   ASSERT_TRUE(Wait_Until([&] { return Cell(W->ACG, 15, 1) == "Disable"; }));
