@@ -73,8 +73,8 @@ public:
         return;
       }
     }
-    throw Transfer_Error("no boot loader answers at " + address + " (ports " + std::to_string(port) + " and " +
-                         std::to_string(second_port) + ")");
+    throw Transfer_Error("no boot loader answers at " + address + " (ports " + std::to_string(port) +
+                         " and " + std::to_string(second_port) + ")");
   }
 
   // Sends a request until its reply comes; a refusal throws, naming `what`.
@@ -130,7 +130,8 @@ void Send_Operation(const Update_Params& params, const Update_Operation& op, Pro
   const std::string address = op.IP_Address.empty() ? params.IP_Address_Dev : op.IP_Address;
   const uint32_t start = Number(op.Start_Address, "start address");
   std::cout << Program_Name << ": " << step << " " << file << " (" << bytes.size() << " bytes) to " << address
-            << " at " << Hex(start) << (cpu == Processor::Second ? " of the second processor" : "") << std::endl;
+            << " at " << Hex(start) << (cpu == Processor::Second ? " of the second processor" : "")
+            << std::endl;
 
   Boot_Client client;
   client.Open(address, static_cast<uint16_t>(Number(op.Port, "port")),
@@ -160,7 +161,8 @@ void Send_Operation(const Update_Params& params, const Update_Operation& op, Pro
   if (op.Read_Back) {
     for (size_t at = 0; at < bytes.size(); at += Max_Chunk) {
       auto length = static_cast<uint16_t>(std::min(Max_Chunk, bytes.size() - at));
-      Reply r = client.Must(Command::Read, Payload(Read{cpu, start + static_cast<uint32_t>(at), length}), file);
+      Reply r =
+          client.Must(Command::Read, Payload(Read{cpu, start + static_cast<uint32_t>(at), length}), file);
       if (r.Payload != bytes.substr(at, length))
         throw Transfer_Error(file + ": read-back differs at byte " + std::to_string(at));
     }
@@ -175,7 +177,8 @@ void Send_Operation(const Update_Params& params, const Update_Operation& op, Pro
   if (op.Write_CSS)
     command(op.Address_CSS, op.Command_CSS, "CSS command");
   if (op.Has_WID && op.Write_Internal_Data == "1")
-    command(op.WID_Address, op.WID_Command + (op.WID_Data.empty() ? "" : ", " + op.WID_Data), "internal data");
+    command(op.WID_Address, op.WID_Command + (op.WID_Data.empty() ? "" : ", " + op.WID_Data),
+            "internal data");
   if (op.GoToApp_After) {
     client.Must(Command::Run, Payload_Run(cpu), file);
     std::cout << "  application started" << std::endl;

@@ -94,7 +94,8 @@ public:
   bool Await() {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Args.Timeout_Ms);
     while (std::chrono::steady_clock::now() < deadline) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (auto d = Sock->Receive(std::max(left, std::chrono::milliseconds(1))))
         if (F.IdUDPS1UDPRead(*d))
           return true;
@@ -188,7 +189,8 @@ void Register_Update_Commands(CLI::App& app, Context& ctx) {
       Print_Rows(s, Status_Map_Bytes * 8, false);
   }));
 
-  auto* write_status = poll->add_subcommand("write-status", "B1: disable the polls listed, enable all others");
+  auto* write_status =
+      poll->add_subcommand("write-status", "B1: disable the polls listed, enable all others");
   common(write_status);
   write_status->add_option("--disable", p.Disable, "Poll numbers to disable (1 to 1024)")->delimiter(',');
   write_status->callback(with_session([](Poll_Session& s) {

@@ -47,7 +47,8 @@ class Boot_Loader {
 public:
   Boot_Loader(const Sim_Config& config, const Boot_Options& options) : Config(config), Options(options) {
     Update_Params p = Build_Update_Params(config.Product_Type, "", {}, {}, 0);
-    for (const auto* a : {&p.Address_Protection, p.Address_Protection_Sec ? &*p.Address_Protection_Sec : nullptr})
+    for (const auto* a :
+         {&p.Address_Protection, p.Address_Protection_Sec ? &*p.Address_Protection_Sec : nullptr})
       if (a)
         if (auto v = Parse_Number(*a))
           Protection_Addresses[0].push_back(*v);
@@ -128,8 +129,9 @@ private:
       if (codes != Announced)
         return "protection codes '" + Printable(h->Codes) + "' are not " + Device_Code() + "'s";
       s.Opened[static_cast<size_t>(h->Cpu)] = true;
-      Log(Config, "boot", "hello on port " + std::to_string(port) + " (" + Cpu_Name(h->Cpu) + "), codes " +
-                              Join_Codes(codes) + " accepted");
+      Log(Config, "boot",
+          "hello on port " + std::to_string(port) + " (" + Cpu_Name(h->Cpu) + "), codes " +
+              Join_Codes(codes) + " accepted");
       reply.Payload = Device_Code();
       return {};
     }
@@ -149,9 +151,10 @@ private:
       s.Transfer = true;
       s.File = *b;
       s.Received.clear();
-      Log(Config, "boot", std::string("receiving ") + Printable(b->Name) + " (" + std::to_string(b->Size) +
-                              " bytes, " + (b->Bank_Type == 1 ? "firmware" : "bank") + ") at " + Hex(b->Start) +
-                              " of the " + Cpu_Name(b->Cpu) + " processor");
+      Log(Config, "boot",
+          std::string("receiving ") + Printable(b->Name) + " (" + std::to_string(b->Size) + " bytes, " +
+              (b->Bank_Type == 1 ? "firmware" : "bank") + ") at " + Hex(b->Start) + " of the " +
+              Cpu_Name(b->Cpu) + " processor");
       return {};
     }
     case Command::Data: {
@@ -175,7 +178,8 @@ private:
         return "end without a transfer";
       s.Transfer = false;
       if (s.Received.size() != s.File.Size)
-        return "received " + std::to_string(s.Received.size()) + " of " + std::to_string(s.File.Size) + " bytes";
+        return "received " + std::to_string(s.Received.size()) + " of " + std::to_string(s.File.Size) +
+               " bytes";
       if (Crc32(s.Received) != *crc)
         return "CRC of " + Printable(s.File.Name) + " does not match";
       if (s.File.Bank_Type == 2 && s.Received.size() == 2048 && !Block_Checksum_Holds(s.Received))
@@ -204,8 +208,9 @@ private:
       std::ostringstream bytes;
       for (char c : w->Bytes)
         bytes << " " << Hex(static_cast<uint8_t>(c));
-      Log(Config, "boot", std::string("command") + bytes.str() + " at " + Hex(w->Address) + " of the " +
-                              Cpu_Name(w->Cpu) + " processor");
+      Log(Config, "boot",
+          std::string("command") + bytes.str() + " at " + Hex(w->Address) + " of the " + Cpu_Name(w->Cpu) +
+              " processor");
       return {};
     }
     case Command::Run: {
@@ -230,13 +235,14 @@ private:
     std::filesystem::create_directories(path.parent_path());
     Write_File_Atomic(path, bytes);
     Memory[static_cast<size_t>(file.Cpu)][file.Start] = bytes;
-    Log(Config, "boot", "kept " + Printable(file.Name) + " (" + std::to_string(bytes.size()) + " bytes) as " +
-                            path.string());
+    Log(Config, "boot",
+        "kept " + Printable(file.Name) + " (" + std::to_string(bytes.size()) + " bytes) as " + path.string());
     if (Options.Show_Header && file.Bank_Type == 2 && bytes.size() == 2048)
-      Log(Config, "boot", "block image, checksum " + Hex(static_cast<uint32_t>(static_cast<uint8_t>(bytes[2044]) |
-                                                                             static_cast<uint8_t>(bytes[2045]) << 8 |
-                                                                             static_cast<uint8_t>(bytes[2046]) << 16 |
-                                                                             static_cast<uint8_t>(bytes[2047]) << 24)));
+      Log(Config, "boot",
+          "block image, checksum " + Hex(static_cast<uint32_t>(static_cast<uint8_t>(bytes[2044]) |
+                                                               static_cast<uint8_t>(bytes[2045]) << 8 |
+                                                               static_cast<uint8_t>(bytes[2046]) << 16 |
+                                                               static_cast<uint8_t>(bytes[2047]) << 24)));
   }
 
   std::optional<std::string> Read_Memory(Processor cpu, uint32_t address, uint16_t length) const {

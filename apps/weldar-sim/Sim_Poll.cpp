@@ -46,8 +46,9 @@ public:
     switch (code) {
     case B0_Read_Status:
       Sock.Send_To(d.From, B0_Reply(Disabled));
-      Log(Config, "poll", "B0 from " + from + ": " + std::to_string(Count(true)) + " of " +
-                              std::to_string(Disabled.size()) + " polls disabled");
+      Log(Config, "poll",
+          "B0 from " + from + ": " + std::to_string(Count(true)) + " of " + std::to_string(Disabled.size()) +
+              " polls disabled");
       return;
     case B1_Write_Status:
       if (auto status = B1_Request_Status(d.Bytes)) {
@@ -64,7 +65,8 @@ public:
     case B3_Write_Transparent:
       if (d.Bytes.size() >= 2) {
         Transparent = arg(1) == 1;
-        Log(Config, "poll", std::string("B3 from ") + from + ": transparent mode " + (Transparent ? "on" : "off"));
+        Log(Config, "poll",
+            std::string("B3 from ") + from + ": transparent mode " + (Transparent ? "on" : "off"));
         return;
       }
       break;
@@ -80,16 +82,17 @@ public:
             Disabled[i] = arg(2) != 0;
             ++n;
           }
-        Log(Config, "poll", "B5 from " + from + ": " + std::to_string(n) + " polls of slave " +
-                                std::to_string(arg(1)) + (arg(2) ? " disabled" : " enabled"));
+        Log(Config, "poll",
+            "B5 from " + from + ": " + std::to_string(n) + " polls of slave " + std::to_string(arg(1)) +
+                (arg(2) ? " disabled" : " enabled"));
         return;
       }
       break;
     case B6_One_Poll:
       if (d.Bytes.size() >= 3 && arg(1) >= 1 && arg(1) <= Disabled.size()) {
         Disabled[arg(1) - 1u] = arg(2) != 0;
-        Log(Config, "poll", "B6 from " + from + ": poll " + std::to_string(arg(1)) +
-                                (arg(2) ? " disabled" : " enabled"));
+        Log(Config, "poll",
+            "B6 from " + from + ": poll " + std::to_string(arg(1)) + (arg(2) ? " disabled" : " enabled"));
         return;
       }
       break;
@@ -110,7 +113,9 @@ public:
   }
 
 private:
-  size_t Count(bool disabled) const { return static_cast<size_t>(std::count(Disabled.begin(), Disabled.end(), disabled)); }
+  size_t Count(bool disabled) const {
+    return static_cast<size_t>(std::count(Disabled.begin(), Disabled.end(), disabled));
+  }
   std::string List(bool disabled) const {
     std::string text;
     for (size_t i = 0; i < Disabled.size(); ++i)

@@ -1,5 +1,6 @@
 #include "platform/Icmp_Echo.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -10,7 +11,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <algorithm>
 #include <vector>
 
 namespace weldar {
@@ -80,7 +80,8 @@ Echo_Result Icmp_Echo_Client::Echo(const std::string& address, std::chrono::mill
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::vector<uint8_t> buf(65536);
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0)
       return {Kind::No_Reply, 0, {}};
     pollfd p{s.Fd, POLLIN, 0};

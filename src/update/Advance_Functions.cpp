@@ -39,7 +39,8 @@ std::vector<std::string> Advance_Functions::Form_Show(const std::filesystem::pat
       Load_Xml_File(doc, pargen);
       pugi::xml_node root = Xml_Root(doc);
       E_IP_Address = Child_Text(root, "PROFINET_IP1", "192") + "." + Child_Text(root, "PROFINET_IP2", "168") +
-                     "." + Child_Text(root, "PROFINET_IP3", "0") + "." + Child_Text(root, "PROFINET_IP4", "5");
+                     "." + Child_Text(root, "PROFINET_IP3", "0") + "." +
+                     Child_Text(root, "PROFINET_IP4", "5");
     } catch (const Weldar_Error& e) {
       problems.push_back(e.what());
     }
@@ -54,8 +55,8 @@ std::vector<std::string> Advance_Functions::Form_Show(const std::filesystem::pat
       for (size_t i = 0; i < polls.size() && i < Rows.size(); ++i) {
         const Modbus_Poll& p = polls[i];
         // Captions of the read grid, then of the write grid.
-        std::array<int, 5> captions = p.Write ? std::array{266, 267, 268, 269, 275}
-                                              : std::array{256, 257, 258, 259, 264};
+        std::array<int, 5> captions =
+            p.Write ? std::array{266, 267, 268, 269, 275} : std::array{256, 257, 258, 259, 264};
         std::array<const std::string*, 5> values{&p.Slave_ID, &p.Type, &p.Address, &p.NPoint, &p.Mnemonic};
         std::string text = Catalog[p.Write ? 850 : 849] + "; ";
         for (size_t k = 0; k < captions.size(); ++k)

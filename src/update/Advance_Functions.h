@@ -28,7 +28,7 @@ class Advance_Functions {
 public:
   static constexpr int Poll_Rows = 1024;
   struct Poll_Row {
-    std::string Read_Status;            // "Enable", "Disable" or empty
+    std::string Read_Status;             // "Enable", "Disable" or empty
     std::string Write_Status = "Enable"; // "Enable" or "Disable"
     std::string Description;
     std::string Read_Errors;
@@ -52,11 +52,11 @@ public:
 
   // The requests: each returns its datagram and sets Last_CMD as its
   // reply needs.
-  std::string Btn_Read_Status();                           // B0
-  std::string Btn_Write_Status() const;                    // B1
-  std::string Btn_Read_Errors();                           // B2
-  std::string Btn_Write_Transparent(bool enable) const;    // B3
-  std::string Btn_Read_Transparent();                      // B4, shows "--"
+  std::string Btn_Read_Status();                        // B0
+  std::string Btn_Write_Status() const;                 // B1
+  std::string Btn_Read_Errors();                        // B2
+  std::string Btn_Write_Transparent(bool enable) const; // B3
+  std::string Btn_Read_Transparent();                   // B4, shows "--"
   // B5 and B6: message 853 or 854 when the number is out of range; nothing
   // is to be sent then.
   Check_Result Btn_B5_Write(std::string_view slave_id, bool disable, std::string& datagram);

@@ -19,9 +19,7 @@ std::vector<bool> Status_Bits(std::string_view bytes) {
   return disabled;
 }
 
-bool Starts_With(std::string_view d, Poll_Command c) {
-  return !d.empty() && static_cast<uint8_t>(d[0]) == c;
-}
+bool Starts_With(std::string_view d, Poll_Command c) { return !d.empty() && static_cast<uint8_t>(d[0]) == c; }
 
 } // namespace
 

@@ -42,8 +42,8 @@ Update_Server Read_Update_Server(const std::filesystem::path& app_folder) {
 }
 
 std::string Version_Query_Url(const Update_Server& server, int product_type) {
-  return server.Web_Host + "/home/download/GetversionSW.asp?nomesw=" +
-         std::string(Update_Check_Profile(product_type).Sw_Code);
+  return server.Web_Host +
+         "/home/download/GetversionSW.asp?nomesw=" + std::string(Update_Check_Profile(product_type).Sw_Code);
 }
 
 std::string Download_Link(const Update_Server& server, int product_type) {

@@ -88,7 +88,9 @@ const std::initializer_list<int> kSecondSideTypes = {0, 6, 8, 11, 15, 27, 28, 32
 
 } // namespace
 
-bool Uses_Parameter_File(int type) { return Is_Product_Type(type) && !In(type, {1, 2, 3, 5, 7, 14, 22, 23, 24}); }
+bool Uses_Parameter_File(int type) {
+  return Is_Product_Type(type) && !In(type, {1, 2, 3, 5, 7, 14, 22, 23, 24});
+}
 
 Update_Params Compile_XML_Parameter(int type, const std::string& ip, const Update_Choice& c,
                                     const Update_Folders& f, int map_type_018) {
@@ -120,13 +122,14 @@ Update_Params Compile_XML_Parameter(int type, const std::string& ip, const Updat
     }
     if (In(type, kSecondImageTypes)) {
       const char* file = In(type, {0, 6, 8, 11}) ? "bank3.bin"
-                         : type == 9              ? "bank_K64.bin"
-                         : type == 17             ? "bank1_K64.bin"
-                                                  : "bank1.bin";
+                         : type == 9             ? "bank_K64.bin"
+                         : type == 17            ? "bank1_K64.bin"
+                                                 : "bank1.bin";
       ops.push_back(Bank_Step(code2, Bank(f, file), "0x07000", In(type, {9, 12, 13}), c));
     }
     if (In(type, {4, 17, 18, 35, 1018, 2004}))
-      ops.push_back(Bank_Step(code2, Bank(f, type == 17 ? "bank2_K64.bin" : "bank2.bin"), "0x80000", true, c));
+      ops.push_back(
+          Bank_Step(code2, Bank(f, type == 17 ? "bank2_K64.bin" : "bank2.bin"), "0x80000", true, c));
     if (In(type, kSecondSideTypes)) {
       const char* start = In(type, {6, 11, 28, 32}) ? "0x58000" : In(type, {8, 33}) ? "0x56000" : "0x50000";
       ops.push_back(Bank_Step(In(type, {0, 6, 8, 11}) ? code1 : "", Bank(f, "bank2.bin"), start, true, c));

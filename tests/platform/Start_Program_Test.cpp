@@ -14,7 +14,8 @@ namespace {
 // A program that ends after a fixed time of the virtual clock.
 class Timed_Launcher : public Program_Launcher {
 public:
-  Timed_Launcher(Virtual_Clock& clock, std::optional<std::chrono::milliseconds> runs) : Clock(clock), Runs(runs) {}
+  Timed_Launcher(Virtual_Clock& clock, std::optional<std::chrono::milliseconds> runs)
+      : Clock(clock), Runs(runs) {}
   std::unique_ptr<Child_Process> Start(const Program_Request& r) override {
     Started.push_back(r);
     if (!Runs)
@@ -52,7 +53,8 @@ TEST(Start_Program, Waits_For_The_Program_Or_For_The_Bound_In_Virtual_Time) {
     Virtual_Clock clock;
     Timed_Launcher launcher(clock, c.Runs);
     int looks = 0;
-    Launch_Result r = Start_Program({"/opt/x/Ethernet_Update", {}, false, {}}, clock, launcher, [&] { ++looks; });
+    Launch_Result r =
+        Start_Program({"/opt/x/Ethernet_Update", {}, false, {}}, clock, launcher, [&] { ++looks; });
     EXPECT_EQ(r.End, c.End) << c.Name;
     EXPECT_EQ(clock.Elapsed, c.Returns_After) << c.Name;
     if (c.End == Launch_End::Ended) {
@@ -82,8 +84,10 @@ TEST(Start_Program, Arguments_Reach_The_Program_Untouched_By_Any_Shell) {
   EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
 
   // The environment given on top of ours reaches the program.
-  Program_Request env{"/bin/sh", {"-c", "printf %s \"$WELDAR_PROBE\" > \"$1\"", "sh", (dir / "env").string()},
-                      true, {{"WELDAR_PROBE", "seen"}}};
+  Program_Request env{"/bin/sh",
+                      {"-c", "printf %s \"$WELDAR_PROBE\" > \"$1\"", "sh", (dir / "env").string()},
+                      true,
+                      {{"WELDAR_PROBE", "seen"}}};
   ASSERT_EQ(Start_Program(env, Real_Clock()).End, Launch_End::Ended);
   std::ifstream in(dir / "env");
   std::string text;

@@ -62,7 +62,8 @@ TEST_F(Advance_Functions_Test, B0_Reply_Marks_Each_Poll) {
 
 TEST_F(Advance_Functions_Test, B2_Reply_Shows_Unsigned_Counters) {
   F.Btn_Read_Errors();
-  ASSERT_TRUE(F.IdUDPS1UDPRead(From_Device(Bytes({0xB2, 0x01, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x07}))));
+  ASSERT_TRUE(
+      F.IdUDPS1UDPRead(From_Device(Bytes({0xB2, 0x01, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x07}))));
   EXPECT_EQ(F.Rows[0].Read_Errors, "1");
   EXPECT_EQ(F.Rows[1].Read_Errors, "4294967295");
   EXPECT_EQ(F.Rows[2].Read_Errors, ""); // a partial counter is ignored
@@ -79,7 +80,12 @@ TEST_F(Advance_Functions_Test, Replies_Are_Judged_Against_The_Last_Request) {
       {"B0 without request", [&] { F.Last_CMD = -1; }, Bytes({0xB0, 0x01}), false},
       {"B0 too short", [&] { F.Btn_Read_Status(); }, Bytes({0xB0}), false},
       {"B4 after B4", [&] { F.Btn_Read_Transparent(); }, Bytes({0xB4, 0x01}), true},
-      {"B4 after B5", [&] { std::string d; F.Btn_B5_Write("3", false, d); }, Bytes({0xB4, 0x01}), false},
+      {"B4 after B5",
+       [&] {
+         std::string d;
+         F.Btn_B5_Write("3", false, d);
+       },
+       Bytes({0xB4, 0x01}), false},
       {"empty datagram", [&] { F.Btn_Read_Status(); }, "", false},
   };
   for (const auto& c : cases) {
@@ -107,8 +113,8 @@ TEST_F(Advance_Functions_Test, B5_And_B6_Check_Their_Numbers) {
     const char* Text;
     int Message; // -1: sent
   } cases[] = {
-      {true, "0", 853},   {true, "248", 853}, {true, "1", -1},   {true, "247", -1}, {true, "x", 853},
-      {true, "", 853},    {false, "0", -1},   {false, "255", -1}, {false, "256", 854}, {false, "-1", 854},
+      {true, "0", 853}, {true, "248", 853}, {true, "1", -1},    {true, "247", -1},   {true, "x", 853},
+      {true, "", 853},  {false, "0", -1},   {false, "255", -1}, {false, "256", 854}, {false, "-1", 854},
   };
   for (const auto& c : cases) {
     std::string d;
@@ -128,20 +134,24 @@ TEST_F(Advance_Functions_Test, B5_And_B6_Check_Their_Numbers) {
 TEST_F(Advance_Functions_Test, Showing_Takes_The_Address_And_The_Descriptions_Of_The_Project) {
   auto dir = std::filesystem::temp_directory_path() / "weldar_advance_functions";
   std::filesystem::create_directories(dir);
-  Write_File_Atomic(dir / "ParGen.xml", "<ParGen><PROFINET_IP1>127</PROFINET_IP1><PROFINET_IP4>7</PROFINET_IP4>"
-                                        "</ParGen>");
-  Write_File_Atomic(dir / "ModbusM_SetAccess.xml",
-                    "<EtherNetIP_to_Modbus><Modbus_Read><row Enable=\"Y\" Slave_ID=\"1\" Type=\"3\" Address=\"100\" "
-                    "NPoint=\"2\" Mnemonic=\"T1\"/></Modbus_Read><Modbus_Write><row Slave_ID=\"4\" Type=\"Coil "
-                    "Status\" Address=\"7\" NPoint=\"1\" Mnemonic=\"V\"/></Modbus_Write></EtherNetIP_to_Modbus>");
+  Write_File_Atomic(dir / "ParGen.xml",
+                    "<ParGen><PROFINET_IP1>127</PROFINET_IP1><PROFINET_IP4>7</PROFINET_IP4>"
+                    "</ParGen>");
+  Write_File_Atomic(
+      dir / "ModbusM_SetAccess.xml",
+      "<EtherNetIP_to_Modbus><Modbus_Read><row Enable=\"Y\" Slave_ID=\"1\" Type=\"3\" Address=\"100\" "
+      "NPoint=\"2\" Mnemonic=\"T1\"/></Modbus_Read><Modbus_Write><row Slave_ID=\"4\" Type=\"Coil "
+      "Status\" Address=\"7\" NPoint=\"1\" Mnemonic=\"V\"/></Modbus_Write></EtherNetIP_to_Modbus>");
   F.Rows[5].Write_Status = "Disable";
   F.Rows[5].Read_Status = "Disable";
   F.Rows[7].Description = "old";
   auto problems = F.Form_Show(dir / "ParGen.xml", dir / "ModbusM_SetAccess.xml");
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(F.E_IP_Address, "127.168.0.7");
-  EXPECT_EQ(F.Rows[0].Description, "Read; Slave ID = 1; Type = 3; Address = 100; NPoint = 2; Mnemonic = T1; ");
-  EXPECT_EQ(F.Rows[1].Description, "Write; Slave ID = 4; Type = Coil Status; Address = 7; NPoint = 1; Mnemonic = V; ");
+  EXPECT_EQ(F.Rows[0].Description,
+            "Read; Slave ID = 1; Type = 3; Address = 100; NPoint = 2; Mnemonic = T1; ");
+  EXPECT_EQ(F.Rows[1].Description,
+            "Write; Slave ID = 4; Type = Coil Status; Address = 7; NPoint = 1; Mnemonic = V; ");
   EXPECT_EQ(F.Rows[7].Description, "");
   EXPECT_EQ(F.Rows[5].Write_Status, "Enable");
   EXPECT_EQ(F.Rows[5].Read_Status, "Disable"); // kept from before

@@ -31,13 +31,30 @@ TEST(Boot_Protocol, Requests_And_Replies_Survive_Encoding) {
 
 TEST(Boot_Protocol, Malformed_Datagrams_Are_Refused) {
   const std::string cases[] = {
-      "", "W", "WB", "WB\x01", "XB\x01\x00\x00", std::string("WB\x09\x00\x00", 5), std::string("WB\x00\x00\x00", 5),
+      "",
+      "W",
+      "WB",
+      "WB\x01",
+      "XB\x01\x00\x00",
+      std::string("WB\x09\x00\x00", 5),
+      std::string("WB\x00\x00\x00", 5),
   };
   for (const auto& c : cases)
     EXPECT_FALSE(Decode_Request(c)) << c.size();
   EXPECT_FALSE(Parse_Begin(std::string("\x00\x02\x00", 3)));
-  EXPECT_FALSE(Parse_Begin(std::string("\x05\x02\x00\x00" "\0\0\0\0" "\0\0\0\0" "\x00", 13))) << "no processor 5";
-  EXPECT_FALSE(Parse_Begin(std::string("\x00\x02\x00\x00" "\0\0\0\0" "\0\0\0\0" "\x09" "ab", 15))) << "short name";
+  EXPECT_FALSE(Parse_Begin(std::string("\x05\x02\x00\x00"
+                                       "\0\0\0\0"
+                                       "\0\0\0\0"
+                                       "\x00",
+                                       13)))
+      << "no processor 5";
+  EXPECT_FALSE(Parse_Begin(std::string("\x00\x02\x00\x00"
+                                       "\0\0\0\0"
+                                       "\0\0\0\0"
+                                       "\x09"
+                                       "ab",
+                                       15)))
+      << "short name";
   EXPECT_FALSE(Parse_Data(std::string(4, '\0') + std::string(Max_Chunk + 1, 'x')));
   EXPECT_FALSE(Parse_Read(Payload(Read{Processor::Main, 0, static_cast<uint16_t>(Max_Chunk + 1)})));
   EXPECT_FALSE(Parse_End("abc"));

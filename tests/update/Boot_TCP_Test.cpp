@@ -42,14 +42,15 @@ namespace {
 // gives the scripted outcome (the last one repeats).
 class Scripted_Echo : public Echo_Client {
 public:
-  Scripted_Echo(Virtual_Clock& clock, std::deque<Echo_Result> script) : Clock(clock), Script(std::move(script)) {}
+  Scripted_Echo(Virtual_Clock& clock, std::deque<Echo_Result> script)
+      : Clock(clock), Script(std::move(script)) {}
   Echo_Result Echo(const std::string& address, std::chrono::milliseconds timeout,
                    const std::function<void()>& while_waiting) override {
     ++Requests;
     Echo_Result r = Script.front();
     if (Script.size() > 1)
       Script.pop_front();
-    Clock.Advance(r.Outcome == Echo_Result::Kind::Reply ? 2ms
+    Clock.Advance(r.Outcome == Echo_Result::Kind::Reply   ? 2ms
                   : r.Outcome == Echo_Result::Kind::Error ? 0ms
                                                           : timeout);
     return r;

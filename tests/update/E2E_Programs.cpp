@@ -58,32 +58,35 @@ std::string Slurp(const std::filesystem::path& p) {
 
 } // namespace
 
-std::filesystem::path Bin(const std::string& program) { return std::filesystem::path(WELDAR_BIN_DIR) / program; }
+std::filesystem::path Bin(const std::string& program) {
+  return std::filesystem::path(WELDAR_BIN_DIR) / program;
+}
 
 Run_Result Run_Program(const std::filesystem::path& program, const std::vector<std::string>& args,
-               const std::vector<std::pair<std::string, std::string>>& env) {
+                       const std::vector<std::pair<std::string, std::string>>& env) {
   static int counter = 0;
   auto base = std::filesystem::temp_directory_path() /
               ("weldar_e2e_run_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
   pid_t pid = Spawn(program, args, env, base.string() + ".out", base.string() + ".err");
   int status = 0;
   ::waitpid(pid, &status, 0);
-  Run_Result r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), Slurp(base.string() + ".out"),
-               Slurp(base.string() + ".err")};
+  Run_Result r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+               Slurp(base.string() + ".out"), Slurp(base.string() + ".err")};
   std::filesystem::remove(base.string() + ".out");
   std::filesystem::remove(base.string() + ".err");
   return r;
 }
 
 std::filesystem::path Fresh_Folder(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("weldar_e2e_" + name + "_" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("weldar_e2e_" + name + "_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
 }
 
-Simulator::Simulator(const std::string& address, const std::filesystem::path& state, std::vector<std::string> extra,
-                     int services)
+Simulator::Simulator(const std::string& address, const std::filesystem::path& state,
+                     std::vector<std::string> extra, int services)
     : State(state), Log_File(state.string() + ".log") {
   std::vector<std::string> args{"--address", address, "--state", state.string()};
   args.insert(args.end(), extra.begin(), extra.end());

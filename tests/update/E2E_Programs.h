@@ -17,7 +17,7 @@ struct Run_Result {
 
 // Runs a program to its end, its output captured.
 Run_Result Run_Program(const std::filesystem::path& program, const std::vector<std::string>& args,
-               const std::vector<std::pair<std::string, std::string>>& env = {});
+                       const std::vector<std::pair<std::string, std::string>>& env = {});
 
 // A fresh, empty folder for one test.
 std::filesystem::path Fresh_Folder(const std::string& name);
@@ -26,8 +26,8 @@ std::filesystem::path Fresh_Folder(const std::string& name);
 class Simulator {
 public:
   // Ready once each of its `services` (boot on two ports, poll) listens.
-  Simulator(const std::string& address, const std::filesystem::path& state, std::vector<std::string> extra = {},
-            int services = 3);
+  Simulator(const std::string& address, const std::filesystem::path& state,
+            std::vector<std::string> extra = {}, int services = 3);
   ~Simulator();
   Simulator(const Simulator&) = delete;
   Simulator& operator=(const Simulator&) = delete;

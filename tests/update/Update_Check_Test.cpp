@@ -28,9 +28,9 @@ TEST(Update_Check, Conv_Version_Reads_Digit_Point_Three_Digits) {
     const char* Text;
     int Number;
   } cases[] = {
-      {"VER. 1.302", 1302}, {"1.301", 1301},   {"VER. 2.1", -1},        {"VER.  1.400 ", 1400},
-      {"1.400", 1400},      {"", -1},          {"VER. 1.30", -1},       {"VER. 1.3a2", -1},
-      {"VER. 12.345", -1},  {"X 0.000", 0},    {"VER. 1.3021", 1302},   {"VER. A.302", -1},
+      {"VER. 1.302", 1302}, {"1.301", 1301}, {"VER. 2.1", -1},      {"VER.  1.400 ", 1400},
+      {"1.400", 1400},      {"", -1},        {"VER. 1.30", -1},     {"VER. 1.3a2", -1},
+      {"VER. 12.345", -1},  {"X 0.000", 0},  {"VER. 1.3021", 1302}, {"VER. A.302", -1},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Conv_Version(c.Text), c.Number) << '"' << c.Text << '"';
@@ -41,9 +41,9 @@ TEST(Update_Check, A_Newer_Server_Version_Is_Reported) {
     const char* Reply;
     bool Newer;
   } cases[] = {
-      {"VER. 1.301", false},  {"VER. 1.302", true}, {"ver. 0.000", false}, {"1.400", true},
-      {"  VER. 1.302\r\n", true}, {"", false},      {"VER. 2.1", false},   {"VER. 1.300", false},
-      {"<html>error</html>", false},
+      {"VER. 1.301", false}, {"VER. 1.302", true},       {"ver. 0.000", false},
+      {"1.400", true},       {"  VER. 1.302\r\n", true}, {"", false},
+      {"VER. 2.1", false},   {"VER. 1.300", false},      {"<html>error</html>", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Is_Newer_Version(c.Reply, "1.301"), c.Newer) << '"' << c.Reply << '"';

@@ -19,8 +19,8 @@ namespace {
 // An app folder with firmware images and a project with two bank files.
 struct Update_Setup {
   fs::path Root, App, Project;
-  explicit Update_Setup(const std::string& name) : Root(Fresh_Folder(name)), App(Root / "app"),
-                                                   Project(Root / "app" / "PROJECTS" / "Plant") {
+  explicit Update_Setup(const std::string& name)
+      : Root(Fresh_Folder(name)), App(Root / "app"), Project(Root / "app" / "PROJECTS" / "Plant") {
     fs::create_directories(App / "MASTER");
     fs::create_directories(Project / "bin");
     for (const char* image : {"SimGZ012.sim", "SimGZ012_K64.sim", "SimGZ012_STM32.sim", "simGZ001.sim"})
@@ -34,7 +34,9 @@ struct Update_Setup {
     args.insert(args.begin(), {"--app-folder", App.string()});
     return Run_Program(Bin("weldar-cli"), args);
   }
-  Run_Result Updater() { return Run_Program(Bin("Ethernet_Update"), {}, {{"WELDAR_APP_FOLDER", App.string()}}); }
+  Run_Result Updater() {
+    return Run_Program(Bin("Ethernet_Update"), {}, {{"WELDAR_APP_FOLDER", App.string()}});
+  }
   void Edit_Params(const std::string& from, const std::string& to) {
     std::string xml = Read_File(App / "Ethernet_Update.xml");
     size_t at = xml.find(from);
@@ -79,10 +81,13 @@ TEST(Update_E2E, Refused_Transfers_Are_Reported_By_The_Updater) {
     const char* Reported;
   } cases[] = {
       {"wrong protection code of a step",
-       [](Update_Setup& s) { s.Edit_Params("<Ope_Protection_Enabled>0x1AC<", "<Ope_Protection_Enabled>0x1AD<"); },
+       [](Update_Setup& s) {
+         s.Edit_Params("<Ope_Protection_Enabled>0x1AC<", "<Ope_Protection_Enabled>0x1AD<");
+       },
        "protection code 0x1AD is not known to GZ012"},
       {"wrong protection codes of the device",
-       [](Update_Setup& s) { s.Edit_Params("<Protection>0x5C<", "<Protection>0x5D<"); }, "refused the session"},
+       [](Update_Setup& s) { s.Edit_Params("<Protection>0x5C<", "<Protection>0x5D<"); },
+       "refused the session"},
       {"corrupted bank",
        [](Update_Setup& s) {
          std::string b = Read_File(s.Project / "bin" / "bank1.bin");
@@ -90,8 +95,10 @@ TEST(Update_E2E, Refused_Transfers_Are_Reported_By_The_Updater) {
          Write_File_Atomic(s.Project / "bin" / "bank1.bin", b);
        },
        "block checksum of bank1.bin does not hold"},
-      {"missing bank", [](Update_Setup& s) { fs::remove(s.Project / "bin" / "bank.bin"); }, "bank.bin: cannot be read"},
-      {"no device there", [](Update_Setup& s) { s.Edit_Params("127.0.5.2", "127.0.5.99"); }, "no boot loader answers"},
+      {"missing bank", [](Update_Setup& s) { fs::remove(s.Project / "bin" / "bank.bin"); },
+       "bank.bin: cannot be read"},
+      {"no device there", [](Update_Setup& s) { s.Edit_Params("127.0.5.2", "127.0.5.99"); },
+       "no boot loader answers"},
       {"a device beyond loopback", [](Update_Setup& s) { s.Edit_Params("127.0.5.2", "192.168.2.205"); },
        "only to a simulated converter"},
   };
@@ -111,7 +118,8 @@ TEST(Update_E2E, Update_Params_Runs_The_Updater_Of_The_Product_Type) {
   Update_Setup s("update_run");
   {
     Simulator sim("127.0.5.3", s.Root / "sim12");
-    Run_Result r = s.Cli({"update-params", s.Project.string(), "--device", "127.0.5.3", "--project", "--run"});
+    Run_Result r =
+        s.Cli({"update-params", s.Project.string(), "--device", "127.0.5.3", "--project", "--run"});
     EXPECT_EQ(r.Exit, 0) << r.Out << r.Err;
     EXPECT_EQ(Kept(sim, "main", "0x68000"), Read_File(s.Project / "bin" / "bank.bin"));
   }
@@ -144,11 +152,11 @@ TEST(Update_E2E, A_New_Project_Compiled_And_Sent) {
   Run_Result created = s.Cli({"new-project", "Line4"});
   ASSERT_EQ(created.Exit, 0) << created.Err;
   fs::path project = created.Out.substr(0, created.Out.find('\n'));
-  for (std::vector<std::string> step : {std::vector<std::string>{"pargen-new", project.string()},
-                                        {"pargen-set", project.string(), "PROFINET_IP4=7"},
-                                        {"compile", project.string()},
-                                        {"update-params", project.string(), "--device", "127.0.5.4", "--project",
-                                         "--read-project"}}) {
+  for (std::vector<std::string> step :
+       {std::vector<std::string>{"pargen-new", project.string()},
+        {"pargen-set", project.string(), "PROFINET_IP4=7"},
+        {"compile", project.string()},
+        {"update-params", project.string(), "--device", "127.0.5.4", "--project", "--read-project"}}) {
     Run_Result r = s.Cli(step);
     ASSERT_EQ(r.Exit, 0) << step[0] << ": " << r.Out << r.Err;
   }
@@ -197,8 +205,9 @@ TEST(Update_E2E, Poll_Control_Of_The_Simulated_Converter) {
   Run_Result errors = cli({"read-errors", "--count", "3"});
   EXPECT_EQ(errors.Exit, 0) << errors.Err;
   EXPECT_EQ(errors.Out.substr(0, 4), "1\t0\n") << errors.Out;
-  Run_Result silent = Run_Program(Bin("weldar-cli"), {"--app-folder", root.string(), "poll", "read-status", "--device",
-                                              "127.0.5.97", "--bind", "127.0.5.6", "--timeout", "100"});
+  Run_Result silent =
+      Run_Program(Bin("weldar-cli"), {"--app-folder", root.string(), "poll", "read-status", "--device",
+                                      "127.0.5.97", "--bind", "127.0.5.6", "--timeout", "100"});
   EXPECT_EQ(silent.Exit, 1);
   EXPECT_NE(silent.Err.find("no reply from 127.0.5.97"), std::string::npos);
   fs::remove_all(root);

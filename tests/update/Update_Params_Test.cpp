@@ -48,7 +48,8 @@ std::string Code(int type, size_t i) { return Protection_Codes(type).at(i); }
 
 TEST(Update_Params, Type_12_With_All_Boxes_Is_The_Golden_File) {
   Update_Params p = Compile_XML_Parameter(12, "127.0.0.2", Update_Choice{}, kFolders, 0);
-  std::string golden = Read_File(std::filesystem::path(WELDAR_TEST_DATA) / "update" / "Ethernet_Update_12.xml");
+  std::string golden =
+      Read_File(std::filesystem::path(WELDAR_TEST_DATA) / "update" / "Ethernet_Update_12.xml");
   while (!golden.empty() && (golden.back() == '\n' || golden.back() == '\r'))
     golden.pop_back();
   EXPECT_EQ(Update_Params_Xml(p), golden);
@@ -60,18 +61,22 @@ TEST(Update_Params, Type_12_Writes_The_Steps_Of_The_Ticked_Boxes) {
     bool Firmware, Project;
     std::vector<Step> Main, Second;
   } cases[] = {
-      {true, true,
+      {true,
+       true,
        {{Master("SimGZ012.sim"), "0x8000", "1", c1, false},
         {Master("SimGZ012_K64.sim"), "0x8000", "1", c2, false},
         {Bin("bank.bin"), "0x68000", "2", c1, true},
         {Bin("bank1.bin"), "0x07000", "2", c2, true}},
        {{Master("SimGZ012_STM32.sim"), "0x08040000", "1", "", false},
         {Bin("bank1.bin"), "0x08020800", "2", "", true}}},
-      {false, true,
+      {false,
+       true,
        {{Bin("bank.bin"), "0x68000", "2", c1, true}, {Bin("bank1.bin"), "0x07000", "2", c2, true}},
        {{Bin("bank1.bin"), "0x08020800", "2", "", true}}},
-      {true, false,
-       {{Master("SimGZ012.sim"), "0x8000", "1", c1, true}, {Master("SimGZ012_K64.sim"), "0x8000", "1", c2, true}},
+      {true,
+       false,
+       {{Master("SimGZ012.sim"), "0x8000", "1", c1, true},
+        {Master("SimGZ012_K64.sim"), "0x8000", "1", c2, true}},
        {{Master("SimGZ012_STM32.sim"), "0x08040000", "1", "", true}}},
       {false, false, {}, {}},
   };
@@ -90,9 +95,10 @@ TEST(Update_Params, Type_12_Writes_The_Steps_Of_The_Ticked_Boxes) {
                           "<Address_Protection_Sec>0x07800<", "<Protections><Protection>"})
       EXPECT_NE(xml.find(e), std::string::npos) << e;
     if (c.Main.empty()) {
-      EXPECT_NE(xml.find("<Operations/><STM32><Address_Protection>0x08020000</Address_Protection><Operations/>"
-                         "</STM32>"),
-                std::string::npos)
+      EXPECT_NE(
+          xml.find("<Operations/><STM32><Address_Protection>0x08020000</Address_Protection><Operations/>"
+                   "</STM32>"),
+          std::string::npos)
           << xml;
     }
   }
@@ -114,80 +120,97 @@ TEST(Update_Params, Other_Types_Send_Their_Files_To_Their_Addresses) {
     int Map_Type;
     std::vector<Step> Steps;
   } cases[] = {
-      {0, 0,
+      {0,
+       0,
        {{Master("SimGZ000.sim"), "0x8000", "1", c(0, 0), false},
         {Master("SimGZ000_K64.sim"), "0x8000", "1", c(0, 1), false},
         {Bin("bank1.bin"), "0x68000", "2", c(0, 0), false},
         {Bin("bank3.bin"), "0x07000", "2", c(0, 1), false},
         {Bin("bank2.bin"), "0x50000", "2", c(0, 0), true},
         {Bin("bank2.bin"), "0x80000", "2", c(0, 1), true}}},
-      {8, 0,
+      {8,
+       0,
        {{Master("SimGZ008.sim"), "0x8000", "1", c(8, 0), false},
         {Master("SimGZ008_K64.sim"), "0x8000", "1", c(8, 1), false},
         {Bin("bank1.bin"), "0x68000", "2", c(8, 0), false},
         {Bin("bank3.bin"), "0x07000", "2", c(8, 1), false},
         {Bin("bank2.bin"), "0x56000", "2", c(8, 0), true},
         {Bin("bank4.bin"), "0x80000", "2", c(8, 1), true}}},
-      {9, 0,
+      {9,
+       0,
        {{Master("SimGZ009.sim"), "0x8000", "1", c(9, 0), false},
         {Master("SimGZ009_K64.sim"), "0x8000", "1", c(9, 1), false},
         {Bin("bank.bin"), "0x68000", "2", c(9, 0), true},
         {Bin("bank_K64.bin"), "0x07000", "2", c(9, 1), true}}},
-      {15, 0,
+      {15,
+       0,
        {{Master("SimGZ015.sim"), "0x8000", "1", "", false},
         {Bin("bank1.bin"), "0x68000", "2", "", false},
         {Bin("bank2.bin"), "0x50000", "2", "", true}}},
-      {17, 0,
+      {17,
+       0,
        {{Master("SimGZ017_FixMap.sim"), "0x8000", "1", c(17, 0), false},
         {Master("SimGZ017_K64.sim"), "0x8000", "1", c(17, 1), false},
         {Bin("bank.bin"), "0x68000", "2", c(17, 0), true},
         {Bin("bank1_K64.bin"), "0x07000", "2", c(17, 1), false},
         {Bin("bank2_K64.bin"), "0x80000", "2", c(17, 1), true}}},
-      {18, 1,
+      {18,
+       1,
        {{Master("SimGZ018.sim"), "0x8000", "1", c(18, 0), false},
         {Master("SimGZ018_K64.sim"), "0x8000", "1", c(18, 1), false},
         {Bin("bank.bin"), "0x62000", "2", c(18, 0), true},
         {Bin("bank1.bin"), "0x07000", "2", c(18, 1), false},
         {Bin("bank2.bin"), "0x80000", "2", c(18, 1), true}}},
-      {32, 0,
+      {32,
+       0,
        {{Master("SimGZ032.sim"), "0x8000", "1", "", false},
         {Bin("bank1.bin"), "0x68000", "2", "", false},
         {Bin("bank2.bin"), "0x58000", "2", "", true}}},
-      {35, 0,
+      {35,
+       0,
        {{Master("SimGZ035_K64.sim"), "0x8000", "1", c(35, 0), false},
         {Bin("bank1.bin"), "0x07000", "2", c(35, 0), false},
         {Bin("bank2.bin"), "0x80000", "2", c(35, 0), true}}},
-      {36, 0, {{Master("SimGZ036.sim"), "0x8000", "1", "", false}, {Bin("bank.bin"), "0x62000", "2", "", true}}},
-      {1018, 0,
+      {36,
+       0,
+       {{Master("SimGZ036.sim"), "0x8000", "1", "", false}, {Bin("bank.bin"), "0x62000", "2", "", true}}},
+      {1018,
+       0,
        {{Master("SimGZ018.sim"), "0x8000", "1", c(1018, 0), false},
         {Master("SimGZ018_K64.sim"), "0x8000", "1", c(1018, 1), false},
         {Bin("bank.bin"), "0x62000", "2", c(1018, 0), true},
         {Bin("bank1.bin"), "0x07000", "2", c(1018, 1), false},
         {Bin("bank2.bin"), "0x80000", "2", c(1018, 1), true}}},
-      {2004, 0,
+      {2004,
+       0,
        {{Master("SimGZ004.sim"), "0x8000", "1", c(2004, 0), false},
         {Master("SimGZ004_K64.sim"), "0x8000", "1", c(2004, 1), false},
         {Bin("bank.bin"), "0x68000", "2", c(2004, 0), true},
         {Bin("bank1.bin"), "0x07000", "2", c(2004, 1), false},
         {Bin("bank2.bin"), "0x80000", "2", c(2004, 1), true}}},
-      {10, 0,
+      {10,
+       0,
        {{Master("SimGZ010.sim"), "0x8000", "1", Join_Codes(MBus_Step_Codes(10)), false},
         {Master("SimGZ010_B244.sim"), "0x8000", "1", c(10, 0) + ", " + c(10, 1), false},
         {Bin("bank.bin"), "0x50000", "2", Join_Codes(Protection_Codes(10)), true},
         {Bin("bank1.bin"), "0x68000", "2", c(10, 0) + ", " + c(10, 1), false},
         {Bin("bank2.bin"), "0x50800", "2", c(10, 0) + ", " + c(10, 1), true}}},
-      {21, 0,
+      {21,
+       0,
        {{Master("SimGZ021.sim"), "0x8000", "1", Join_Codes(MBus_Step_Codes(21)), false},
         {Master("SimGZ021_B244.sim"), "0x8000", "1", c(21, 0) + ", " + c(21, 1), false},
         {Bin("bank.bin"), "0x50000", "2", Join_Codes(MBus_Step_Codes(21)), true},
         {Bin("bank1.bin"), "0x68000", "2", c(21, 0) + ", " + c(21, 1), false},
         {Bin("bank2.bin"), "0x50800", "2", c(21, 0) + ", " + c(21, 1), false},
         {Bin("bank3.bin"), "0x80000", "2", c(21, 0), true}}},
-      {29, 0,
+      {29,
+       0,
        {{Master("SimGZ029.sim"), "0x8000", "1", "", false},
         {Bin("bank1.bin"), "0x07000", "2", "", false},
         {Bin("bank2.bin"), "0x68800", "2", "", true}}},
-      {31, 0, {{Master("SimGZ031.sim"), "0x8000", "1", "", false}, {Bin("bank.bin"), "0x07000", "2", "", true}}},
+      {31,
+       0,
+       {{Master("SimGZ031.sim"), "0x8000", "1", "", false}, {Bin("bank.bin"), "0x07000", "2", "", true}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("product type " + std::to_string(c.Type));
@@ -262,8 +285,9 @@ TEST(Update_Params, Product_Specific_Updaters_Get_A_Command_Line) {
   struct Case {
     int Type;
     const char* Program;
-  } programs[] = {{12, "Ethernet_Update"},          {36, "Ethernet_Update"},       {1, "TCP_GZ001_Update"},
-                  {23, "TCP_GZ023_Update"},         {24, "TCP_GZ024_Update"},      {1018, "Ethernet_Update_Brelmont"},
+  } programs[] = {{12, "Ethernet_Update"},          {36, "Ethernet_Update"},
+                  {1, "TCP_GZ001_Update"},          {23, "TCP_GZ023_Update"},
+                  {24, "TCP_GZ024_Update"},         {1018, "Ethernet_Update_Brelmont"},
                   {2004, "Ethernet_Update_Quintel"}};
   for (const auto& p : programs)
     EXPECT_EQ(Updater_Program_Name(p.Type), p.Program);

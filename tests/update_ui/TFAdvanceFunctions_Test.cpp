@@ -38,7 +38,8 @@ bool Wait_Until(F done) {
 // with its own window and device on port 5000.
 std::string Own_Address(int net) {
   const int pid = ::getpid();
-  return "127." + std::to_string(net) + "." + std::to_string((pid >> 8) & 0xFF) + "." + std::to_string(pid & 0xFF);
+  return "127." + std::to_string(net) + "." + std::to_string((pid >> 8) & 0xFF) + "." +
+         std::to_string(pid & 0xFF);
 }
 
 // The window on 127.6.x.y:5000 and a device on 127.7.x.y:5000.
@@ -46,7 +47,8 @@ class Advance_Window : public ::testing::Test {
 protected:
   void SetUp() override {
     const std::string device = Own_Address(7);
-    const size_t dot1 = device.find('.'), dot2 = device.find('.', dot1 + 1), dot3 = device.find('.', dot2 + 1);
+    const size_t dot1 = device.find('.'), dot2 = device.find('.', dot1 + 1),
+                 dot3 = device.find('.', dot2 + 1);
     Dir = fs::temp_directory_path() / ("weldar_advance_window_" + std::to_string(::getpid()));
     fs::remove_all(Dir);
     fs::create_directories(Dir / "Plant");
@@ -54,10 +56,11 @@ protected:
                       "<ParGen><PROFINET_IP1>127</PROFINET_IP1><PROFINET_IP2>7</PROFINET_IP2><PROFINET_IP3>" +
                           device.substr(dot2 + 1, dot3 - dot2 - 1) + "</PROFINET_IP3><PROFINET_IP4>" +
                           device.substr(dot3 + 1) + "</PROFINET_IP4></ParGen>");
-    Write_File_Atomic(Dir / "Plant" / "ModbusM_SetAccess.xml",
-                      "<EtherNetIP_to_Modbus><Modbus_Read><row Enable=\"Y\" Slave_ID=\"1\" Type=\"Holding Register\" "
-                      "Address=\"100\" NPoint=\"2\" Mnemonic=\"T1\"/></Modbus_Read><Modbus_Write/>"
-                      "</EtherNetIP_to_Modbus>");
+    Write_File_Atomic(
+        Dir / "Plant" / "ModbusM_SetAccess.xml",
+        "<EtherNetIP_to_Modbus><Modbus_Read><row Enable=\"Y\" Slave_ID=\"1\" Type=\"Holding Register\" "
+        "Address=\"100\" NPoint=\"2\" Mnemonic=\"T1\"/></Modbus_Read><Modbus_Write/>"
+        "</EtherNetIP_to_Modbus>");
     State.Product_Type = 4;
     State.Activate_Project(Dir / "Plant");
     W = std::make_unique<TFAdvanceFunctions>(State, Dlg);
@@ -81,7 +84,8 @@ protected:
 
 TEST_F(Advance_Window, Shows_The_Project_Device_And_Its_Polls) {
   EXPECT_EQ(W->E_IP_Address->text().toStdString(), Own_Address(7));
-  EXPECT_EQ(Cell(W->ACG, 0, 3), "Read; Slave ID = 1; Type = Holding Register; Address = 100; NPoint = 2; Mnemonic = T1; ");
+  EXPECT_EQ(Cell(W->ACG, 0, 3),
+            "Read; Slave ID = 1; Type = Holding Register; Address = 100; NPoint = 2; Mnemonic = T1; ");
   EXPECT_EQ(Cell(W->ACG2, 0, 2), Cell(W->ACG, 0, 3));
   EXPECT_EQ(Cell(W->ACG, 9, 0), "10");
   EXPECT_EQ(W->ACG->model()->headerData(2, Qt::Horizontal).toString(), "Write Status");
@@ -111,7 +115,8 @@ TEST_F(Advance_Window, Read_Status_Shows_The_Device_Reply) {
 TEST_F(Advance_Window, Write_Status_Sends_The_Grid) {
   ASSERT_TRUE(W->ACG->model()->setData(W->ACG->model()->index(9, 2), "Disable"));
   EXPECT_FALSE(W->ACG->model()->setData(W->ACG->model()->index(8, 2), "Maybe"));
-  EXPECT_FALSE(W->ACG->model()->setData(W->ACG->model()->index(8, 1), "Disable")) << "Read Status is read-only";
+  EXPECT_FALSE(W->ACG->model()->setData(W->ACG->model()->index(8, 1), "Disable"))
+      << "Read Status is read-only";
   QTest::mouseClick(W->Btn_Write_Status, Qt::LeftButton);
   auto request = Device.Receive(1000ms);
   ASSERT_TRUE(request);

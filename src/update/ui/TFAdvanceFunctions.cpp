@@ -87,16 +87,14 @@ Qt::ItemFlags Poll_Grid_Model::flags(const QModelIndex& index) const {
   return f;
 }
 
-void Poll_Grid_Model::Refresh() {
-  emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
+void Poll_Grid_Model::Refresh() { emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1)); }
 
 TFAdvanceFunctions::TFAdvanceFunctions(App_State& state, Dialogs& dialogs, QWidget* parent)
     : Weldar_Dialog(parent), F(state.Catalog), State(state), Dlg(dialogs) {
   const int type = State.Product_Type;
   Set_Client_Size(635, 465);
-  Title = Make_Title_Panel(this, 635, QString::fromUtf8(Profile_Of(type).Sw_Code.data()), type == 2004 ? 18 : 24,
-                           false);
+  Title = Make_Title_Panel(this, 635, QString::fromUtf8(Profile_Of(type).Sw_Code.data()),
+                           type == 2004 ? 18 : 24, false);
   L_IP_Address = new QLabel(this);
   L_IP_Address->setGeometry(12, 80, 90, 22);
   E_IP_Address = new QLineEdit(this);
@@ -178,9 +176,9 @@ TFAdvanceFunctions::TFAdvanceFunctions(App_State& state, Dialogs& dialogs, QWidg
   Btn_Exit = new QPushButton(this);
   Btn_Exit->setGeometry(535, 429, 92, 28);
 
-  for (QPushButton* b : {Btn_Read_Status, Btn_Write_Status, Btn_Copy, Btn_Read_Errors,
-                         Btn_Read_Status_Transparent_Mode, Btn_Write_Status_Transparent_Mode, Btn_B5_Write,
-                         Btn_B6_Write, Btn_Exit})
+  for (QPushButton* b :
+       {Btn_Read_Status, Btn_Write_Status, Btn_Copy, Btn_Read_Errors, Btn_Read_Status_Transparent_Mode,
+        Btn_Write_Status_Transparent_Mode, Btn_B5_Write, Btn_B6_Write, Btn_Exit})
     b->setAutoDefault(false);
   connect(Btn_Read_Status, &QPushButton::clicked, this, &TFAdvanceFunctions::Btn_Read_StatusClick);
   connect(Btn_Write_Status, &QPushButton::clicked, this, &TFAdvanceFunctions::Btn_Write_StatusClick);
@@ -304,7 +302,8 @@ void TFAdvanceFunctions::Btn_Read_Status_Transparent_ModeClick() {
 
 void TFAdvanceFunctions::Btn_B5_WriteClick() {
   std::string d;
-  Check_Result r = F.Btn_B5_Write(E_B5_IDSlave->text().toStdString(), CB_B5_EnableDisable->currentIndex() == 1, d);
+  Check_Result r =
+      F.Btn_B5_Write(E_B5_IDSlave->text().toStdString(), CB_B5_EnableDisable->currentIndex() == 1, d);
   if (!r.Ok())
     return Dlg.Error(State.Msg(r.Message));
   Send(d);
@@ -312,7 +311,8 @@ void TFAdvanceFunctions::Btn_B5_WriteClick() {
 
 void TFAdvanceFunctions::Btn_B6_WriteClick() {
   std::string d;
-  Check_Result r = F.Btn_B6_Write(E_B6_NumPoll->text().toStdString(), CB_B6_EnableDisable->currentIndex() == 1, d);
+  Check_Result r =
+      F.Btn_B6_Write(E_B6_NumPoll->text().toStdString(), CB_B6_EnableDisable->currentIndex() == 1, d);
   if (!r.Ok())
     return Dlg.Error(State.Msg(r.Message));
   Send(d);

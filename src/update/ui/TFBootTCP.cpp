@@ -28,10 +28,8 @@ public:
     case QEvent::Wheel:
     case QEvent::Shortcut:
     case QEvent::ShortcutOverride:
-    case QEvent::Close:
-      return true;
-    default:
-      return false;
+    case QEvent::Close: return true;
+    default: return false;
     }
   }
 };
@@ -43,8 +41,8 @@ TFBootTCP::TFBootTCP(App_State& state, Dialogs& dialogs, QWidget* parent)
       Dlg(dialogs) {
   const int type = State.Product_Type;
   Set_Client_Size(350, 233);
-  Title = Make_Title_Panel(this, 350, QString::fromUtf8(Profile_Of(type).Sw_Code.data()), type == 2004 ? 18 : 24,
-                           false);
+  Title = Make_Title_Panel(this, 350, QString::fromUtf8(Profile_Of(type).Sw_Code.data()),
+                           type == 2004 ? 18 : 24, false);
 
   L_Insert_IP = new QLabel(this);
   L_Insert_IP->setGeometry(12, 80, 326, 18);
@@ -113,12 +111,12 @@ void TFBootTCP::Set_Lang() {
 }
 
 void TFBootTCP::Show_Connection_Page(bool show) {
-  for (QWidget* w : std::initializer_list<QWidget*>{L_Insert_IP, E_IP[0], E_IP[1], E_IP[2], E_IP[3],
-                                                    L_Check_Connection, LbButton1, L_Ping_Result, LbButton3,
-                                                    LbButton2})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{L_Insert_IP, E_IP[0], E_IP[1], E_IP[2], E_IP[3], L_Check_Connection,
+                                       LbButton1, L_Ping_Result, LbButton3, LbButton2})
     w->setVisible(show);
-  for (QWidget* w : std::initializer_list<QWidget*>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf,
-                                                    LbButton4})
+  for (QWidget* w : std::initializer_list<QWidget*>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
+                                                    CB_Read_Conf, LbButton4})
     w->setVisible(!show);
 }
 
@@ -139,7 +137,8 @@ std::string TFBootTCP::Dotted_Address() const {
 }
 
 Update_Choice TFBootTCP::Choice() const {
-  return {CB_Firmware->isChecked(), CB_Read_Firm->isChecked(), CB_Conf->isChecked(), CB_Read_Conf->isChecked()};
+  return {CB_Firmware->isChecked(), CB_Read_Firm->isChecked(), CB_Conf->isChecked(),
+          CB_Read_Conf->isChecked()};
 }
 
 void TFBootTCP::LbButton1Click() {
@@ -148,7 +147,8 @@ void TFBootTCP::LbButton1Click() {
   // The window paints and answers during the check; a second check cannot
   // start meanwhile.
   LbButton1->setEnabled(false);
-  Connection_Check c = Check_Connection(*Echo, *Wait_Clock, Dotted_Address(), [] { QApplication::processEvents(); });
+  Connection_Check c =
+      Check_Connection(*Echo, *Wait_Clock, Dotted_Address(), [] { QApplication::processEvents(); });
   LbButton1->setEnabled(true);
   ping_ = c.Ping_;
   Esegui_Ping = c.Esegui_Ping;
@@ -169,8 +169,8 @@ void TFBootTCP::LbButton4Click() {
   const int type = State.Product_Type;
   Program_Request request;
   try {
-    std::filesystem::path folder = Updater_Folder_Override.empty() ? Updater_Folder(type, State.Folders.App)
-                                                                   : Updater_Folder_Override;
+    std::filesystem::path folder =
+        Updater_Folder_Override.empty() ? Updater_Folder(type, State.Folders.App) : Updater_Folder_Override;
     request = Prepare_Update(type, Dotted_Address(), Choice(), State.Folders, State.Project_Folder, folder);
   } catch (const Weldar_Error& e) {
     Dlg.Error(e.what());
