@@ -231,33 +231,29 @@ void Register_Update_Commands(CLI::App& app, Context& ctx) {
       s.Send(s.F.Btn_Write_Transparent(!*disable));
   }));
 
-  auto* slave = poll->add_subcommand("slave", "B5: enable or disable all polls of one Modbus slave");
-  common(slave);
-  slave->add_option("ID", p.Number, "Slave ID (1 to 247)")->required();
-  slave->add_option("STATE", p.State, "enable or disable")->required();
-  slave->callback(with_session([](Poll_Session& s) {
-    auto disable = Disable_Word(s.Ctx, s.Args.State);
-    std::string d;
-    if (!disable)
-      return;
-    if (Check_Result r = s.F.Btn_B5_Write(s.Args.Number, *disable, d); !r.Ok())
-      return s.Ctx.User_Error(r);
-    s.Send(d);
-  }));
-
-  auto* one = poll->add_subcommand("poll", "B6: enable or disable one poll");
-  common(one);
-  one->add_option("N", p.Number, "Poll number (0 to 255)")->required();
-  one->add_option("STATE", p.State, "enable or disable")->required();
-  one->callback(with_session([](Poll_Session& s) {
-    auto disable = Disable_Word(s.Ctx, s.Args.State);
-    std::string d;
-    if (!disable)
-      return;
-    if (Check_Result r = s.F.Btn_B6_Write(s.Args.Number, *disable, d); !r.Ok())
-      return s.Ctx.User_Error(r);
-    s.Send(d);
-  }));
+  // B5 and B6: a number and a state; the number is checked as the window
+  // checks it.
+  using Checked_Request = Check_Result (Advance_Functions::*)(std::string_view, bool, std::string&);
+  auto numbered = [&](const char* name, const char* help, const char* number, const char* range,
+                      Checked_Request request) {
+    auto* c = poll->add_subcommand(name, help);
+    common(c);
+    c->add_option(number, p.Number, range)->required();
+    c->add_option("STATE", p.State, "enable or disable")->required();
+    c->callback(with_session([request](Poll_Session& s) {
+      auto disable = Disable_Word(s.Ctx, s.Args.State);
+      std::string d;
+      if (!disable)
+        return;
+      if (Check_Result r = (s.F.*request)(s.Args.Number, *disable, d); !r.Ok())
+        return s.Ctx.User_Error(r);
+      s.Send(d);
+    }));
+  };
+  numbered("slave", "B5: enable or disable all polls of one Modbus slave", "ID", "Slave ID (1 to 247)",
+           &Advance_Functions::Btn_B5_Write);
+  numbered("poll", "B6: enable or disable one poll", "N", "Poll number (0 to 255)",
+           &Advance_Functions::Btn_B6_Write);
 }
 
 } // namespace weldar::cli

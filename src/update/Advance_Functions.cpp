@@ -97,24 +97,30 @@ std::string Advance_Functions::Btn_Read_Transparent() {
 
 namespace {
 
-std::optional<long long> Number(std::string_view text) { return Parse_Decimal(Trim_Blanks(text)); }
+// A number typed for B5 or B6, checked against its range.
+std::optional<uint8_t> Number_In(std::string_view text, long long low, long long high) {
+  auto n = Parse_Decimal(Trim_Blanks(text));
+  if (!n || *n < low || *n > high)
+    return std::nullopt;
+  return static_cast<uint8_t>(*n);
+}
 
 } // namespace
 
 Check_Result Advance_Functions::Btn_B5_Write(std::string_view slave_id, bool disable, std::string& datagram) {
-  auto id = Number(slave_id);
-  if (!id || *id < 1 || *id > 247)
+  auto id = Number_In(slave_id, 1, 247);
+  if (!id)
     return Check_Result::Fail(853);
-  datagram = B5_Request(static_cast<uint8_t>(*id), disable);
+  datagram = B5_Request(*id, disable);
   Last_CMD = 5;
   return Check_Result::Pass();
 }
 
 Check_Result Advance_Functions::Btn_B6_Write(std::string_view poll, bool disable, std::string& datagram) {
-  auto n = Number(poll);
-  if (!n || *n < 0 || *n > 255)
+  auto n = Number_In(poll, 0, 255);
+  if (!n)
     return Check_Result::Fail(854);
-  datagram = B6_Request(static_cast<uint8_t>(*n), disable);
+  datagram = B6_Request(*n, disable);
   Last_CMD = 6;
   return Check_Result::Pass();
 }

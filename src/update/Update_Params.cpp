@@ -217,32 +217,50 @@ Update_Params Build_Update_Params(int type, const std::string& ip, const Update_
 
 namespace {
 
+// The elements of an operation, in file order: each a text or a flag; the
+// four internal-data elements are absent from some steps.
+struct Operation_Element {
+  const char* Name;
+  std::string Update_Operation::*Text = nullptr;
+  bool Update_Operation::*Flag = nullptr;
+  bool Internal_Data = false;
+};
+
+const Operation_Element kOperation_Elements[] = {
+    {"Ope_Protection_Enabled", &Update_Operation::Protection_Enabled},
+    {"Ope_GoToBoot_Before", &Update_Operation::GoToBoot_Before},
+    {"Ope_GoToApp_Before", &Update_Operation::GoToApp_Before},
+    {"Ope_IP_Address", &Update_Operation::IP_Address},
+    {"Ope_Port", &Update_Operation::Port},
+    {"Ope_Port_Sec", &Update_Operation::Port_Sec},
+    {"Ope_Erase_Memory", &Update_Operation::Erase_Memory},
+    {"Ope_FileName", &Update_Operation::File_Name},
+    {"Ope_Start_Address", &Update_Operation::Start_Address},
+    {"Ope_Memory_Type", &Update_Operation::Memory_Type},
+    {"Ope_Bank_Type", &Update_Operation::Bank_Type},
+    {"Ope_Read_Back", nullptr, &Update_Operation::Read_Back},
+    {"Ope_Write_CSS", nullptr, &Update_Operation::Write_CSS},
+    {"Ope_Address_CSS", &Update_Operation::Address_CSS},
+    {"Ope_Command_CSS", &Update_Operation::Command_CSS},
+    {"Ope_Write_Internal_Data", &Update_Operation::Write_Internal_Data, nullptr, true},
+    {"Ope_WID_Address", &Update_Operation::WID_Address, nullptr, true},
+    {"Ope_WID_Command", &Update_Operation::WID_Command, nullptr, true},
+    {"Ope_WID_Data", &Update_Operation::WID_Data, nullptr, true},
+    {"Ope_GoToApp_After", nullptr, &Update_Operation::GoToApp_After},
+};
+
 void Add_Operations(pugi::xml_node parent, const std::vector<Update_Operation>& ops) {
   pugi::xml_node list = parent.append_child("Operations");
   for (const auto& op : ops) {
     pugi::xml_node o = list.append_child("Operation");
-    Add_Text_Child(o, "Ope_Protection_Enabled", op.Protection_Enabled);
-    Add_Text_Child(o, "Ope_GoToBoot_Before", op.GoToBoot_Before);
-    Add_Text_Child(o, "Ope_GoToApp_Before", op.GoToApp_Before);
-    Add_Text_Child(o, "Ope_IP_Address", op.IP_Address);
-    Add_Text_Child(o, "Ope_Port", op.Port);
-    Add_Text_Child(o, "Ope_Port_Sec", op.Port_Sec);
-    Add_Text_Child(o, "Ope_Erase_Memory", op.Erase_Memory);
-    Add_Text_Child(o, "Ope_FileName", op.File_Name);
-    Add_Text_Child(o, "Ope_Start_Address", op.Start_Address);
-    Add_Text_Child(o, "Ope_Memory_Type", op.Memory_Type);
-    Add_Text_Child(o, "Ope_Bank_Type", op.Bank_Type);
-    Add_Flag_Child(o, "Ope_Read_Back", op.Read_Back);
-    Add_Flag_Child(o, "Ope_Write_CSS", op.Write_CSS);
-    Add_Text_Child(o, "Ope_Address_CSS", op.Address_CSS);
-    Add_Text_Child(o, "Ope_Command_CSS", op.Command_CSS);
-    if (op.Has_WID) {
-      Add_Text_Child(o, "Ope_Write_Internal_Data", op.Write_Internal_Data);
-      Add_Text_Child(o, "Ope_WID_Address", op.WID_Address);
-      Add_Text_Child(o, "Ope_WID_Command", op.WID_Command);
-      Add_Text_Child(o, "Ope_WID_Data", op.WID_Data);
+    for (const auto& e : kOperation_Elements) {
+      if (e.Internal_Data && !op.Has_WID)
+        continue;
+      if (e.Text)
+        Add_Text_Child(o, e.Name, op.*e.Text);
+      else
+        Add_Flag_Child(o, e.Name, op.*e.Flag);
     }
-    Add_Flag_Child(o, "Ope_GoToApp_After", op.GoToApp_After);
   }
 }
 
@@ -250,29 +268,15 @@ std::vector<Update_Operation> Read_Operations(pugi::xml_node parent) {
   std::vector<Update_Operation> ops;
   for (pugi::xml_node o : parent.child("Operations").children("Operation")) {
     Update_Operation op;
-    op.Protection_Enabled = Child_Text(o, "Ope_Protection_Enabled");
-    op.GoToBoot_Before = Child_Text(o, "Ope_GoToBoot_Before");
-    op.GoToApp_Before = Child_Text(o, "Ope_GoToApp_Before");
-    op.IP_Address = Child_Text(o, "Ope_IP_Address");
-    op.Port = Child_Text(o, "Ope_Port");
-    op.Port_Sec = Child_Text(o, "Ope_Port_Sec");
-    op.Erase_Memory = Child_Text(o, "Ope_Erase_Memory");
-    op.File_Name = Child_Text(o, "Ope_FileName");
-    op.Start_Address = Child_Text(o, "Ope_Start_Address");
-    op.Memory_Type = Child_Text(o, "Ope_Memory_Type");
-    op.Bank_Type = Child_Text(o, "Ope_Bank_Type");
-    op.Read_Back = Child_Flag(o, "Ope_Read_Back");
-    op.Write_CSS = Child_Flag(o, "Ope_Write_CSS");
-    op.Address_CSS = Child_Text(o, "Ope_Address_CSS");
-    op.Command_CSS = Child_Text(o, "Ope_Command_CSS");
     op.Has_WID = static_cast<bool>(o.child("Ope_Write_Internal_Data"));
-    if (op.Has_WID) {
-      op.Write_Internal_Data = Child_Text(o, "Ope_Write_Internal_Data");
-      op.WID_Address = Child_Text(o, "Ope_WID_Address");
-      op.WID_Command = Child_Text(o, "Ope_WID_Command");
-      op.WID_Data = Child_Text(o, "Ope_WID_Data");
+    for (const auto& e : kOperation_Elements) {
+      if (e.Internal_Data && !op.Has_WID)
+        continue;
+      if (e.Text)
+        op.*e.Text = Child_Text(o, e.Name);
+      else
+        op.*e.Flag = Child_Flag(o, e.Name);
     }
-    op.GoToApp_After = Child_Flag(o, "Ope_GoToApp_After");
     ops.push_back(op);
   }
   return ops;

@@ -300,22 +300,20 @@ void TFAdvanceFunctions::Btn_Read_Status_Transparent_ModeClick() {
   Send(d);
 }
 
-void TFAdvanceFunctions::Btn_B5_WriteClick() {
+void TFAdvanceFunctions::Send_Checked(Checked_Request request, QLineEdit* number, QComboBox* state) {
   std::string d;
-  Check_Result r =
-      F.Btn_B5_Write(E_B5_IDSlave->text().toStdString(), CB_B5_EnableDisable->currentIndex() == 1, d);
+  Check_Result r = (F.*request)(number->text().toStdString(), state->currentIndex() == 1, d);
   if (!r.Ok())
     return Dlg.Error(State.Msg(r.Message));
   Send(d);
 }
 
+void TFAdvanceFunctions::Btn_B5_WriteClick() {
+  Send_Checked(&Advance_Functions::Btn_B5_Write, E_B5_IDSlave, CB_B5_EnableDisable);
+}
+
 void TFAdvanceFunctions::Btn_B6_WriteClick() {
-  std::string d;
-  Check_Result r =
-      F.Btn_B6_Write(E_B6_NumPoll->text().toStdString(), CB_B6_EnableDisable->currentIndex() == 1, d);
-  if (!r.Ok())
-    return Dlg.Error(State.Msg(r.Message));
-  Send(d);
+  Send_Checked(&Advance_Functions::Btn_B6_Write, E_B6_NumPoll, CB_B6_EnableDisable);
 }
 
 } // namespace weldar

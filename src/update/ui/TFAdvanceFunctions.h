@@ -111,6 +111,9 @@ protected:
 
 private:
   void Send(const std::string& datagram);
+  // B5 and B6: the number is checked first; a bad one is shown, not sent.
+  using Checked_Request = Check_Result (Advance_Functions::*)(std::string_view, bool, std::string&);
+  void Send_Checked(Checked_Request request, QLineEdit* number, QComboBox* state);
   void Refresh();
   App_State& State;
   Dialogs& Dlg;
