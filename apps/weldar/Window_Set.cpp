@@ -9,6 +9,7 @@
 #include "lang/ui/TFAbout.h"
 #include "lang/ui/TFSoftOptions.h"
 #include "platform/ui/Qt_Http_Client.h"
+#include "settings/ui/TFParGen.h"
 #include "update/Update_Check.h"
 #include "update/ui/TFAdvanceFunctions.h"
 #include "update/ui/TFBootTCP.h"
@@ -21,7 +22,7 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
   add("TFNew_Project", new TFNew_Project(state, dialogs, &main));
   add("TFOpenConf", new TFOpenConf(state, dialogs, &main));
   add("TFAbout", new TFAbout(state, dialogs, &main));
-  // TFParGen
+  add("TFParGen", new TFParGen(state, dialogs, &main));
   add("TFBootTCP", new TFBootTCP(state, dialogs, &main));
   // TF_Rec_Info, TF_Sen_Info, TFCAN_Rec_Frames, TFCAN_Send_Frame, TFDefOffset, TFDNet
   // TFProfinetFileName
