@@ -6,6 +6,7 @@
 #include "app/ui/TFNew_Project.h"
 #include "app/ui/TFOpenConf.h"
 #include "app/ui/TFWeldareFirmWare.h"
+#include "compiler/Compile_Banks.h"
 #include "lang/ui/TFAbout.h"
 #include "lang/ui/TFSoftOptions.h"
 #include "platform/ui/Qt_Http_Client.h"
@@ -41,6 +42,12 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
     if (Weldar_Dialog* w = main.Window("TFAdvanceFunctions"))
       w->Show_Modal();
   };
+
+  // Update Device: compile and write the banks; the update window opens only
+  // when they were written.
+  main.Register_Task(Task::Update_Device, [&state, &dialogs] {
+    return Run_Update_Device(state.Product_Type, state.Files, dialogs);
+  });
 
   add("TFAdvanceFunctions", new TFAdvanceFunctions(state, dialogs, &main));
   // TFModbus_TCP_Master_Set_Access, TFDMXDefVal, TFSNMP_Trap_Access,
