@@ -1,12 +1,15 @@
 // The boot loader of the simulated converter. It speaks the protocol of
 // update/Boot_Protocol.h on both boot ports, refuses what a device's boot
-// loader refuses (unknown protection codes, a wrong CRC, a block image whose
-// block checksum does not hold) and keeps every accepted file as the memory
-// of its processor: <state>/main/<start address>.bin and
-// <state>/second/<start address>.bin.
+// loader refuses (unknown protection codes, a wrong CRC, a bank whose block
+// images do not hold their block checksum) and keeps every accepted file as
+// the memory of its processor: <state>/main/<start address>.bin and
+// <state>/second/<start address>.bin. A bank is read with the layout the
+// compiler gives the file of that name for the product type.
 #include "Sim_Boot.h"
 
 #include "app/Product_Profile.h"
+#include "compiler/Bank_Image.h"
+#include "compiler/Inspect_Bank.h"
 #include "platform/Atomic_File.h"
 #include "platform/Weldar_Error.h"
 #include "update/Boot_Protocol.h"
@@ -182,7 +185,7 @@ private:
                " bytes";
       if (Crc32(s.Received) != *crc)
         return "CRC of " + Printable(s.File.Name) + " does not match";
-      if (s.File.Bank_Type == 2 && s.Received.size() == 2048 && !Block_Checksum_Holds(s.Received))
+      if (s.File.Bank_Type == 2 && !Bank_Holds(s.File.Name, s.Received))
         return "block checksum of " + Printable(s.File.Name) + " does not hold";
       try {
         Store(s.File, s.Received);
@@ -237,12 +240,32 @@ private:
     Memory[static_cast<size_t>(file.Cpu)][file.Start] = bytes;
     Log(Config, "boot",
         "kept " + Printable(file.Name) + " (" + std::to_string(bytes.size()) + " bytes) as " + path.string());
-    if (Options.Show_Header && file.Bank_Type == 2 && bytes.size() == 2048)
-      Log(Config, "boot",
-          "block image, checksum " + Hex(static_cast<uint32_t>(static_cast<uint8_t>(bytes[2044]) |
-                                                               static_cast<uint8_t>(bytes[2045]) << 8 |
-                                                               static_cast<uint8_t>(bytes[2046]) << 16 |
-                                                               static_cast<uint8_t>(bytes[2047]) << 24)));
+    if (Options.Show_Header && file.Bank_Type == 2)
+      if (auto layout = Layout_Of(file.Name))
+        Log(Config, "boot", Inspect_Bank(file.Name, Byte_Span(bytes), *layout).Text);
+  }
+
+  static std::span<const uint8_t> Byte_Span(const std::string& bytes) {
+    return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+  }
+
+  // What the compiler puts into a bank file of that name, as the device's
+  // firmware reads it; a name the product type does not write has no layout.
+  std::optional<std::vector<Segment>> Layout_Of(const std::string& name) const {
+    return Bank_Layout(Config.Product_Type, name);
+  }
+
+  // Every block image the bank holds keeps its block checksum; a bank of
+  // unknown layout is checked when it is one block image.
+  bool Bank_Holds(const std::string& name, const std::string& bytes) const {
+    if (auto layout = Layout_Of(name))
+      return Inspect_Bank(name, Byte_Span(bytes), *layout).Checksums_Hold;
+    if (bytes.size() != Block_Size)
+      return true;
+    uint32_t stored = 0;
+    for (size_t k = 0; k < 4; ++k)
+      stored |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[Checksum_Offset + k])) << (8 * k);
+    return Block_Checksum(Byte_Span(bytes)) == stored;
   }
 
   std::optional<std::string> Read_Memory(Processor cpu, uint32_t address, uint16_t length) const {
@@ -299,7 +322,7 @@ private:
 
 void Add_Boot_Options(CLI::App& app, Boot_Options& options) {
   app.add_flag("--no-boot", options.Off, "Do not serve the boot loader (UDP 2008 and 2007)");
-  app.add_flag("--show-header", options.Show_Header, "Log the block images the boot loader receives");
+  app.add_flag("--show-header", options.Show_Header, "Log each bank received, field by field");
 }
 
 void Add_Boot_Services(const Sim_Config& config, const Boot_Options& options,

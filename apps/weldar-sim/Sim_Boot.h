@@ -9,7 +9,7 @@ namespace weldar::sim {
 
 struct Boot_Options {
   bool Off = false;
-  bool Show_Header = false; // print the header image of a received bank
+  bool Show_Header = false; // log a received bank field by field
 };
 
 void Add_Boot_Options(CLI::App& app, Boot_Options& options);

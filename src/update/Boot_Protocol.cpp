@@ -267,16 +267,4 @@ std::optional<std::string> Parse_Byte_List(std::string_view text) {
   return bytes;
 }
 
-bool Block_Checksum_Holds(std::string_view block) {
-  if (block.size() != 2048)
-    return false;
-  uint32_t sum = 0;
-  for (size_t i = 0; i < 2044; ++i)
-    sum += static_cast<uint8_t>(block[i]);
-  uint32_t stored = 0;
-  for (int b = 3; b >= 0; --b)
-    stored = stored << 8 | static_cast<uint8_t>(block[2044 + static_cast<size_t>(b)]);
-  return sum == stored;
-}
-
 } // namespace weldar::boot

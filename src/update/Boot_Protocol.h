@@ -118,8 +118,4 @@ std::optional<uint32_t> Parse_Number(std::string_view text);
 // "0x00, 0x00, 0x00, 0x01" as bytes; empty text, no bytes.
 std::optional<std::string> Parse_Byte_List(std::string_view text);
 
-// Whether the last four bytes of a 2,048-byte block image hold the sum of
-// its bytes 0 to 2043 (little-endian, 32 bits).
-bool Block_Checksum_Holds(std::string_view block);
-
 } // namespace weldar::boot

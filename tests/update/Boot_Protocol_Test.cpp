@@ -60,7 +60,7 @@ TEST(Boot_Protocol, Malformed_Datagrams_Are_Refused) {
   EXPECT_FALSE(Parse_End("abc"));
 }
 
-TEST(Boot_Protocol, Numbers_Bytes_And_Checksums) {
+TEST(Boot_Protocol, Numbers_Bytes_And_The_CRC) {
   EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);
   EXPECT_EQ(Parse_Number("0x78100"), 0x78100u);
   EXPECT_EQ(Parse_Number(" 0x0B "), 0x0Bu);
@@ -71,15 +71,6 @@ TEST(Boot_Protocol, Numbers_Bytes_And_Checksums) {
   EXPECT_EQ(Parse_Byte_List("0x00, 0x00, 0x00, 0x01"), std::string("\0\0\0\x01", 4));
   EXPECT_EQ(Parse_Byte_List(""), std::string());
   EXPECT_FALSE(Parse_Byte_List("0x100"));
-
-  std::string block(2048, '\0');
-  block[0] = '\xFF';
-  block[2043] = '\x02';
-  EXPECT_FALSE(Block_Checksum_Holds(block));
-  block[2044] = '\x01';
-  block[2045] = '\x01';
-  EXPECT_TRUE(Block_Checksum_Holds(block));
-  EXPECT_FALSE(Block_Checksum_Holds(block.substr(1)));
 }
 
 } // namespace weldar::boot

@@ -1,5 +1,6 @@
 #include "E2E_Programs.h"
 
+#include "compiler/Bank_Image.h"
 #include "platform/Atomic_File.h"
 
 #include <chrono>
@@ -113,15 +114,13 @@ Simulator::~Simulator() {
 std::string Simulator::Log() const { return Slurp(Log_File); }
 
 std::string Block_Image(unsigned seed) {
-  std::string b(2048, '\0');
-  uint32_t sum = 0;
-  for (size_t i = 0; i < 2044; ++i) {
-    b[i] = static_cast<char>((i * 131 + seed * 17) & 0xFF);
-    sum += static_cast<uint8_t>(b[i]);
-  }
-  for (int k = 0; k < 4; ++k)
-    b[2044 + static_cast<size_t>(k)] = static_cast<char>((sum >> (8 * k)) & 0xFF);
-  return b;
+  std::vector<uint8_t> b(Block_Size);
+  for (size_t i = 0; i < Checksum_Offset; ++i)
+    b[i] = static_cast<uint8_t>((i * 131 + seed * 17) & 0xFF);
+  uint32_t sum = Block_Checksum(b);
+  for (size_t k = 0; k < 4; ++k)
+    b[Checksum_Offset + k] = static_cast<uint8_t>(sum >> (8 * k));
+  return std::string(b.begin(), b.end());
 }
 
 } // namespace weldar::e2e

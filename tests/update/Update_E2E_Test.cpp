@@ -124,8 +124,11 @@ TEST(Update_E2E, Update_Params_Runs_The_Updater_Of_The_Product_Type) {
     EXPECT_EQ(Kept(sim, "main", "0x68000"), Read_File(s.Project / "bin" / "bank.bin"));
   }
   {
-    // Type 1 has its own updater with everything on its command line.
+    // Type 1 has its own updater with everything on its command line; its
+    // bank is compiled for it (a project without files: the reset records).
     Simulator sim("127.0.5.3", s.Root / "sim1", {"--product-type", "1"});
+    ASSERT_EQ(s.Cli({"--product-type", "1", "compile", s.Project.string()}).Exit, 0);
+    EXPECT_EQ(Read_File(s.Project / "bin" / "bank.bin").size(), 16384u);
     Run_Result r = s.Cli({"--product-type", "1", "update-params", s.Project.string(), "--device", "127.0.5.3",
                           "--firmware", "--project", "--read-project", "--run"});
     EXPECT_EQ(r.Exit, 0) << r.Out << r.Err;
@@ -133,6 +136,16 @@ TEST(Update_E2E, Update_Params_Runs_The_Updater_Of_The_Product_Type) {
     EXPECT_NE(r.Out.find("TCP_GZ001_Update"), std::string::npos) << r.Out;
     EXPECT_EQ(Kept(sim, "main", "0x68000"), Read_File(s.Project / "bin" / "bank.bin"));
     EXPECT_EQ(Kept(sim, "main", "0x8000"), Read_File(s.App / "MASTER" / "simGZ001.sim"));
+
+    // Its header image lies behind the DeviceNet tables; the converter checks
+    // it there.
+    std::string bank = Read_File(s.Project / "bin" / "bank.bin");
+    bank[14336 + 40] ^= 0x01;
+    Write_File_Atomic(s.Project / "bin" / "bank.bin", bank);
+    r = s.Cli({"--product-type", "1", "update-params", s.Project.string(), "--device", "127.0.5.3",
+               "--project", "--run"});
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_NE(r.Err.find("block checksum of bank.bin does not hold"), std::string::npos) << r.Err;
   }
   // The updater's failure is the command's failure.
   Run_Result r = s.Cli({"update-params", s.Project.string(), "--device", "127.0.5.98", "--project", "--run"});
@@ -160,13 +173,15 @@ TEST(Update_E2E, A_New_Project_Compiled_And_Sent) {
     Run_Result r = s.Cli(step);
     ASSERT_EQ(r.Exit, 0) << step[0] << ": " << r.Out << r.Err;
   }
-  Simulator sim("127.0.5.4", s.Root / "sim");
+  Simulator sim("127.0.5.4", s.Root / "sim", {"--show-header"});
   Run_Result r = s.Updater();
   ASSERT_EQ(r.Exit, 0) << r.Out << r.Err;
   EXPECT_EQ(Read_File(project / "bin" / "bank.bin").size(), 2048u);
   EXPECT_EQ(Kept(sim, "main", "0x68000"), Read_File(project / "bin" / "bank.bin"));
   EXPECT_EQ(Kept(sim, "main", "0x7000"), Read_File(project / "bin" / "bank1.bin"));
   EXPECT_EQ(Kept(sim, "second", "0x8020800"), Read_File(project / "bin" / "bank1.bin"));
+  // The converter read the header image field by field.
+  EXPECT_NE(sim.Log().find("ip_address = 192.168.0.7"), std::string::npos) << sim.Log();
 }
 
 TEST(Update_E2E, Poll_Control_Of_The_Simulated_Converter) {
