@@ -54,6 +54,13 @@ uint32_t Number(const std::string& text, const char* what) {
   return *v;
 }
 
+uint16_t Port(const std::string& text, const char* what) {
+  uint32_t port = Number(text, what);
+  if (port == 0 || port > 65535)
+    throw Transfer_Error(std::string(what) + " '" + text + "' is not a UDP port");
+  return static_cast<uint16_t>(port);
+}
+
 class Boot_Client {
 public:
   Boot_Client() : Sock("0.0.0.0", 0) {}
@@ -134,8 +141,7 @@ void Send_Operation(const Update_Params& params, const Update_Operation& op, Pro
             << std::endl;
 
   Boot_Client client;
-  client.Open(address, static_cast<uint16_t>(Number(op.Port, "port")),
-              static_cast<uint16_t>(Number(op.Port_Sec, "second port")),
+  client.Open(address, Port(op.Port, "port"), Port(op.Port_Sec, "second port"),
               Hello{cpu, Number(protection_address, "protection address"), Join_Codes(params.Protections)});
 
   Begin begin{cpu,

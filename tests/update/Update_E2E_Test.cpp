@@ -99,6 +99,8 @@ TEST(Update_E2E, Refused_Transfers_Are_Reported_By_The_Updater) {
        "bank.bin: cannot be read"},
       {"no device there", [](Update_Setup& s) { s.Edit_Params("127.0.5.2", "127.0.5.99"); },
        "no boot loader answers"},
+      {"a port out of range", [](Update_Setup& s) { s.Edit_Params("<Ope_Port>2008<", "<Ope_Port>70000<"); },
+       "port '70000' is not a UDP port"},
       {"a device beyond loopback", [](Update_Setup& s) { s.Edit_Params("127.0.5.2", "192.168.2.205"); },
        "only to a simulated converter"},
   };
