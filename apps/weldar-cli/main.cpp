@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   cli::Register_Compiler_Commands(app, ctx);
   cli::Register_Settings_Commands(app, ctx);
   cli::Register_Description_Commands(app, ctx);
+  cli::Register_Update_Commands(app, ctx);
 
   try {
     app.parse(argc, argv);

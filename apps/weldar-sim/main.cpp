@@ -1,6 +1,8 @@
 // weldar-sim: a converter on the network, for tests and for trying the
 // configurator without a device. It binds its services to one loopback
 // address (default 127.0.0.2) and logs what it receives.
+#include "Sim_Boot.h"
+#include "Sim_Poll.h"
 #include "Sim_Service.h"
 
 #include "platform/Weldar_Error.h"
@@ -35,6 +37,10 @@ int main(int argc, char** argv) {
   app.add_option("--state", config.State_Folder, "Folder where the converter keeps what it received");
   app.add_flag("--quiet", config.Quiet, "Log nothing");
   // Services add their options here.
+  Boot_Options boot;
+  Add_Boot_Options(app, boot);
+  Poll_Options poll;
+  Add_Poll_Options(app, poll);
 
   CLI11_PARSE(app, argc, argv);
 
@@ -46,6 +52,8 @@ int main(int argc, char** argv) {
   std::vector<std::unique_ptr<Sim_Service>> services;
   try {
     // Services are created here.
+    Add_Boot_Services(config, boot, services);
+    Add_Poll_Service(config, poll, services);
   } catch (const Weldar_Error& e) {
     std::cerr << "weldar-sim: " << e.what() << "\n";
     return 2;

@@ -11,7 +11,11 @@
 #include "descriptions/ui/TFProfinetFileName.h"
 #include "lang/ui/TFAbout.h"
 #include "lang/ui/TFSoftOptions.h"
+#include "platform/ui/Qt_Http_Client.h"
 #include "settings/ui/TFParGen.h"
+#include "update/Update_Check.h"
+#include "update/ui/TFAdvanceFunctions.h"
+#include "update/ui/TFBootTCP.h"
 
 namespace weldar {
 
@@ -22,7 +26,7 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
   add("TFOpenConf", new TFOpenConf(state, dialogs, &main));
   add("TFAbout", new TFAbout(state, dialogs, &main));
   add("TFParGen", new TFParGen(state, dialogs, &main));
-  // TFBootTCP
+  add("TFBootTCP", new TFBootTCP(state, dialogs, &main));
   // TF_Rec_Info, TF_Sen_Info, TFCAN_Rec_Frames, TFCAN_Send_Frame, TFDefOffset, TFDNet
   auto* file_name = new TFProfinetFileName(state, dialogs, &main);
   add("TFProfinetFileName", file_name);
@@ -39,6 +43,10 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
   add("TFSoftOptions", options);
   options->Change_Language = [&main] { main.Change_Language(); };
   options->Check_Version = [&main] { return main.Check_Version() && main.Check_Version()(); };
+  // The update check asks the maker's server (Update_Server.xml of the app
+  // folder names it).
+  static Qt_Http_Client http;
+  main.Set_Version_Check([&state] { return Check_Version(state.Product_Type, state.Folders.App, http); });
   options->Show_Advance_Functions = [&main] {
     if (Weldar_Dialog* w = main.Window("TFAdvanceFunctions"))
       w->Show_Modal();
@@ -50,7 +58,8 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
     return Run_Update_Device(state.Product_Type, state.Files, dialogs);
   });
 
-  // TFModbus_TCP_Master_Set_Access, TFAdvanceFunctions, TFDMXDefVal, TFSNMP_Trap_Access,
+  add("TFAdvanceFunctions", new TFAdvanceFunctions(state, dialogs, &main));
+  // TFModbus_TCP_Master_Set_Access, TFDMXDefVal, TFSNMP_Trap_Access,
   // TFScanDecode, TFReStart_Devices, TFNodeGuard, TFSNMP_Trap_Access_MBus
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+// The converter's boot loader on UDP 2008 and 2007: it takes the files the
+// updater sends (update/Boot_Protocol.h), checks the protection codes, the
+// CRC and the block checksum of block images, keeps them in the state
+// folder and answers read-back.
+#include "Sim_Service.h"
+
+namespace weldar::sim {
+
+struct Boot_Options {
+  bool Off = false;
+  bool Show_Header = false; // log a received bank field by field
+};
+
+void Add_Boot_Options(CLI::App& app, Boot_Options& options);
+// Both boot ports share one boot loader.
+void Add_Boot_Services(const Sim_Config& config, const Boot_Options& options,
+                       std::vector<std::unique_ptr<Sim_Service>>& services);
+
+} // namespace weldar::sim

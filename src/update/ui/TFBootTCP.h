@@ -1,0 +1,74 @@
+#pragma once
+// "Update Firmware from Etherner (UDP)": asks for the device's address,
+// checks by ICMP echo that it answers, lets the user choose what to send and
+// hands the transfer to the updater, waiting for it with the window painted
+// and a busy indicator, but taking no input.
+#include "app/App_State.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Icmp_Echo.h"
+#include "platform/Start_Program.h"
+#include "platform/ui/Title_Panel.h"
+#include "platform/ui/Weldar_Dialog.h"
+#include "update/Boot_TCP.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <array>
+
+namespace weldar {
+
+class TFBootTCP : public Weldar_Dialog {
+  Q_OBJECT
+public:
+  TFBootTCP(App_State& state, Dialogs& dialogs, QWidget* parent = nullptr);
+  void Set_Lang() override;
+  void Form_Show() override;
+
+  void LbButton1Click(); // "Ping"
+  void LbButton2Click(); // "Next"
+  void LbButton4Click(); // "Execute update firmware"
+  // The dotted address from the four fields.
+  std::string Dotted_Address() const;
+  Update_Choice Choice() const;
+
+  int ping_ = 0;
+  bool Esegui_Ping = false;
+
+  Title_Panel Title;
+  QLabel* L_Insert_IP;
+  std::array<QLineEdit*, 4> E_IP{}; // E_IP1 to E_IP4
+  QLabel* L_Check_Connection;
+  QPushButton* LbButton1; // Ping
+  QLabel* L_Ping_Result;
+  QPushButton* LbButton3; // Cancel
+  QPushButton* LbButton2; // Next
+  QLabel* L_Options;
+  QCheckBox* CB_Firmware;
+  QCheckBox* CB_Read_Firm;
+  QCheckBox* CB_Conf;
+  QCheckBox* CB_Read_Conf;
+  QPushButton* LbButton4; // Execute update firmware
+  QProgressBar* Busy;     // shown while the updater runs
+
+  // What the window uses to reach the world; tests put their own here.
+  Echo_Client* Echo;
+  Clock* Wait_Clock;
+  Program_Launcher* Launcher;
+  std::filesystem::path Updater_Folder_Override; // empty: Updater_Folder()
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void Show_Connection_Page(bool show);
+  App_State& State;
+  Dialogs& Dlg;
+  Icmp_Echo_Client Icmp;
+};
+
+} // namespace weldar

@@ -1,0 +1,233 @@
+// The device update end to end: weldar-cli writes the updater's parameter
+// file, the updater stand-in sends the files to the converter simulator,
+// which keeps what it accepted.
+#include "E2E_Programs.h"
+
+#include "platform/Atomic_File.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace weldar::e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An app folder with firmware images and a project with two bank files.
+struct Update_Setup {
+  fs::path Root, App, Project;
+  explicit Update_Setup(const std::string& name)
+      : Root(Fresh_Folder(name)), App(Root / "app"), Project(Root / "app" / "PROJECTS" / "Plant") {
+    fs::create_directories(App / "MASTER");
+    fs::create_directories(Project / "bin");
+    for (const char* image : {"SimGZ012.sim", "SimGZ012_K64.sim", "SimGZ012_STM32.sim", "simGZ001.sim"})
+      Write_File_Atomic(App / "MASTER" / image, std::string(3000, 'F') + image);
+    Write_File_Atomic(Project / "bin" / "bank.bin", Block_Image(1));
+    Write_File_Atomic(Project / "bin" / "bank1.bin", Block_Image(2));
+  }
+  ~Update_Setup() { fs::remove_all(Root); }
+
+  Run_Result Cli(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--app-folder", App.string()});
+    return Run_Program(Bin("weldar-cli"), args);
+  }
+  Run_Result Updater() {
+    return Run_Program(Bin("Ethernet_Update"), {}, {{"WELDAR_APP_FOLDER", App.string()}});
+  }
+  void Edit_Params(const std::string& from, const std::string& to) {
+    std::string xml = Read_File(App / "Ethernet_Update.xml");
+    size_t at = xml.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    xml.replace(at, from.size(), to);
+    Write_File_Atomic(App / "Ethernet_Update.xml", xml);
+  }
+};
+
+std::string Kept(const Simulator& sim, const char* cpu, const char* address) {
+  fs::path p = sim.State / cpu / (std::string(address) + ".bin");
+  return fs::exists(p) ? Read_File(p) : std::string("(missing ") + p.string() + ")";
+}
+
+const std::vector<std::string> kAll_Boxes{"--firmware", "--read-firmware", "--project", "--read-project"};
+
+} // namespace
+
+TEST(Update_E2E, The_Simulator_Holds_The_Banks_Byte_For_Byte) {
+  Update_Setup s("update_all");
+  Simulator sim("127.0.5.1", s.Root / "sim");
+  std::vector<std::string> args{"update-params", s.Project.string(), "--device", "127.0.5.1"};
+  args.insert(args.end(), kAll_Boxes.begin(), kAll_Boxes.end());
+  Run_Result params = s.Cli(args);
+  ASSERT_EQ(params.Exit, 0) << params.Err;
+  EXPECT_EQ(params.Out.substr(0, params.Out.find('\n')), (s.App / "Ethernet_Update.xml").string());
+
+  Run_Result r = s.Updater();
+  ASSERT_EQ(r.Exit, 0) << r.Out << r.Err;
+  EXPECT_NE(r.Out.find("update complete"), std::string::npos) << r.Out;
+  EXPECT_EQ(Kept(sim, "main", "0x68000"), Read_File(s.Project / "bin" / "bank.bin"));
+  EXPECT_EQ(Kept(sim, "main", "0x7000"), Read_File(s.Project / "bin" / "bank1.bin"));
+  EXPECT_EQ(Kept(sim, "second", "0x8020800"), Read_File(s.Project / "bin" / "bank1.bin"));
+  EXPECT_EQ(Kept(sim, "second", "0x8040000"), Read_File(s.App / "MASTER" / "SimGZ012_STM32.sim"));
+  EXPECT_NE(sim.Log().find("application of the second processor started"), std::string::npos) << sim.Log();
+}
+
+TEST(Update_E2E, Refused_Transfers_Are_Reported_By_The_Updater) {
+  struct Case {
+    const char* Name;
+    std::function<void(Update_Setup&)> Spoil;
+    const char* Reported;
+  } cases[] = {
+      {"wrong protection code of a step",
+       [](Update_Setup& s) {
+         s.Edit_Params("<Ope_Protection_Enabled>0x1AC<", "<Ope_Protection_Enabled>0x1AD<");
+       },
+       "protection code 0x1AD is not known to GZ012"},
+      {"wrong protection codes of the device",
+       [](Update_Setup& s) { s.Edit_Params("<Protection>0x5C<", "<Protection>0x5D<"); },
+       "refused the session"},
+      {"corrupted bank",
+       [](Update_Setup& s) {
+         std::string b = Read_File(s.Project / "bin" / "bank1.bin");
+         b[100] ^= 0x10;
+         Write_File_Atomic(s.Project / "bin" / "bank1.bin", b);
+       },
+       "block checksum of bank1.bin does not hold"},
+      {"missing bank", [](Update_Setup& s) { fs::remove(s.Project / "bin" / "bank.bin"); },
+       "bank.bin: cannot be read"},
+      {"no device there", [](Update_Setup& s) { s.Edit_Params("127.0.5.2", "127.0.5.99"); },
+       "no boot loader answers"},
+      {"a port out of range", [](Update_Setup& s) { s.Edit_Params("<Ope_Port>2008<", "<Ope_Port>70000<"); },
+       "port '70000' is not a UDP port"},
+      {"a device beyond loopback", [](Update_Setup& s) { s.Edit_Params("127.0.5.2", "192.168.2.205"); },
+       "only to a simulated converter"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Update_Setup s("update_refused");
+    Simulator sim("127.0.5.2", s.Root / "sim");
+    ASSERT_EQ(s.Cli({"update-params", s.Project.string(), "--device", "127.0.5.2", "--project"}).Exit, 0);
+    c.Spoil(s);
+    Run_Result r = s.Updater();
+    EXPECT_EQ(r.Exit, 1) << r.Out << r.Err;
+    EXPECT_NE(r.Err.find(c.Reported), std::string::npos) << r.Err;
+  }
+}
+
+TEST(Update_E2E, Update_Params_Runs_The_Updater_Of_The_Product_Type) {
+  Update_Setup s("update_run");
+  {
+    Simulator sim("127.0.5.3", s.Root / "sim12");
+    Run_Result r =
+        s.Cli({"update-params", s.Project.string(), "--device", "127.0.5.3", "--project", "--run"});
+    EXPECT_EQ(r.Exit, 0) << r.Out << r.Err;
+    EXPECT_EQ(Kept(sim, "main", "0x68000"), Read_File(s.Project / "bin" / "bank.bin"));
+  }
+  {
+    // Type 1 has its own updater with everything on its command line; its
+    // bank is compiled for it (a project without files: the reset records).
+    Simulator sim("127.0.5.3", s.Root / "sim1", {"--product-type", "1"});
+    ASSERT_EQ(s.Cli({"--product-type", "1", "compile", s.Project.string()}).Exit, 0);
+    EXPECT_EQ(Read_File(s.Project / "bin" / "bank.bin").size(), 16384u);
+    Run_Result r = s.Cli({"--product-type", "1", "update-params", s.Project.string(), "--device", "127.0.5.3",
+                          "--firmware", "--project", "--read-project", "--run"});
+    EXPECT_EQ(r.Exit, 0) << r.Out << r.Err;
+    EXPECT_NE(r.Out.find("command line: 127.0.5.3 2007 FW NO PW PR \""), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("TCP_GZ001_Update"), std::string::npos) << r.Out;
+    EXPECT_EQ(Kept(sim, "main", "0x68000"), Read_File(s.Project / "bin" / "bank.bin"));
+    EXPECT_EQ(Kept(sim, "main", "0x8000"), Read_File(s.App / "MASTER" / "simGZ001.sim"));
+
+    // Its header image lies behind the DeviceNet tables; the converter checks
+    // it there.
+    std::string bank = Read_File(s.Project / "bin" / "bank.bin");
+    bank[14336 + 40] ^= 0x01;
+    Write_File_Atomic(s.Project / "bin" / "bank.bin", bank);
+    r = s.Cli({"--product-type", "1", "update-params", s.Project.string(), "--device", "127.0.5.3",
+               "--project", "--run"});
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_NE(r.Err.find("block checksum of bank.bin does not hold"), std::string::npos) << r.Err;
+  }
+  // The updater's failure is the command's failure.
+  Run_Result r = s.Cli({"update-params", s.Project.string(), "--device", "127.0.5.98", "--project", "--run"});
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_NE(r.Err.find("the updater failed"), std::string::npos) << r.Err;
+  EXPECT_EQ(s.Cli({"update-params", s.Project.string(), "--device", "127.0.5", "--project"}).Exit, 1);
+  EXPECT_EQ(s.Cli({"update-params", (s.Root / "none").string(), "--device", "127.0.5.3"}).Exit, 1);
+}
+
+TEST(Update_E2E, A_New_Project_Compiled_And_Sent) {
+  Update_Setup s("update_project");
+  Run_Result help = s.Cli({"--help"});
+  for (const char* command : {"pargen-new", "pargen-set", "compile"})
+    if (help.Out.find(command) == std::string::npos)
+      GTEST_SKIP() << "weldar-cli has no " << command << " command yet";
+
+  Run_Result created = s.Cli({"new-project", "Line4"});
+  ASSERT_EQ(created.Exit, 0) << created.Err;
+  fs::path project = created.Out.substr(0, created.Out.find('\n'));
+  for (std::vector<std::string> step :
+       {std::vector<std::string>{"pargen-new", project.string()},
+        {"pargen-set", project.string(), "PROFINET_IP4=7"},
+        {"compile", project.string()},
+        {"update-params", project.string(), "--device", "127.0.5.4", "--project", "--read-project"}}) {
+    Run_Result r = s.Cli(step);
+    ASSERT_EQ(r.Exit, 0) << step[0] << ": " << r.Out << r.Err;
+  }
+  Simulator sim("127.0.5.4", s.Root / "sim", {"--show-header"});
+  Run_Result r = s.Updater();
+  ASSERT_EQ(r.Exit, 0) << r.Out << r.Err;
+  EXPECT_EQ(Read_File(project / "bin" / "bank.bin").size(), 2048u);
+  EXPECT_EQ(Kept(sim, "main", "0x68000"), Read_File(project / "bin" / "bank.bin"));
+  EXPECT_EQ(Kept(sim, "main", "0x7000"), Read_File(project / "bin" / "bank1.bin"));
+  EXPECT_EQ(Kept(sim, "second", "0x8020800"), Read_File(project / "bin" / "bank1.bin"));
+  // The converter read the header image field by field.
+  EXPECT_NE(sim.Log().find("ip_address = 192.168.0.7"), std::string::npos) << sim.Log();
+}
+
+TEST(Update_E2E, Poll_Control_Of_The_Simulated_Converter) {
+  auto root = Fresh_Folder("poll");
+  Simulator sim("127.0.5.5", root / "sim", {"--no-boot", "--polls", "20", "--failing-poll", "2"}, 1);
+  auto cli = [&](std::vector<std::string> args) {
+    for (const char* a : {"--device", "127.0.5.5", "--bind", "127.0.5.6", "--timeout", "2000"})
+      args.push_back(a);
+    args.insert(args.begin(), {"--app-folder", root.string(), "poll"});
+    return Run_Program(Bin("weldar-cli"), args);
+  };
+  struct Step {
+    std::vector<std::string> Args;
+    int Exit;
+    std::string Out;
+  } steps[] = {
+      {{"write-status", "--disable", "3,10"}, 0, ""},
+      {{"slave", "3", "disable"}, 0, ""},
+      {{"poll", "17", "enable"}, 0, ""},
+      {{"read-status", "--count", "18"},
+       0,
+       "1\tEnable\n2\tEnable\n3\tDisable\n4\tEnable\n5\tEnable\n6\tEnable\n7\tEnable\n8\tEnable\n9\tEnable\n"
+       "10\tDisable\n11\tEnable\n12\tEnable\n13\tEnable\n14\tEnable\n15\tEnable\n16\tEnable\n17\tEnable\n"
+       "18\tDisable\n"},
+      {{"write-transparent", "enable"}, 0, ""},
+      {{"read-transparent"}, 0, "Transparent Mode Enable\n"},
+      {{"slave", "248", "disable"}, 1, ""},
+      {{"poll", "256", "disable"}, 1, ""},
+      {{"write-status", "--disable", "1025"}, 1, ""},
+  };
+  for (const auto& step : steps) {
+    Run_Result r = cli(step.Args);
+    EXPECT_EQ(r.Exit, step.Exit) << step.Args[0] << " " << r.Err;
+    EXPECT_EQ(r.Out, step.Out) << step.Args[0];
+  }
+  Run_Result errors = cli({"read-errors", "--count", "3"});
+  EXPECT_EQ(errors.Exit, 0) << errors.Err;
+  EXPECT_EQ(errors.Out.substr(0, 4), "1\t0\n") << errors.Out;
+  Run_Result silent =
+      Run_Program(Bin("weldar-cli"), {"--app-folder", root.string(), "poll", "read-status", "--device",
+                                      "127.0.5.97", "--bind", "127.0.5.6", "--timeout", "100"});
+  EXPECT_EQ(silent.Exit, 1);
+  EXPECT_NE(silent.Err.find("no reply from 127.0.5.97"), std::string::npos);
+  fs::remove_all(root);
+}
+
+} // namespace weldar::e2e
