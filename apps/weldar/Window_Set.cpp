@@ -47,6 +47,10 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
   // folder names it).
   static Qt_Http_Client http;
   main.Set_Version_Check([&state] { return Check_Version(state.Product_Type, state.Folders.App, http); });
+  main.Download_Url = [&state] {
+    return Download_Link(Read_Update_Server(state.Folders.App), state.Product_Type);
+  };
+  options->Download_Url = main.Download_Url;
   options->Show_Advance_Functions = [&main] {
     if (Weldar_Dialog* w = main.Window("TFAdvanceFunctions"))
       w->Show_Modal();

@@ -212,8 +212,8 @@ void TFWeldareFirmWare::Set_Lang() {
   Button_Of(Button::Btn_Opz)->setToolTip(Q(State.Msg(13)));
   Button_Of(Button::Btn_Close)->setToolTip(Q(State.Msg(14)));
   if (LL_Update->isVisible())
-    LL_Update->setText(QString("<a href=\"%1\">%2</a>")
-                           .arg(Q(Download_Page_Url(State.Product_Type)), Q(State.Msg(16)).toHtmlEscaped()));
+    LL_Update->setText(
+        QString("<a href=\"%1\">%2</a>").arg(Q(Download_Link()), Q(State.Msg(16)).toHtmlEscaped()));
   Set_Status_Lines();
 }
 
@@ -270,10 +270,14 @@ void TFWeldareFirmWare::Show_Update_Notice(const std::string& url, bool show) {
   LL_Update->setVisible(show);
 }
 
+std::string TFWeldareFirmWare::Download_Link() const {
+  return Download_Url ? Download_Url() : Download_Page_Url(State.Product_Type);
+}
+
 void TFWeldareFirmWare::Timer_UpdateTimer() {
   Timer_Update->stop();
   const bool newer = Version_Checker && Version_Checker();
-  Show_Update_Notice(Download_Page_Url(State.Product_Type), newer);
+  Show_Update_Notice(Download_Link(), newer);
   Timer_Update->setInterval(kCheck_Interval_Ms);
   Timer_Update->start();
 }

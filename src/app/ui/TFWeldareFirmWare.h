@@ -51,6 +51,10 @@ public:
   using Version_Check = std::function<bool()>;
   void Set_Version_Check(Version_Check check);
   const Version_Check& Check_Version() const { return Version_Checker; }
+  // The download page the notice links to (the update subsystem knows the
+  // configured server; the profile's address otherwise).
+  std::function<std::string()> Download_Url;
+  std::string Download_Link() const;
   // The periodic check (Timer_UpdateTimer): disables the timer, checks, shows
   // or hides the notice, re-arms the timer for two hours.
   void Timer_UpdateTimer();

@@ -208,7 +208,8 @@ void TFSoftOptions::Btn_Check_Update_Click() {
   if (Check_Version && Check_Version()) {
     LL_Check_Update->setText(
         QString("<a href=\"%1\">%2</a>")
-            .arg(Q(Download_Page_Url(State.Product_Type)), Q(State.Msg(65)).toHtmlEscaped()));
+            .arg(Q(Download_Url ? Download_Url() : Download_Page_Url(State.Product_Type)),
+                 Q(State.Msg(65)).toHtmlEscaped()));
   } else {
     LL_Check_Update->setText(Q(State.Msg(66)).toHtmlEscaped());
   }

@@ -28,6 +28,7 @@ public:
   // Hooks to the main window.
   std::function<void()> Change_Language;        // re-applies the texts of the windows
   std::function<bool()> Check_Version;          // true: a newer version is offered
+  std::function<std::string()> Download_Url;    // the page the notice links to
   std::function<void()> Show_Advance_Functions; // opens TFAdvanceFunctions
 
   void Show_Language_Page(int page);
