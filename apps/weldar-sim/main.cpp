@@ -1,6 +1,7 @@
 // weldar-sim: a converter on the network, for tests and for trying the
 // configurator without a device. It binds its services to one loopback
 // address (default 127.0.0.2) and logs what it receives.
+#include "Sim_Analyzer.h"
 #include "Sim_Service.h"
 
 #include "platform/Weldar_Error.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   app.add_option("--state", config.State_Folder, "Folder where the converter keeps what it received");
   app.add_flag("--quiet", config.Quiet, "Log nothing");
   // Services add their options here.
+  Add_Analyzer_Options(app);
 
   CLI11_PARSE(app, argc, argv);
 
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
   std::vector<std::unique_ptr<Sim_Service>> services;
   try {
     // Services are created here.
+    services.push_back(Make_Analyzer_Service(config));
   } catch (const Weldar_Error& e) {
     std::cerr << "weldar-sim: " << e.what() << "\n";
     return 2;

@@ -22,17 +22,23 @@ constexpr int32_t Command_Timeout = 1000;
 TMBusScanDecode::TMBusScanDecode(MBus_Link& link, Clock& clock) : Link(link), Clk(clock) {}
 
 TMBusScanDecode::~TMBusScanDecode() {
+  Stop_Thread();
+  Link.Close();
+}
+
+void TMBusScanDecode::Stop_Thread() {
   FExit = true;
   Event_Run = true;
   Event_Run.notify_all();
   if (Worker.joinable())
     Worker.join();
-  Link.Close();
 }
 
 void TMBusScanDecode::Start_Thread() {
-  if (!Worker.joinable())
-    Worker = std::thread([this] { Execute(); });
+  if (Worker.joinable())
+    return;
+  FExit = false;
+  Worker = std::thread([this] { Execute(); });
 }
 
 void TMBusScanDecode::Set_Run(bool run) {

@@ -66,6 +66,8 @@ public:
 
   // Creates the worker thread; its loop stays parked until Set_Run(true).
   void Start_Thread();
+  // Ends the worker thread (it finishes the step it is running).
+  void Stop_Thread();
   // The run event: the window lets the loop run while it is shown.
   void Set_Run(bool run);
 
