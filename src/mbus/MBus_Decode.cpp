@@ -2,6 +2,7 @@
 
 #include "platform/Ansi_Text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -14,22 +15,16 @@ namespace {
 
 constexpr char Hex_Digits[] = "0123456789ABCDEF";
 
-void Append_Hex(std::string& s, uint8_t b) {
-  s += Hex_Digits[b >> 4];
-  s += Hex_Digits[b & 15];
-}
-
 void Append_Dollar_Hex(std::string& s, uint8_t b, bool blank) {
-  s += '$';
-  Append_Hex(s, b);
-  if (blank)
-    s += ' ';
+  const char t[4] = {'$', Hex_Digits[b >> 4], Hex_Digits[b & 15], ' '};
+  s.append(t, blank ? 4 : 3);
 }
 
 void Append_Two_Digits(std::string& s, unsigned v) {
-  if (v < 10)
-    s += '0';
-  s += std::to_string(v);
+  if (v >= 100)
+    s += static_cast<char>('0' + v / 100);
+  const char t[2] = {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+  s.append(t, 2);
 }
 
 // Data field codes (DIF bits 0..3): the two texts, the data bytes, BCD.
@@ -618,6 +613,8 @@ std::string Format_Value(double v) {
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
   if (ec != std::errc())
     return "0";
+  if (std::isfinite(v) && std::find(buf, end, 'e') == end)
+    return std::string(buf, end);
   std::string s(buf, end);
   // "1e-07" is shown "1E-7", "1.5e+20" "1.5E20".
   if (size_t e = s.find('e'); e != std::string::npos) {
@@ -760,7 +757,8 @@ int Decode_Data_Records(std::vector<TVariable_MBus>& list, std::span<const uint8
     if (dif == 0x0F || dif == 0x1F) // the rest is manufacturer-specific data
       return dif == 0x1F ? 0 : 1;
 
-    TVariable_MBus v;
+    // The record is built in place and taken back when it is not kept.
+    TVariable_MBus& v = list.emplace_back();
     v.datagiorno = when.Date;
     v.tempo = when.Time;
     const int data_field = dif & 0x0F;
@@ -775,7 +773,6 @@ int Decode_Data_Records(std::vector<TVariable_MBus>& list, std::span<const uint8
 
     auto truncated = [&]() {
       Mark_Not_Analysable(v, Err_Not_Analysable);
-      list.push_back(std::move(v));
       return 1;
     };
 
@@ -842,19 +839,21 @@ int Decode_Data_Records(std::vector<TVariable_MBus>& list, std::span<const uint8
     }
 
     if (data_field == 0xF) {
-      if (dif & 0x80) // a special function with DIFEs: nothing to keep
+      if (dif & 0x80) { // a special function with DIFEs: nothing to keep
+        list.pop_back();
         continue;
+      }
       Mark_Not_Analysable(v, Err_Data_Type);
-      list.push_back(std::move(v));
       return 1;
     }
     if (data_field == 0x8) {
       Mark_Not_Analysable(v, Err_Not_Analysable);
-      list.push_back(std::move(v));
       return 1;
     }
-    if (code == 0x7E) // a readout selection, not a value
+    if (code == 0x7E) { // a readout selection, not a value
+      list.pop_back();
       return 1;
+    }
 
     int nbyte = df.Bytes, lvar = 0;
     if (data_field == 0xD) {
@@ -865,7 +864,6 @@ int Decode_Data_Records(std::vector<TVariable_MBus>& list, std::span<const uint8
       if (nbyte < 0) {
         // A reserved length says nothing of where the next record starts.
         Mark_Not_Analysable(v, Err_Not_Analysable);
-        list.push_back(std::move(v));
         return 1;
       }
     }
@@ -874,9 +872,11 @@ int Decode_Data_Records(std::vector<TVariable_MBus>& list, std::span<const uint8
     std::span<const uint8_t> data = records.subspan(pos, nbyte);
     pos += nbyte;
     v.nbyte = nbyte;
-    v.totdati.reserve(2 * nbyte);
-    for (uint8_t b : data)
-      Append_Hex(v.totdati, b);
+    v.totdati.resize(2 * static_cast<size_t>(nbyte));
+    for (int k = 0; k < nbyte; ++k) {
+      v.totdati[2 * k] = Hex_Digits[data[k] >> 4];
+      v.totdati[2 * k + 1] = Hex_Digits[data[k] & 15];
+    }
     uint8_t d8[8] = {};
     std::memcpy(d8, data.data(), std::min<size_t>(nbyte, 8));
     v.dato_A = d8[0] | d8[1] << 8 | d8[2] << 16 | static_cast<uint32_t>(d8[3]) << 24;
@@ -884,7 +884,6 @@ int Decode_Data_Records(std::vector<TVariable_MBus>& list, std::span<const uint8
 
     Decode_Value_VIF(vif, static_cast<uint8_t>(v.PrinVIFE), v, nbyte, lvar, data_field, data,
                      std::span<const uint8_t>(vifes, nv));
-    list.push_back(std::move(v));
   }
   return 1;
 }

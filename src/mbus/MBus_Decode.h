@@ -17,6 +17,9 @@ namespace weldar {
 
 // One decoded data record.
 struct TVariable_MBus {
+  // Provided, so that a new record in a list is not zero-filled first.
+  TVariable_MBus() {}
+
   uint32_t dato_A = 0;        // data bytes 0..3, little-endian
   uint32_t dato_B = 0;        // data bytes 4..7, little-endian
   uint8_t dimension = 0;      // data field code (DIF bits 0..3)
