@@ -545,6 +545,39 @@ int64_t Sign_Extend(uint64_t v, int bits) {
   return static_cast<int64_t>((v ^ m) - m);
 }
 
+// The text of n / 10^k, as Format_Value gives it, written from the integer
+// itself; false when that text would need an exponent or more than 15 digits.
+bool Decimal_Text(int64_t n, int k, std::string& out) {
+  if (n == 0 || n <= -1000000000000000 || n >= 1000000000000000 || k > 15)
+    return false;
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, n < 0 ? -n : n).ptr;
+  int len = static_cast<int>(end - digits);
+  // Below 1E-4 the text takes an exponent.
+  if (len - k < -3)
+    return false;
+  while (k > 0 && end[-1] == '0') {
+    --end;
+    --k;
+    --len;
+  }
+  out.clear();
+  if (n < 0)
+    out += '-';
+  if (len <= k) {
+    out += "0.";
+    out.append(static_cast<size_t>(k - len), '0');
+    out.append(digits, end);
+  } else {
+    out.append(digits, end - k);
+    if (k > 0) {
+      out += '.';
+      out.append(end - k, end);
+    }
+  }
+  return true;
+}
+
 // A text carried in the data bytes, last character first on the wire.
 std::string Reversed_Text(std::span<const uint8_t> bytes) {
   std::string s(bytes.rbegin(), bytes.rend());
@@ -606,16 +639,47 @@ std::string_view Medium_Text(uint32_t medium) {
   }
 }
 
+namespace {
+
+// The shortest text that reads back as v, when it is a plain decimal of at
+// most 15 significant digits: then it is also v rounded to 15 digits.
+bool Shortest_Plain(double v, char* buf, char*& end) {
+  auto r = std::to_chars(buf, buf + 40, v);
+  if (r.ec != std::errc())
+    return false;
+  end = r.ptr;
+  int digits = 0;
+  bool leading = true;
+  for (const char* p = buf; p < end; ++p) {
+    if (*p == 'e')
+      return false;
+    if (*p < '0' || *p > '9')
+      continue;
+    if (*p != '0')
+      leading = false;
+    if (!leading)
+      ++digits;
+  }
+  return digits <= 15;
+}
+
+} // namespace
+
 std::string Format_Value(double v) {
   if (v == 0)
     return std::signbit(v) ? "-0" : "0";
   char buf[40];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+  char* end = buf;
+  if (std::abs(v) < 1e15 && v == std::trunc(v)) {
+    end = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(v)).ptr;
+    return std::string(buf, end);
+  }
+  if (std::isfinite(v) && std::abs(v) >= 1e-4 && Shortest_Plain(v, buf, end))
+    return std::string(buf, end);
+  auto [e_end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
   if (ec != std::errc())
     return "0";
-  if (std::isfinite(v) && std::find(buf, end, 'e') == end)
-    return std::string(buf, end);
-  std::string s(buf, end);
+  std::string s(buf, e_end);
   // "1e-07" is shown "1E-7", "1.5e+20" "1.5E20".
   if (size_t e = s.find('e'); e != std::string::npos) {
     std::string mant = s.substr(0, e);
@@ -726,6 +790,8 @@ void Decode_Value_VIF(uint8_t vif, uint8_t first_vife, TVariable_MBus& var, int 
     // A text record: its characters, in reading order.
     var.ValueStr = Reversed_Text(bytes);
     var.Has_Value = false;
+  } else if (!is_real && has_number && exp < 0 && Decimal_Text(iv, -exp, var.ValueStr)) {
+    var.Has_Value = true;
   } else {
     var.ValueStr = Format_Value(var.Value);
     var.Has_Value = has_number && std::isfinite(var.Value);
@@ -758,17 +824,13 @@ int Decode_Data_Records(std::vector<TVariable_MBus>& list, std::span<const uint8
       return dif == 0x1F ? 0 : 1;
 
     // The record is built in place and taken back when it is not kept.
-    TVariable_MBus& v = list.emplace_back();
-    v.datagiorno = when.Date;
-    v.tempo = when.Time;
     const int data_field = dif & 0x0F;
+    const Data_Field_Info& df = Data_Fields[data_field];
+    TVariable_MBus& v = list.emplace_back(when, df.Str, df.Desc);
     v.dimension = static_cast<uint8_t>(data_field);
     v.function_fild = (dif >> 4) & 3;
     v.FunctionFieldStr = Function_Texts[v.function_fild];
     Append_Dollar_Hex(v.DIF, dif, false);
-    const Data_Field_Info& df = Data_Fields[data_field];
-    v.DataFieldStr = df.Str;
-    v.descdim = df.Desc;
     v.Is_BCD = df.Bcd;
 
     auto truncated = [&]() {
@@ -895,10 +957,12 @@ Frame_Decode_Result Decode_Frame_Slave(std::vector<TSlave_MBus>& slaves, int sla
   if (slave_index < 0 || static_cast<size_t>(slave_index) >= slaves.size()) {
     TSlave_MBus s;
     s.Primary_Addresss = frame[5];
-    uint32_t ident = frame[7] | frame[8] << 8 | frame[9] << 16 | static_cast<uint32_t>(frame[10]) << 24;
-    char id[9];
-    std::snprintf(id, sizeof id, "%08X", ident);
-    s.Secondary_Addresss = id;
+    // The BCD digits of the identification number, most significant first.
+    s.Secondary_Addresss.resize(8);
+    for (int k = 0; k < 4; ++k) {
+      s.Secondary_Addresss[2 * k] = Hex_Digits[frame[10 - k] >> 4];
+      s.Secondary_Addresss[2 * k + 1] = Hex_Digits[frame[10 - k] & 15];
+    }
     s.Manufacture = frame[11] | frame[12] << 8;
     s.Version = frame[13];
     s.Medium = frame[14];

@@ -15,10 +15,20 @@
 
 namespace weldar {
 
+// The local date and time stamped on the records of one telegram.
+struct Decode_Time {
+  std::string Date; // dd/mm/yyyy
+  std::string Time; // hh:mm:ss
+};
+Decode_Time Make_Decode_Time(Clock::Wall when);
+
 // One decoded data record.
 struct TVariable_MBus {
   // Provided, so that a new record in a list is not zero-filled first.
   TVariable_MBus() {}
+  // A record decoded at `when`, its data field texts set.
+  TVariable_MBus(const Decode_Time& when, std::string_view data_field_str, std::string_view desc_dim)
+      : descdim(desc_dim), datagiorno(when.Date), tempo(when.Time), DataFieldStr(data_field_str) {}
 
   uint32_t dato_A = 0;        // data bytes 0..3, little-endian
   uint32_t dato_B = 0;        // data bytes 4..7, little-endian
@@ -83,12 +93,6 @@ inline constexpr size_t First_Record_Offset = 19;
 // The shortest valid data answer is longer than this.
 inline constexpr size_t Min_Data_Answer_Length = 21;
 
-// The local date and time stamped on the records of one telegram.
-struct Decode_Time {
-  std::string Date; // dd/mm/yyyy
-  std::string Time; // hh:mm:ss
-};
-Decode_Time Make_Decode_Time(Clock::Wall when);
 
 struct Frame_Decode_Result {
   int Slave_Index = -1;

@@ -229,6 +229,24 @@ TEST(Decoder, Value_Texts) {
   EXPECT_EQ(Format_Value(std::nan("")), "NAN");
 }
 
+TEST(Decoder, The_Text_Of_A_Scaled_Integer_Is_The_Text_Of_Its_Value) {
+  for (int64_t n : {1LL, -1LL, 5LL, 10LL, 100LL, 120LL, 1005LL, 12345678LL, -2345678LL, 100000LL, 999999999999999LL,
+                    -999999999999999LL, 1000000000000000LL, 123456789012345678LL}) {
+    for (uint8_t vif : {0x10, 0x13, 0x15, 0x16, 0x17, 0x48, 0x4F}) {
+      char rec[64];
+      std::snprintf(rec, sizeof rec, "07 %02X", vif);
+      std::string hex = rec;
+      for (int k = 0; k < 8; ++k) {
+        std::snprintf(rec, sizeof rec, " %02X", static_cast<unsigned>((static_cast<uint64_t>(n) >> (8 * k)) & 0xFF));
+        hex += rec;
+      }
+      Decoded d = Decode(hex);
+      ASSERT_EQ(d.Records().size(), 1u);
+      EXPECT_EQ(d.Records()[0].ValueStr, Format_Value(d.Records()[0].Value)) << n << " VIF " << int(vif);
+    }
+  }
+}
+
 TEST(Decoder, A_Frame_Shorter_Than_Its_Header_Adds_Nothing) {
   std::vector<TSlave_MBus> slaves;
   std::vector<uint8_t> f = Hex("68 03 03 68 08 01 72 7B 16");
