@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const Sim_Meter meter = [] {
     Sim_Meter m;
     m.Primary = 1;
-    m.Telegrams.push_back(*Parse_Hex_Bytes("68 12 12 68 08 01 72 78 56 34 12 43 04 01 07 2A 00 00 00 01 13 05 21 16"));
+    m.Telegrams.push_back(
+        *Parse_Hex_Bytes("68 12 12 68 08 01 72 78 56 34 12 43 04 01 07 2A 00 00 00 01 13 05 21 16"));
     return m;
   }();
   MBus_Analyzer_Sim analyzer;

@@ -149,9 +149,9 @@ void Register_MBus_Commands(CLI::App& app, Context& ctx) {
   d->callback([&] { Run_Decode(ctx, decode); });
 
   static Scan_Options scan;
-  auto* c = app.add_subcommand("mbus-scan",
-                               "Scan the M-Bus behind a converter in analyzer mode (UDP port 10000): progress as "
-                               "the scan window shows it, then the meters found");
+  auto* c = app.add_subcommand(
+      "mbus-scan", "Scan the M-Bus behind a converter in analyzer mode (UDP port 10000): progress as "
+                   "the scan window shows it, then the meters found");
   c->add_option("--device", scan.Device, "The converter's IPv4 address")->required();
   auto* primary = c->add_flag("--primary", scan.Primary, "Walk the primary addresses");
   auto* secondary = c->add_flag("--secondary", scan.Secondary, "Walk the secondary addresses digit by digit");
@@ -167,7 +167,8 @@ void Register_MBus_Commands(CLI::App& app, Context& ctx) {
   c->add_option("--fix-c", scan.Fix_C, "A fixed C field instead of the alternating one: 5x or 7x")
       ->check(CLI::IsMember({"5x", "7x"}));
   c->add_flag("--remote", scan.Remote, "Enlarge every timeout by 10 s (a remote converter)");
-  auto* from = c->add_option("--from", scan.From, "First primary address (default 0)")->check(CLI::Range(0, 250));
+  auto* from =
+      c->add_option("--from", scan.From, "First primary address (default 0)")->check(CLI::Range(0, 250));
   auto* to = c->add_option("--to", scan.To, "Last primary address (default 250)")->check(CLI::Range(0, 250));
   from->excludes(secondary);
   to->excludes(secondary);

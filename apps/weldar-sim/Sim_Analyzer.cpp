@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 
-
 namespace weldar::sim {
 
 namespace {
@@ -88,7 +87,8 @@ std::unique_ptr<Sim_Service> Make_Analyzer_Service(const Sim_Config& config) {
   }
   for (const std::string& spec : Options.Meters) {
     size_t eq = spec.find('=');
-    std::optional<long long> address = eq == std::string::npos ? std::nullopt : Parse_Decimal(spec.substr(0, eq));
+    std::optional<long long> address =
+        eq == std::string::npos ? std::nullopt : Parse_Decimal(spec.substr(0, eq));
     if (!address || *address < 0 || *address > 250)
       throw Weldar_Error("--meter " + spec + ": give A=FILE[,FILE...] with A a primary address 0..250");
     std::vector<std::filesystem::path> files;

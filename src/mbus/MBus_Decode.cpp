@@ -53,8 +53,8 @@ constexpr std::array<Data_Field_Info, 16> Data_Fields{{
     {"Special Function", "Special Functions", 0, false},
 }};
 
-constexpr std::array<std::string_view, 4> Function_Texts{"Istantaneous value", "Maximum value", "Minimum value",
-                                                         "Value during error state"};
+constexpr std::array<std::string_view, 4> Function_Texts{"Istantaneous value", "Maximum value",
+                                                         "Minimum value", "Value during error state"};
 
 // Texts and byte count of a variable-length record (data field 0xD, EN
 // 13757-3 LVAR). Returns -1 for the reserved LVAR values.
@@ -107,42 +107,64 @@ constexpr std::array<std::string_view, 4> On_Time{"On Time Seconds", "On Time Mi
                                                   "On Time Days"};
 constexpr std::array<std::string_view, 4> Operating_Time{"Operating Time Seconds", "Operating Time Minutes",
                                                          "Operating Time Hours", "Operating Time Days"};
-constexpr std::array<std::string_view, 4> Averaging{"Averaging Duration Seconds", "Averaging Duration Minutes",
-                                                    "Averaging Duration Hours", "Averaging Duration Days"};
-constexpr std::array<std::string_view, 4> Actuality{"Actuality Duration Seconds", "Actuality Duration Minutes",
-                                                    "Actuality Duration Hours", "Actuality Duration Days"};
+constexpr std::array<std::string_view, 4> Averaging{"Averaging Duration Seconds",
+                                                    "Averaging Duration Minutes", "Averaging Duration Hours",
+                                                    "Averaging Duration Days"};
+constexpr std::array<std::string_view, 4> Actuality{"Actuality Duration Seconds",
+                                                    "Actuality Duration Minutes", "Actuality Duration Hours",
+                                                    "Actuality Duration Days"};
 
-// The primary VIF table (VIF bits 0..6, EN 13757-3 table of primary VIFs).
-Vif_Info Primary_Vif(uint8_t v) {
-  int n3 = v & 7, n2 = v & 3;
-  if (v <= 0x07) return {"Energy Wh", 0, n3 - 3};
-  if (v <= 0x0F) return {"Energy J", 1, n3};
-  if (v <= 0x17) return {"Volume m3", 2, n3 - 6};
-  if (v <= 0x1F) return {"Mass kg", 3, n3 - 3};
-  if (v <= 0x23) return {On_Time[n2], 4, 0};
-  if (v <= 0x27) return {Operating_Time[n2], 5, 0};
-  if (v <= 0x2F) return {"Power W", 6, n3 - 3};
-  if (v <= 0x37) return {"Power J/h", 7, n3};
-  if (v <= 0x3F) return {"Volume Flow m3/h", 8, n3 - 6};
-  if (v <= 0x47) return {"Volume Flow ext. m3/min", 9, n3 - 7};
-  if (v <= 0x4F) return {"Volume Flow ext. m3/s", 10, n3 - 9};
-  if (v <= 0x57) return {"Mass Flow kg/h", 11, n3 - 3};
-  if (v <= 0x5B) return {"Flow Temperature °C", 12, n2 - 3};
-  if (v <= 0x5F) return {"Return Temperature °C", 13, n2 - 3};
-  if (v <= 0x63) return {"Temperature Difference K", 14, n2 - 3};
-  if (v <= 0x67) return {"External Temperature °C", 15, n2 - 3};
-  if (v <= 0x6B) return {"Pressure bar", 16, n2 - 3};
-  if (v <= 0x6D) return {"", 20, 0}; // time point: text by data field
-  if (v == 0x6E) return {"Units for H.C.A.", 22, 0};
-  if (v == 0x6F) return {"", -1, 0};
-  if (v <= 0x73) return {Averaging[n2], 17, 0};
-  if (v <= 0x77) return {Actuality[n2], 18, 0};
-  if (v == 0x78) return {"Fabrication No", 23, 0};
-  if (v == 0x79) return {"Identification", 24, 0};
-  if (v == 0x7A) return {"Bus Address", 25, 0};
-  if (v == 0x7C) return {"Vif in following String", 21, 0};
-  if (v == 0x7E) return {"Any VIF", -1, 0};
-  return {"Manufacturer Specific", -1, 0}; // 0x7F
+// The primary VIF table (VIF bits 0..6, EN 13757-3 table of primary VIFs),
+// as ranges up to `Last`: the value is scaled by 10^((VIF & Mask) + Offset);
+// the four-unit ranges take their text by VIF & 3.
+struct Vif_Range {
+  uint8_t Last;
+  std::string_view Desc;
+  int Type;
+  uint8_t Mask;
+  int Offset;
+  const std::array<std::string_view, 4>* Units = nullptr;
+  int Index = 0; // VIFE-list index (extension tables)
+};
+constexpr Vif_Range Primary_Vifs[] = {
+    {0x07, "Energy Wh", 0, 7, -3},
+    {0x0F, "Energy J", 1, 7, 0},
+    {0x17, "Volume m3", 2, 7, -6},
+    {0x1F, "Mass kg", 3, 7, -3},
+    {0x23, "", 4, 0, 0, &On_Time},
+    {0x27, "", 5, 0, 0, &Operating_Time},
+    {0x2F, "Power W", 6, 7, -3},
+    {0x37, "Power J/h", 7, 7, 0},
+    {0x3F, "Volume Flow m3/h", 8, 7, -6},
+    {0x47, "Volume Flow ext. m3/min", 9, 7, -7},
+    {0x4F, "Volume Flow ext. m3/s", 10, 7, -9},
+    {0x57, "Mass Flow kg/h", 11, 7, -3},
+    {0x5B, "Flow Temperature °C", 12, 3, -3},
+    {0x5F, "Return Temperature °C", 13, 3, -3},
+    {0x63, "Temperature Difference K", 14, 3, -3},
+    {0x67, "External Temperature °C", 15, 3, -3},
+    {0x6B, "Pressure bar", 16, 3, -3},
+    {0x6D, "", 20, 0, 0}, // time point: text by data field
+    {0x6E, "Units for H.C.A.", 22, 0, 0},
+    {0x6F, "", -1, 0, 0},
+    {0x73, "", 17, 0, 0, &Averaging},
+    {0x77, "", 18, 0, 0, &Actuality},
+    {0x78, "Fabrication No", 23, 0, 0},
+    {0x79, "Identification", 24, 0, 0},
+    {0x7A, "Bus Address", 25, 0, 0},
+    {0x7B, "", 19, 0, 0}, // table 0xFB
+    {0x7C, "Vif in following String", 21, 0, 0},
+    {0x7D, "", 19, 0, 0}, // table 0xFD
+    {0x7E, "Any VIF", -1, 0, 0},
+    {0x7F, "Manufacturer Specific", -1, 0, 0},
+};
+
+template <size_t N>
+Vif_Info Look_Up(const Vif_Range (&table)[N], uint8_t v) {
+  for (const Vif_Range& r : table)
+    if (v <= r.Last)
+      return {r.Units ? (*r.Units)[v & 3] : r.Desc, r.Type, r.Mask ? (v & r.Mask) + r.Offset : 0, r.Index};
+  return {};
 }
 
 constexpr std::array<std::string_view, 4> Storage_Interval{
@@ -151,9 +173,8 @@ constexpr std::array<std::string_view, 4> Storage_Interval{
 constexpr std::array<std::string_view, 4> Since_Readout{
     "Duration Since Last Readout Second(s)", "Duration Since Last Readout Minute(s)",
     "Duration Since Last Readout Hour(s)", "Duration Since Last Readout Day(s)"};
-constexpr std::array<std::string_view, 4> Tariff_Duration{"", "Duration of Tariff Minute(s)",
-                                                          "Duration of Tariff Hour(s)",
-                                                          "Duration of Tariff Day(s)"};
+constexpr std::array<std::string_view, 4> Tariff_Duration{
+    "", "Duration of Tariff Minute(s)", "Duration of Tariff Hour(s)", "Duration of Tariff Day(s)"};
 constexpr std::array<std::string_view, 4> Tariff_Period{
     "Period of Tariff Second(s)", "Period of Tariff Minute(s)", "Period of Tariff Hour(s)",
     "Period of Tariff Day(s)"};
@@ -167,140 +188,115 @@ constexpr std::array<std::string_view, 4> Battery_Time{
     "Operating Time Battery Hour(s)", "Operating Time Battery Day(s)", "Operating Time Battery Month(s)",
     "Operating Time Battery Year(s)"};
 
-// The single-valued entries of the 0xFD table, from 0x08 (EN 13757-3 main
-// VIFE code extension table).
-struct Fd_Entry {
-  std::string_view Desc;
-  int Index;
+// Table 0xFD (first VIFE bits 0..6, EN 13757-3 main VIFE code extension).
+constexpr Vif_Range Fd_Vifs[] = {
+    {0x03, "Credit of (currency units)", 19, 3, -3, nullptr, 1},
+    {0x07, "Debit of (currency units)", 19, 3, -3, nullptr, 2},
+    {0x08, "Unique message Identification", 19, 0, 0, nullptr, 3},
+    {0x09, "Device Type", 19, 0, 0, nullptr, 4},
+    {0x0A, "Manufacturer", 19, 0, 0, nullptr, 5},
+    {0x0B, "Parameter Set Identification", 19, 0, 0, nullptr, 6},
+    {0x0C, "Model Version", 19, 0, 0, nullptr, 7},
+    {0x0D, "Hardware Version Number", 19, 0, 0, nullptr, 8},
+    {0x0E, "Metrology (Firmware) Version Number", 19, 0, 0, nullptr, 9},
+    {0x0F, "Other Software Version Number", 19, 0, 0, nullptr, 10},
+    {0x10, "Customer LOcation", 19, 0, 0, nullptr, 11},
+    {0x11, "Customer", 19, 0, 0, nullptr, 12},
+    {0x12, "Access Code User", 19, 0, 0, nullptr, 13},
+    {0x13, "Access Code Operator", 19, 0, 0, nullptr, 14},
+    {0x14, "Access Code System Operator", 19, 0, 0, nullptr, 15},
+    {0x15, "Access Code Developer", 19, 0, 0, nullptr, 16},
+    {0x16, "Password", 19, 0, 0, nullptr, 17},
+    {0x17, "Error Flag (Binary)", 19, 0, 0, nullptr, 18},
+    {0x18, "Error Mask", 19, 0, 0, nullptr, 19},
+    {0x19, "Security Key", 19, 0, 0, nullptr, 126},
+    {0x1A, "Digital Output (Binary)", 19, 0, 0, nullptr, 20},
+    {0x1B, "Digital Input (Binary)", 19, 0, 0, nullptr, 21},
+    {0x1C, "Baudrate [Baud]", 19, 0, 0, nullptr, 22},
+    {0x1D, "Responce Delay Time [Bit-Times]", 19, 0, 0, nullptr, 23},
+    {0x1E, "Retry", 19, 0, 0, nullptr, 24},
+    {0x1F, "Remote Control (Device Specific e.g. Gas Value)", 19, 0, 0, nullptr, 127},
+    {0x20, "First Storage Number for Cyclic Storage", 19, 0, 0, nullptr, 25},
+    {0x21, "Last Storage Number for Cyclic Storage", 19, 0, 0, nullptr, 26},
+    {0x22, "Size of Storage Block", 19, 0, 0, nullptr, 27},
+    {0x23, "Reserved", 19, 0, 0},
+    {0x27, "", 19, 0, 0, &Storage_Interval, 28},
+    {0x28, "Storage Interval Month(s)", 19, 0, 0, nullptr, 29},
+    {0x29, "Storage Interval Year(s)", 19, 0, 0, nullptr, 30},
+    {0x2A, "Operator Specific Data", 19, 0, 0, nullptr, 128},
+    {0x2B, "Time Point Second (0 to 59)", 19, 0, 0, nullptr, 129},
+    {0x2F, "", 19, 0, 0, &Since_Readout, 31},
+    {0x30, "Start (Date/Time) of Tariff", 19, 0, 0, nullptr, 32},
+    {0x33, "", 19, 0, 0, &Tariff_Duration, 33},
+    {0x37, "", 19, 0, 0, &Tariff_Period, 34},
+    {0x38, "Period of Tariff Month(s)", 19, 0, 0, nullptr, 35},
+    {0x39, "Period of Tariff Year(s)", 19, 0, 0, nullptr, 36},
+    {0x3A, "Dimensionless / No VIF", 19, 0, 0, nullptr, 37},
+    {0x3B, "Data Container for Wireless M-Bus Protocol", 19, 0, 0, nullptr, 130},
+    {0x3F, "", 19, 0, 0, &Nominal_Period, 131},
+    {0x4F, "Electric Units Volts", 19, 15, -9, nullptr, 38},
+    {0x5F, "Electric Units A", 19, 15, -12, nullptr, 39},
+    {0x60, "Reset Counter", 19, 0, 0, nullptr, 40},
+    {0x61, "Cumulation Counter", 19, 0, 0, nullptr, 41},
+    {0x62, "Control Signal", 19, 0, 0, nullptr, 42},
+    {0x63, "Day of Week", 19, 0, 0, nullptr, 43},
+    {0x64, "Week Number", 19, 0, 0, nullptr, 44},
+    {0x65, "Time Point of Day Change", 19, 0, 0, nullptr, 45},
+    {0x66, "State of Parameter Activation", 19, 0, 0, nullptr, 46},
+    {0x67, "Special Supplier Information", 19, 0, 0, nullptr, 47},
+    {0x6B, "", 19, 0, 0, &Since_Cumulation, 48},
+    {0x6F, "", 19, 0, 0, &Battery_Time, 49},
+    {0x70, "Date and Time of Battery Change", 19, 0, 0, nullptr, 50},
+    {0x71, "RF Level Units: dBm", 19, 0, 0, nullptr, 132},
+    {0x72, "Daylight Savings (Beginning, Ending, Deviation) Data Type K", 19, 0, 0, nullptr, 133},
+    {0x73, "Listening Window Management Data Type L", 19, 0, 0, nullptr, 134},
+    {0x74, "Remaining Battery Life Time (Days)", 19, 0, 0, nullptr, 135},
+    {0x75, "Number Times the Meter Was Stopped", 19, 0, 0, nullptr, 136},
+    {0x7F, "Reserved", 19, 0, 0},
 };
-constexpr std::array<Fd_Entry, 0x24 - 0x08> Fd_08_To_23{{
-    {"Unique message Identification", 3},
-    {"Device Type", 4},
-    {"Manufacturer", 5},
-    {"Parameter Set Identification", 6},
-    {"Model Version", 7},
-    {"Hardware Version Number", 8},
-    {"Metrology (Firmware) Version Number", 9},
-    {"Other Software Version Number", 10},
-    {"Customer LOcation", 11},
-    {"Customer", 12},
-    {"Access Code User", 13},
-    {"Access Code Operator", 14},
-    {"Access Code System Operator", 15},
-    {"Access Code Developer", 16},
-    {"Password", 17},
-    {"Error Flag (Binary)", 18},
-    {"Error Mask", 19},
-    {"Security Key", 126},
-    {"Digital Output (Binary)", 20},
-    {"Digital Input (Binary)", 21},
-    {"Baudrate [Baud]", 22},
-    {"Responce Delay Time [Bit-Times]", 23},
-    {"Retry", 24},
-    {"Remote Control (Device Specific e.g. Gas Value)", 127},
-    {"First Storage Number for Cyclic Storage", 25},
-    {"Last Storage Number for Cyclic Storage", 26},
-    {"Size of Storage Block", 27},
-    {"", 0}, // 0x23: reserved
-}};
-constexpr std::array<Fd_Entry, 0x76 - 0x60> Fd_60_To_75{{
-    {"Reset Counter", 40},
-    {"Cumulation Counter", 41},
-    {"Control Signal", 42},
-    {"Day of Week", 43},
-    {"Week Number", 44},
-    {"Time Point of Day Change", 45},
-    {"State of Parameter Activation", 46},
-    {"Special Supplier Information", 47},
-    {"", 48}, // 0x68..0x6F: by n, below
-    {"", 48},
-    {"", 48},
-    {"", 48},
-    {"", 49},
-    {"", 49},
-    {"", 49},
-    {"", 49},
-    {"Date and Time of Battery Change", 50},
-    {"RF Level Units: dBm", 132},
-    {"Daylight Savings (Beginning, Ending, Deviation) Data Type K", 133},
-    {"Listening Window Management Data Type L", 134},
-    {"Remaining Battery Life Time (Days)", 135},
-    {"Number Times the Meter Was Stopped", 136},
-}};
+
+// Table 0xFB (first VIFE bits 0..6, EN 13757-3 alternate VIFE code extension).
+constexpr Vif_Range Fb_Vifs[] = {
+    {0x01, "Energy MWh", 19, 1, -1, nullptr, 51},
+    {0x03, "Reactive Energy kVARh", 19, 1, 0, nullptr, 137},
+    {0x05, "Apparent Energy kVAh", 19, 1, 0, nullptr, 138},
+    {0x07, "Reserved", 19, 0, 0},
+    {0x09, "Energy GJ", 19, 1, -1, nullptr, 52},
+    {0x0B, "Reserved", 19, 0, 0},
+    {0x0F, "Energy MCal", 19, 3, -1, nullptr, 139},
+    {0x11, "Volume m3", 19, 1, 2, nullptr, 53},
+    {0x13, "Reserved", 19, 0, 0},
+    {0x17, "Reactive Power kVAR", 19, 3, -3, nullptr, 140},
+    {0x19, "Volume t", 19, 1, 2, nullptr, 54},
+    {0x1B, "Relative Humidity %", 19, 1, -1, nullptr, 141},
+    {0x1F, "Reserved", 19, 0, 0},
+    {0x20, "Volume Feet 3", 19, 0, 0, nullptr, 142},
+    {0x21, "Volume 0,1 Feet 3", 19, 0, 0, nullptr, 55},
+    {0x22, "Volume 0,1 American Gallon", 19, 0, 0, nullptr, 56},
+    {0x23, "Volume 1 American Gallon", 19, 0, 0, nullptr, 57},
+    {0x24, "Volume Flow 0,001 American Gallon/min", 19, 0, 0, nullptr, 58},
+    {0x25, "Volume Flow 1 American Gallon/min", 19, 0, 0, nullptr, 59},
+    {0x26, "Volume Flow 1 American Gallon/h", 19, 0, 0, nullptr, 60},
+    {0x27, "Reserved", 19, 0, 0},
+    {0x29, "Power MW", 19, 1, -1, nullptr, 61},
+    {0x2A, "Phase U-U (Volt. to Volt.)", 19, 0, 0, nullptr, 143},
+    {0x2B, "Phase U-I (Volt. to Current)", 19, 0, 0, nullptr, 144},
+    {0x2F, "Frequency Hz", 19, 3, -3, nullptr, 145},
+    {0x31, "Power GJ/h", 19, 1, -1, nullptr, 62},
+    {0x33, "Reserved", 19, 0, 0},
+    {0x37, "Apparent Power kVA", 19, 3, -3, nullptr, 146},
+    {0x57, "Reserved", 19, 0, 0},
+    {0x5B, "Flow Temperature °F", 19, 3, -3, nullptr, 63},
+    {0x5F, "Return Temperature °F", 19, 3, -3, nullptr, 64},
+    {0x63, "Temperature Difference °F", 19, 3, -3, nullptr, 65},
+    {0x67, "External Temperature °F", 19, 3, -3, nullptr, 66},
+    {0x6F, "Reserved", 19, 0, 0},
+    {0x73, "Cold / Warm Temperature Limit °F", 19, 3, -3, nullptr, 67},
+    {0x77, "Cold / Warm Temperature Limit °C", 19, 3, -3, nullptr, 68},
+    {0x7F, "Cum. Max. of Active Power W", 19, 7, -3, nullptr, 69},
+};
 
 constexpr Vif_Info Reserved_Ext{"Reserved", 19, 0, 0};
-
-// Table 0xFD (first VIFE bits 0..6).
-Vif_Info Fd_Vif(uint8_t e) {
-  int n2 = e & 3;
-  if (e <= 0x03) return {"Credit of (currency units)", 19, n2 - 3, 1};
-  if (e <= 0x07) return {"Debit of (currency units)", 19, n2 - 3, 2};
-  if (e <= 0x23) {
-    const Fd_Entry& f = Fd_08_To_23[e - 0x08];
-    return f.Index ? Vif_Info{f.Desc, 19, 0, f.Index} : Reserved_Ext;
-  }
-  if (e <= 0x27) return {Storage_Interval[n2], 19, 0, 28};
-  if (e == 0x28) return {"Storage Interval Month(s)", 19, 0, 29};
-  if (e == 0x29) return {"Storage Interval Year(s)", 19, 0, 30};
-  if (e == 0x2A) return {"Operator Specific Data", 19, 0, 128};
-  if (e == 0x2B) return {"Time Point Second (0 to 59)", 19, 0, 129};
-  if (e <= 0x2F) return {Since_Readout[n2], 19, 0, 31};
-  if (e == 0x30) return {"Start (Date/Time) of Tariff", 19, 0, 32};
-  if (e <= 0x33) return {Tariff_Duration[n2], 19, 0, 33};
-  if (e <= 0x37) return {Tariff_Period[n2], 19, 0, 34};
-  if (e == 0x38) return {"Period of Tariff Month(s)", 19, 0, 35};
-  if (e == 0x39) return {"Period of Tariff Year(s)", 19, 0, 36};
-  if (e == 0x3A) return {"Dimensionless / No VIF", 19, 0, 37};
-  if (e == 0x3B) return {"Data Container for Wireless M-Bus Protocol", 19, 0, 130};
-  if (e <= 0x3F) return {Nominal_Period[n2], 19, 0, 131};
-  if (e <= 0x4F) return {"Electric Units Volts", 19, (e & 15) - 9, 38};
-  if (e <= 0x5F) return {"Electric Units A", 19, (e & 15) - 12, 39};
-  if (e <= 0x67 || (e >= 0x70 && e <= 0x75)) {
-    const Fd_Entry& f = Fd_60_To_75[e - 0x60];
-    return {f.Desc, 19, 0, f.Index};
-  }
-  if (e <= 0x6B) return {Since_Cumulation[n2], 19, 0, 48};
-  if (e <= 0x6F) return {Battery_Time[n2], 19, 0, 49};
-  return Reserved_Ext;
-}
-
-// Table 0xFB (first VIFE bits 0..6).
-Vif_Info Fb_Vif(uint8_t e) {
-  int n1 = e & 1, n2 = e & 3;
-  switch (e) {
-  case 0x00: case 0x01: return {"Energy MWh", 19, n1 - 1, 51};
-  case 0x02: case 0x03: return {"Reactive Energy kVARh", 19, n1, 137};
-  case 0x04: case 0x05: return {"Apparent Energy kVAh", 19, n1, 138};
-  case 0x08: case 0x09: return {"Energy GJ", 19, n1 - 1, 52};
-  case 0x0C: case 0x0D: case 0x0E: case 0x0F: return {"Energy MCal", 19, n2 - 1, 139};
-  case 0x10: case 0x11: return {"Volume m3", 19, n1 + 2, 53};
-  case 0x14: case 0x15: case 0x16: case 0x17: return {"Reactive Power kVAR", 19, n2 - 3, 140};
-  case 0x18: case 0x19: return {"Volume t", 19, n1 + 2, 54};
-  case 0x1A: case 0x1B: return {"Relative Humidity %", 19, n1 - 1, 141};
-  case 0x20: return {"Volume Feet 3", 19, 0, 142};
-  case 0x21: return {"Volume 0,1 Feet 3", 19, 0, 55};
-  case 0x22: return {"Volume 0,1 American Gallon", 19, 0, 56};
-  case 0x23: return {"Volume 1 American Gallon", 19, 0, 57};
-  case 0x24: return {"Volume Flow 0,001 American Gallon/min", 19, 0, 58};
-  case 0x25: return {"Volume Flow 1 American Gallon/min", 19, 0, 59};
-  case 0x26: return {"Volume Flow 1 American Gallon/h", 19, 0, 60};
-  case 0x28: case 0x29: return {"Power MW", 19, n1 - 1, 61};
-  case 0x2A: return {"Phase U-U (Volt. to Volt.)", 19, 0, 143};
-  case 0x2B: return {"Phase U-I (Volt. to Current)", 19, 0, 144};
-  case 0x2C: case 0x2D: case 0x2E: case 0x2F: return {"Frequency Hz", 19, n2 - 3, 145};
-  case 0x30: case 0x31: return {"Power GJ/h", 19, n1 - 1, 62};
-  case 0x34: case 0x35: case 0x36: case 0x37: return {"Apparent Power kVA", 19, n2 - 3, 146};
-  default: break;
-  }
-  if (e >= 0x58 && e <= 0x5B) return {"Flow Temperature °F", 19, n2 - 3, 63};
-  if (e >= 0x5C && e <= 0x5F) return {"Return Temperature °F", 19, n2 - 3, 64};
-  if (e >= 0x60 && e <= 0x63) return {"Temperature Difference °F", 19, n2 - 3, 65};
-  if (e >= 0x64 && e <= 0x67) return {"External Temperature °F", 19, n2 - 3, 66};
-  if (e >= 0x70 && e <= 0x73) return {"Cold / Warm Temperature Limit °F", 19, n2 - 3, 67};
-  if (e >= 0x74 && e <= 0x77) return {"Cold / Warm Temperature Limit °C", 19, n2 - 3, 68};
-  if (e >= 0x78) return {"Cum. Max. of Active Power W", 19, (e & 7) - 3, 69};
-  return Reserved_Ext;
-}
 
 // Combinable (orthogonal) VIFEs of EN 13757-3: texts appended to the
 // description, from 0x00.
@@ -456,7 +452,8 @@ void Walk_Combinable(std::span<const uint8_t> vifes, size_t start, std::string& 
         if (p >= 1 && p <= 7)
           desc += Phases[p];
         else if (p == 0x10)
-          desc += " - Accumulation of abs. Value for Both Positive and Negative Contribution (Absolute Count)";
+          desc +=
+              " - Accumulation of abs. Value for Both Positive and Negative Contribution (Absolute Count)";
       }
     } else if (e == 0x7D) {
       desc += " - Multiplicative Cerrection Factor: 10^(3)";
@@ -493,8 +490,8 @@ void Append_Time_J(std::string& s, uint8_t b0, uint8_t b1, uint8_t b2) {
   Append_Two_Digits(s, b0 & 0x3F);
 }
 
-constexpr std::array<std::string_view, 8> Weekdays{"",           "Monday ", "Tuesday ", "Wednesday ",
-                                                   "Thursday ",  "Friday ", "Saturday ", "Sunday "};
+constexpr std::array<std::string_view, 8> Weekdays{"",          "Monday ", "Tuesday ",  "Wednesday ",
+                                                   "Thursday ", "Friday ", "Saturday ", "Sunday "};
 
 // Description and text of a time point (VIF 0x6C/0x6D) by data field; false
 // when the data field has no date form.
@@ -523,9 +520,7 @@ bool Time_Point(int data_field, const uint8_t* d, std::string& desc, std::string
     text += ' ';
     Append_Time_J(text, d[0], d[1], d[2]);
     return true;
-  default:
-    desc = "Time Point";
-    return false;
+  default: desc = "Time Point"; return false;
   }
 }
 
@@ -708,8 +703,8 @@ Decode_Time Make_Decode_Time(Clock::Wall when) {
   return {date, time};
 }
 
-void Decode_Value_VIF(uint8_t vif, uint8_t first_vife, TVariable_MBus& var, int nbyte, int lvar, int data_field,
-                      std::span<const uint8_t> data, std::span<const uint8_t> vifes) {
+void Decode_Value_VIF(uint8_t vif, uint8_t first_vife, TVariable_MBus& var, int nbyte, int lvar,
+                      int data_field, std::span<const uint8_t> data, std::span<const uint8_t> vifes) {
   // The first eight data bytes, zero-filled: the integer codes read from here.
   uint8_t d[8] = {};
   std::memcpy(d, data.data(), std::min<size_t>(data.size(), 8));
@@ -739,7 +734,11 @@ void Decode_Value_VIF(uint8_t vif, uint8_t first_vife, TVariable_MBus& var, int 
   }
   case 0x6: iv = Sign_Extend(le(6), 48); break;
   case 0x7: iv = static_cast<int64_t>(le(8)); break;
-  case 0x9: case 0xA: case 0xB: case 0xC: case 0xE: iv = BCD_To_Int64(bytes); break;
+  case 0x9:
+  case 0xA:
+  case 0xB:
+  case 0xC:
+  case 0xE: iv = BCD_To_Int64(bytes); break;
   case 0xD:
     if (lvar >= 192 && lvar <= 201)
       iv = BCD_To_Int64(bytes);
@@ -758,12 +757,12 @@ void Decode_Value_VIF(uint8_t vif, uint8_t first_vife, TVariable_MBus& var, int 
   if (code == 0x7B || code == 0x7D) {
     // The extension tables; a VIF without its extension bit names no entry.
     if (has_vifes)
-      info = code == 0x7B ? Fb_Vif(first_vife & 0x7F) : Fd_Vif(first_vife & 0x7F);
+      info = code == 0x7B ? Look_Up(Fb_Vifs, first_vife & 0x7F) : Look_Up(Fd_Vifs, first_vife & 0x7F);
     else
       info = Reserved_Ext;
     walk_from = 1;
   } else {
-    info = Primary_Vif(code);
+    info = Look_Up(Primary_Vifs, code);
     if (vif & 0x80)
       walk_from = 0;
   }
@@ -974,7 +973,8 @@ Frame_Decode_Result Decode_Frame_Slave(std::vector<TSlave_MBus>& slaves, int sla
   }
   TSlave_MBus& slave = slaves[slave_index];
   // Records run from after the fixed header to before the checksum and stop byte.
-  std::span<const uint8_t> records = frame.subspan(First_Record_Offset, frame.size() - 2 - First_Record_Offset);
+  std::span<const uint8_t> records =
+      frame.subspan(First_Record_Offset, frame.size() - 2 - First_Record_Offset);
   int r = Decode_Data_Records(slave.List_Var, records, when);
   slave.More_Follows = r == 0;
   return {slave_index, r == 1};

@@ -35,7 +35,7 @@ struct TVariable_MBus {
   uint8_t dimension = 0;      // data field code (DIF bits 0..3)
   uint16_t function_fild = 0; // 0 instantaneous, 1 maximum, 2 minimum, 3 during error
   uint64_t storage_number = 0;
-  uint32_t tarif = 0; // up to 20 bits from ten DIFEs, as the network file's tariff holds
+  uint32_t tarif = 0;  // up to 20 bits from ten DIFEs, as the network file's tariff holds
   uint16_t device = 0; // subunit
   int16_t type_data = -1;
   bool errata = false;
@@ -92,7 +92,6 @@ struct TSlave_MBus {
 inline constexpr size_t First_Record_Offset = 19;
 // The shortest valid data answer is longer than this.
 inline constexpr size_t Min_Data_Answer_Length = 21;
-
 
 struct Frame_Decode_Result {
   int Slave_Index = -1;

@@ -51,10 +51,12 @@ std::string Req_Ud2_Frame(uint8_t c_field, uint8_t address) { return Short_Frame
 std::string App_Reset_Frame(uint8_t c_field, uint8_t address) { return Long_Frame({c_field, address, 0x50}); }
 
 std::string Select_Frame(uint8_t c_field, const std::array<int, 8>& g) {
-  auto pair = [&](int hi, int lo) { return static_cast<uint8_t>(Digit_Nibble(g[hi]) << 4 | Digit_Nibble(g[lo])); };
+  auto pair = [&](int hi, int lo) {
+    return static_cast<uint8_t>(Digit_Nibble(g[hi]) << 4 | Digit_Nibble(g[lo]));
+  };
   // The identification number goes least significant byte first.
-  return Long_Frame({c_field, Selected_Address, 0x52, pair(6, 7), pair(4, 5), pair(2, 3), pair(0, 1), 0xFF, 0xFF,
-                     0xFF, 0xFF});
+  return Long_Frame({c_field, Selected_Address, 0x52, pair(6, 7), pair(4, 5), pair(2, 3), pair(0, 1), 0xFF,
+                     0xFF, 0xFF, 0xFF});
 }
 
 std::string_view Data_Answer_Problem(std::span<const uint8_t> f) {

@@ -47,7 +47,9 @@ std::string Select_Frame(uint8_t c_field, const std::array<int, 8>& digits);
 // Why the bytes are not a valid data answer (a long frame 68 L L 68 ... CS 16
 // with a good checksum, longer than 21 bytes); empty when they are.
 std::string_view Data_Answer_Problem(std::span<const uint8_t> frame);
-inline bool Is_Valid_Data_Answer(std::span<const uint8_t> frame) { return Data_Answer_Problem(frame).empty(); }
+inline bool Is_Valid_Data_Answer(std::span<const uint8_t> frame) {
+  return Data_Answer_Problem(frame).empty();
+}
 
 inline std::span<const uint8_t> As_Bytes(std::string_view s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};

@@ -13,7 +13,9 @@ uint32_t Sim_Meter::Ident() const {
   const auto& t = Telegrams.at(0);
   return t[7] | t[8] << 8 | t[9] << 16 | static_cast<uint32_t>(t[10]) << 24;
 }
-uint16_t Sim_Meter::Manufacturer() const { return static_cast<uint16_t>(Telegrams.at(0)[11] | Telegrams[0][12] << 8); }
+uint16_t Sim_Meter::Manufacturer() const {
+  return static_cast<uint16_t>(Telegrams.at(0)[11] | Telegrams[0][12] << 8);
+}
 uint8_t Sim_Meter::Version() const { return Telegrams.at(0)[13]; }
 uint8_t Sim_Meter::Medium() const { return Telegrams.at(0)[14]; }
 
@@ -70,7 +72,8 @@ bool Nibbles_Match(uint32_t pattern, uint32_t value, int nibbles) {
 std::vector<Sim_Meter*> MBus_Bus_Sim::Addressed(uint8_t address) {
   std::vector<Sim_Meter*> out;
   for (Sim_Meter& m : Meters)
-    if (address == 254 || address == Broadcast_Address || (address == Selected_Address ? m.Selected : m.Primary == address))
+    if (address == 254 || address == Broadcast_Address ||
+        (address == Selected_Address ? m.Selected : m.Primary == address))
       out.push_back(&m);
   return out;
 }

@@ -19,8 +19,8 @@ namespace weldar {
 struct Sim_Meter {
   uint8_t Primary = 0;
   std::vector<std::vector<uint8_t>> Telegrams; // valid data answers
-  bool Silent = false;       // answers nothing
-  bool Bad_Checksum = false; // its data answers carry a wrong checksum
+  bool Silent = false;                         // answers nothing
+  bool Bad_Checksum = false;                   // its data answers carry a wrong checksum
 
   // Bus state.
   size_t Current = 0, Next = 0;

@@ -8,53 +8,42 @@
 
 namespace weldar {
 
-const std::array<std::string_view, 26> Type_Of_Data_Texts{
-    "Energy (Wh)",
-    "Energy (J)",
-    "Volume (m³)",
-    "Mass (Kg)",
-    "On Time",
-    "Operating Time",
-    "Power (W)",
-    "Power (J/h)",
-    "Volume Flow (m³/h)",
-    "Volume Flow Ext. (m³/min)",
-    "Volume Flow Ext. (m³/s)",
-    "Mass Flow (Kg/h)",
-    "Flow Temperature (°C)",
-    "Return Temperature (°C)",
-    "Temperature Difference (K)",
-    "External Temperature (°C)",
-    "Pressure (bar)",
-    "Averaging Duration ",
-    "Actuality Duration",
-    "Type of  Data in VIFE",
-    "Time Point",
-    "VIF is in ASCII",
-    "Unit for H.C.A.",
-    "Fabrication No",
-    "(Enhanced) Identification",
-    "Bus Address"};
+const std::array<std::string_view, 26> Type_Of_Data_Texts{"Energy (Wh)",
+                                                          "Energy (J)",
+                                                          "Volume (m³)",
+                                                          "Mass (Kg)",
+                                                          "On Time",
+                                                          "Operating Time",
+                                                          "Power (W)",
+                                                          "Power (J/h)",
+                                                          "Volume Flow (m³/h)",
+                                                          "Volume Flow Ext. (m³/min)",
+                                                          "Volume Flow Ext. (m³/s)",
+                                                          "Mass Flow (Kg/h)",
+                                                          "Flow Temperature (°C)",
+                                                          "Return Temperature (°C)",
+                                                          "Temperature Difference (K)",
+                                                          "External Temperature (°C)",
+                                                          "Pressure (bar)",
+                                                          "Averaging Duration ",
+                                                          "Actuality Duration",
+                                                          "Type of  Data in VIFE",
+                                                          "Time Point",
+                                                          "VIF is in ASCII",
+                                                          "Unit for H.C.A.",
+                                                          "Fabrication No",
+                                                          "(Enhanced) Identification",
+                                                          "Bus Address"};
 
-const std::array<std::string_view, 4> Function_Field_Texts{"Instantaneous Value", "Minimun Value", "Maximum Value",
-                                                           "Value During Error State"};
+const std::array<std::string_view, 4> Function_Field_Texts{"Instantaneous Value", "Minimun Value",
+                                                           "Maximum Value", "Value During Error State"};
 
-const std::array<std::string_view, 8> Dimension_Texts{"8", "16", "32", "64", "24", "48", "32 Real", "Variable Length"};
+const std::array<std::string_view, 8> Dimension_Texts{"8",  "16", "32",      "64",
+                                                      "24", "48", "32 Real", "Variable Length"};
 
 const std::array<std::string_view, 13> Post_Operation_Texts{
-    "None",
-    " : 10",
-    " : 100",
-    " : 1000",
-    " : 10000",
-    " : 100000",
-    " : 1000000",
-    " * 10",
-    " * 100",
-    " * 1000",
-    " * 10000",
-    " * 100000",
-    " * 1000000"};
+    "None",  " : 10",  " : 100",  " : 1000",  " : 10000",  " : 100000", " : 1000000",
+    " * 10", " * 100", " * 1000", " * 10000", " * 100000", " * 1000000"};
 
 const std::array<std::string_view, 126> VIFE_Texts{
     "Not Selected",
@@ -230,7 +219,9 @@ uint32_t Unsigned_Attr(pugi::xml_node n, const char* name, uint32_t fallback) {
 }
 std::string Text_Attr(pugi::xml_node n, const char* name) { return n.attribute(name).value(); }
 // "1" reads true, anything else false; missing false.
-bool One_Attr(pugi::xml_node n, const char* name) { return std::string_view(n.attribute(name).value()) == "1"; }
+bool One_Attr(pugi::xml_node n, const char* name) {
+  return std::string_view(n.attribute(name).value()) == "1";
+}
 // "0" reads false, anything else true; missing `fallback`.
 bool Not_Zero_Attr(pugi::xml_node n, const char* name, bool fallback) {
   pugi::xml_attribute a = n.attribute(name);
@@ -276,13 +267,16 @@ void Write_Trap(pugi::xml_node n, const std::string& prefix, Trap_Fields f) {
 }
 
 Trap_Fields NS_Fields(TNodo& n) {
-  return {&n.NS_CommName, &n.NS_OnChange, &n.NS_OnTimer, &n.NS_Timer, &n.NS_Desc, &n.NS_IP_Add, &n.NS_Mnemonic};
+  return {&n.NS_CommName, &n.NS_OnChange, &n.NS_OnTimer, &n.NS_Timer,
+          &n.NS_Desc,     &n.NS_IP_Add,   &n.NS_Mnemonic};
 }
 Trap_Fields IN_Fields(TNodo& n) {
-  return {&n.IN_CommName, &n.IN_OnChange, &n.IN_OnTimer, &n.IN_Timer, &n.IN_Desc, &n.IN_IP_Add, &n.IN_Mnemonic};
+  return {&n.IN_CommName, &n.IN_OnChange, &n.IN_OnTimer, &n.IN_Timer,
+          &n.IN_Desc,     &n.IN_IP_Add,   &n.IN_Mnemonic};
 }
 Trap_Fields Var_Fields(TVariabile& v) {
-  return {&v.Var_CommName, &v.Var_OnChange, &v.Var_OnTimer, &v.Var_Timer, &v.Var_Desc, &v.Var_IP_Add, &v.Var_Mnemonic};
+  return {&v.Var_CommName, &v.Var_OnChange, &v.Var_OnTimer, &v.Var_Timer,
+          &v.Var_Desc,     &v.Var_IP_Add,   &v.Var_Mnemonic};
 }
 
 TVariabile Read_Variabile(pugi::xml_node e, bool snmp) {
@@ -321,7 +315,8 @@ TNodo Read_Nodo(pugi::xml_node e, bool snmp) {
   // Older files hold one address, ID, meant by the node's address type.
   pugi::xml_attribute id = e.attribute("ID");
   auto old_id = id ? Parse_Decimal(id.value()) : std::nullopt;
-  if (old_id && *old_id >= std::numeric_limits<int32_t>::min() && *old_id <= std::numeric_limits<int32_t>::max()) {
+  if (old_id && *old_id >= std::numeric_limits<int32_t>::min() &&
+      *old_id <= std::numeric_limits<int32_t>::max()) {
     (n.Node_ID_Type == 1 ? n.Node_ID_Secondary : n.Node_ID_Primary) = static_cast<int32_t>(*old_id);
     (n.Node_ID_Type == 1 ? n.Node_ID_Primary : n.Node_ID_Secondary) = 1;
   } else {
@@ -456,7 +451,7 @@ std::vector<std::string> Add_Map_Lines(const std::vector<TNodo>& nodes) {
         continue;
       int length = v.Type_Of_Data == Time_Point_Type && v.TP_Mod_Regs ? 6
                    : v.ForceInteger32                                 ? 4
-                                                                      : Dimension_Bytes(v.Dimension, v.Length);
+                                      : Dimension_Bytes(v.Dimension, v.Length);
       line(v.Description, length);
       if (v.Scale)
         line("Scale - " + v.Description, 1);
@@ -472,7 +467,8 @@ std::filesystem::path Add_Map_File(const std::filesystem::path& chosen) {
   return name + ".csv";
 }
 
-bool Export_Add_Map(Dialogs& dialogs, const std::filesystem::path& project_folder, const std::vector<TNodo>& nodes) {
+bool Export_Add_Map(Dialogs& dialogs, const std::filesystem::path& project_folder,
+                    const std::vector<TNodo>& nodes) {
   File_Dialog_Options o;
   o.Filter = "comma-separated value (*.csv)|*.csv";
   o.Start_Folder = project_folder;

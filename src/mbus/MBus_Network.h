@@ -91,7 +91,7 @@ extern const std::array<std::string_view, 13> Post_Operation_Texts;
 extern const std::array<std::string_view, 126> VIFE_Texts;
 extern const std::array<std::string_view, 2> Swap_Ident_Texts;
 
-inline constexpr int Time_Point_Type = 20;       // "Time Point"
+inline constexpr int Time_Point_Type = 20;          // "Time Point"
 inline constexpr int Variable_Length_Dimension = 7; // "Variable Length"
 inline constexpr std::string_view MBus_File_Version = "1.310";
 

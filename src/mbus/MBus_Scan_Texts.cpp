@@ -22,9 +22,10 @@ std::optional<std::string> Scan_Progress_Line(int kind, uint32_t value, int foun
 }
 
 std::string Slave_Tree_Text(const TSlave_MBus& s) {
-  return "Primary Address = " + std::to_string(s.Primary_Addresss) + " - Secondary Address = " +
-         s.Secondary_Addresss + " - Manufacturer = " + s.descManufacture + "(" + std::to_string(s.Manufacture) +
-         ") - Version = " + std::to_string(s.Version) + " - Type = " + std::to_string(s.Medium);
+  return "Primary Address = " + std::to_string(s.Primary_Addresss) +
+         " - Secondary Address = " + s.Secondary_Addresss + " - Manufacturer = " + s.descManufacture + "(" +
+         std::to_string(s.Manufacture) + ") - Version = " + std::to_string(s.Version) +
+         " - Type = " + std::to_string(s.Medium);
 }
 
 std::string Record_Place_Text(const TVariable_MBus& r) {

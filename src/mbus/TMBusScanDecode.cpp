@@ -166,7 +166,8 @@ void TMBusScanDecode::Report(int kind, uint32_t value, int found, int scan_kind)
 }
 
 void TMBusScanDecode::Decode_Answer() {
-  Frame_Decode_Result r = Decode_Frame_Slave(Slaves, Index_Device, Answer(), Make_Decode_Time(Clk.Wall_Now()));
+  Frame_Decode_Result r =
+      Decode_Frame_Slave(Slaves, Index_Device, Answer(), Make_Decode_Time(Clk.Wall_Now()));
   Index_Device = r.Slave_Index;
   ++Num_Frame_Read;
   ID_Dev_Found = r.Last || Num_Frame_Read >= Cut_After;
@@ -391,8 +392,8 @@ void TMBusScanDecode::Step() {
       break;
     }
     Clk.Sleep_For(800ms);
-    Send_Request(Select_Frame(Send_C_Field(), {Index_A, Index_B, Index_C, Index_D, Index_E, Index_F, Index_G,
-                                                Index_H}));
+    Send_Request(Select_Frame(Send_C_Field(),
+                              {Index_A, Index_B, Index_C, Index_D, Index_E, Index_F, Index_G, Index_H}));
     Step_Scan = S::Wait_Select;
     break;
   }
@@ -480,8 +481,7 @@ void TMBusScanDecode::Step() {
     }
     break;
 
-  case S::Idle:
-    break;
+  case S::Idle: break;
   }
 }
 

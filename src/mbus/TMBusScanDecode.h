@@ -52,11 +52,35 @@ struct Scan_Settings {
 class TMBusScanDecode {
 public:
   enum class Step_Id {
-    Start, Wait_Enable, Set_Line, Wait_Set_Line,
-    Primary_Start, Wait_Broadcast, Next_Address, Reset, Wait_Reset, Snd_Nke, Wait_Snd_Nke, Read, Wait_Data,
-    Secondary_Start, Snd_Nke_253, Wait_Snd_Nke_253, Reset_255, Wait_Reset_255, Snd_Nke_255, Wait_Snd_Nke_255,
-    Digit, Wait_Select, Read_Selected, Wait_Selected,
-    Finish, Leave_Analyzer, Wait_Leave, Close, Idle
+    Start,
+    Wait_Enable,
+    Set_Line,
+    Wait_Set_Line,
+    Primary_Start,
+    Wait_Broadcast,
+    Next_Address,
+    Reset,
+    Wait_Reset,
+    Snd_Nke,
+    Wait_Snd_Nke,
+    Read,
+    Wait_Data,
+    Secondary_Start,
+    Snd_Nke_253,
+    Wait_Snd_Nke_253,
+    Reset_255,
+    Wait_Reset_255,
+    Snd_Nke_255,
+    Wait_Snd_Nke_255,
+    Digit,
+    Wait_Select,
+    Read_Selected,
+    Wait_Selected,
+    Finish,
+    Leave_Analyzer,
+    Wait_Leave,
+    Close,
+    Idle
   };
 
   TMBusScanDecode(MBus_Link& link, Clock& clock);

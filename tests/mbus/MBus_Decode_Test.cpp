@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         Record_Case{"Int8_Negative", "01 5B FF", 1, "Flow Temperature °C", 12, 0, -1.0, "-1"},
         Record_Case{"Int24_Sign_From_Bit_23", "03 06 FF FF FF", 1, "Energy Wh", 0, 0, -1000.0, "-1000"},
         Record_Case{"Int48_Sign_From_Bit_47", "06 2B FE FF FF FF FF FF", 1, "Power W", 6, 0, -2.0, "-2"},
-        Record_Case{"Int64", "07 03 00 00 00 00 01 00 00 00", 1, "Energy Wh", 0, 0, 4294967296.0, "4294967296"},
+        Record_Case{"Int64", "07 03 00 00 00 00 01 00 00 00", 1, "Energy Wh", 0, 0, 4294967296.0,
+                    "4294967296"},
         Record_Case{"Real32", "05 2E 00 00 C0 3F", 1, "Power W", 6, 0, 1500.0, "1500"},
         Record_Case{"Small_Value_Text_Has_Exponent", "01 48 01", 1, "Volume Flow ext. m3/s", 10, 0, 1e-9,
                     "1E-9"},
@@ -94,10 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
         Record_Case{"Table_FD", "01 FD 3A 05", 1, "Dimensionless / No VIF", 19, 37, 5.0, "5"},
         Record_Case{"Table_FD_Volts", "02 FD 48 E6 00", 1, "Electric Units Volts", 19, 38, 23.0, "23"},
         Record_Case{"Table_FD_Reserved", "01 FD 76 05", 1, "Reserved", 19, 0, 5.0, "5"},
+        Record_Case{"Table_FD_Units_By_Low_Bits", "01 FD 31 05", 1, "Duration of Tariff Minute(s)", 19, 33,
+                    5.0, "5"},
+        Record_Case{"Table_FD_Gap", "01 FD 23 05", 1, "Reserved", 19, 0, 5.0, "5"},
+        Record_Case{"Table_FB_Three_Exponent_Bits", "01 FB 7A 05", 1, "Cum. Max. of Active Power W", 19, 69,
+                    0.5, "0.5"},
         Record_Case{"Table_FB", "04 FB 00 08 00 00 00", 1, "Energy MWh", 19, 51, 0.8, "0.8"},
         Record_Case{"Combinable_After_Primary", "04 93 3B 01 00 00 00", 1,
-                    "Volume m3 - Accumulation Only if Positive Contributions (Forward Flow Contribution)", 2, 95,
-                    0.001, "0.001"},
+                    "Volume m3 - Accumulation Only if Positive Contributions (Forward Flow Contribution)", 2,
+                    95, 0.001, "0.001"},
         Record_Case{"Combinable_After_FD_From_The_Second", "02 FD C8 FC 01 E6 00", 1,
                     "Electric Units Volts - At Phase L1", 19, 38, 23.0, "23"},
         Record_Case{"Correction_Factors_Scale", "02 FD C8 FD 74 E6 00", 1,
@@ -105,24 +111,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "Correction Factor: 10^(-2)",
                     19, 38, 230.0, "230"},
         Record_Case{"Manufacturer_Vifes_Do_Not_Rescale", "02 FD C8 FF 74 E6 00", 1,
-                    "Electric Units Volts - Next VIFEs and Data of This Block Are Manufacturer Specific", 19, 38,
-                    23.0, "23"},
+                    "Electric Units Volts - Next VIFEs and Data of This Block Are Manufacturer Specific", 19,
+                    38, 23.0, "23"},
         Record_Case{"Limit_Exceed_Duration", "02 A6 5E 05 00", 1,
                     "Operating Time Hours - Duration 02 of Last Upper Limit Exceed", 5, 100, 5.0, "5"},
         Record_Case{"Plain_Text_Unit_With_Number", "02 FC 03 48 52 25 74 D4 11", 1,
                     "Vif in following String - Moltiplicative Correction Factor: 10^(-2)", 21, 103, 45.64,
                     "45.64"},
-        Record_Case{"Plain_Text_Unit_With_Text", "0D 7C 01 41 03 43 42 41", 1, "Vif in following String", 21, 0,
-                    std::nullopt, "ABC"},
+        Record_Case{"Plain_Text_Unit_With_Text", "0D 7C 01 41 03 43 42 41", 1, "Vif in following String", 21,
+                    0, std::nullopt, "ABC"},
         Record_Case{"Text_Record_In_Reading_Order", "0D FD 0B 06 35 33 32 44 56 52", 1,
                     "Parameter Set Identification", 19, 6, std::nullopt, "RVD235"},
         Record_Case{"Variable_Positive_Bcd", "0D 13 C2 34 12", 1, "Volume m3", 2, 0, 1.234, "1.234"},
         Record_Case{"Variable_Negative_Bcd", "0D 13 D2 34 12", 1, "Volume m3", 2, 0, -1.234, "-1.234"},
-        Record_Case{"Variable_Binary_Has_No_Number", "0D 13 E2 34 12", 1, "Volume m3", 2, 0, std::nullopt, "0"},
+        Record_Case{"Variable_Binary_Has_No_Number", "0D 13 E2 34 12", 1, "Volume m3", 2, 0, std::nullopt,
+                    "0"},
         Record_Case{"Filler_Between_Records_Skipped", "2F 2F 01 13 05 2F 01 13 07 2F", 2, "Volume m3", 2, 0,
                     0.007, "0.007"},
-        Record_Case{"Special_Dif_With_Difes_Skipped", "8F 01 13 01 13 05", 1, "Volume m3", 2, 0, 0.005, "0.005"},
-        Record_Case{"Manufacturer_Data_Not_Kept", "01 13 05 0F 01 02 03", 1, "Volume m3", 2, 0, 0.005, "0.005"},
+        Record_Case{"Special_Dif_With_Difes_Skipped", "8F 01 13 01 13 05", 1, "Volume m3", 2, 0, 0.005,
+                    "0.005"},
+        Record_Case{"Manufacturer_Data_Not_Kept", "01 13 05 0F 01 02 03", 1, "Volume m3", 2, 0, 0.005,
+                    "0.005"},
         Record_Case{"Any_Vif_Stops_Without_Adding", "01 13 05 01 7E 05 01 13 05", 1, "Volume m3", 2, 0, 0.005,
                     "0.005"},
         Record_Case{"Selection_For_Readout_Stops", "01 13 05 08 13 01 13 05", 2, "", -1, 0, std::nullopt, "",
@@ -132,11 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
         Record_Case{"Reserved_Lvar_Stops", "0D 13 FB 01 13 05", 1, "", -1, 0, std::nullopt, "",
                     Err_Not_Analysable},
         // Records that run past the end of the telegram.
-        Record_Case{"Data_Past_End", "01 13 05 04 13 10 27", 2, "", -1, 0, std::nullopt, "", Err_Not_Analysable},
+        Record_Case{"Data_Past_End", "01 13 05 04 13 10 27", 2, "", -1, 0, std::nullopt, "",
+                    Err_Not_Analysable},
         Record_Case{"Dife_Chain_Past_End", "84 80 80", 1, "", -1, 0, std::nullopt, "", Err_Not_Analysable},
         Record_Case{"No_Vif", "04", 1, "", -1, 0, std::nullopt, "", Err_Not_Analysable},
         Record_Case{"Vife_Chain_Past_End", "04 93 BB", 1, "", -1, 0, std::nullopt, "", Err_Not_Analysable},
-        Record_Case{"Plain_Text_Past_End", "03 FC 20 03 43", 1, "", -1, 0, std::nullopt, "", Err_Not_Analysable},
+        Record_Case{"Plain_Text_Past_End", "03 FC 20 03 43", 1, "", -1, 0, std::nullopt, "",
+                    Err_Not_Analysable},
         Record_Case{"Lvar_Past_End", "0D 13", 1, "", -1, 0, std::nullopt, "", Err_Not_Analysable},
         Record_Case{"Lvar_Data_Past_End", "0D 78 0A 41 42", 1, "", -1, 0, std::nullopt, "",
                     Err_Not_Analysable}),
@@ -149,10 +160,11 @@ TEST(Decoder, Storage_Tariff_And_Subunit_Come_From_The_Difes_Last_First) {
     uint32_t Tariff;
     uint16_t Subunit;
   };
-  for (const Case& c : {Case{"44 13 05 00 00 00", 1, 0, 0}, Case{"C4 5A 13 05 00 00 00", 21, 1, 1},
-                        Case{"84 81 02 13 05 00 00 00", 0x42, 0, 0}, Case{"84 B0 E0 10 13 05 00 00 00", 0, 0x1B, 2},
-                        // Ten DIFEs give the tariff its full 20 bits.
-                        Case{"84 B0 B0 B0 B0 B0 B0 B0 B0 B0 30 13 05 00 00 00", 0, 0xFFFFF, 0}}) {
+  for (const Case& c :
+       {Case{"44 13 05 00 00 00", 1, 0, 0}, Case{"C4 5A 13 05 00 00 00", 21, 1, 1},
+        Case{"84 81 02 13 05 00 00 00", 0x42, 0, 0}, Case{"84 B0 E0 10 13 05 00 00 00", 0, 0x1B, 2},
+        // Ten DIFEs give the tariff its full 20 bits.
+        Case{"84 B0 B0 B0 B0 B0 B0 B0 B0 B0 30 13 05 00 00 00", 0, 0xFFFFF, 0}}) {
     Decoded d = Decode(c.Record);
     ASSERT_EQ(d.Records().size(), 1u) << c.Record;
     const TVariable_MBus& v = d.Records()[0];
@@ -230,14 +242,15 @@ TEST(Decoder, Value_Texts) {
 }
 
 TEST(Decoder, The_Text_Of_A_Scaled_Integer_Is_The_Text_Of_Its_Value) {
-  for (int64_t n : {1LL, -1LL, 5LL, 10LL, 100LL, 120LL, 1005LL, 12345678LL, -2345678LL, 100000LL, 999999999999999LL,
-                    -999999999999999LL, 1000000000000000LL, 123456789012345678LL}) {
+  for (int64_t n : {1LL, -1LL, 5LL, 10LL, 100LL, 120LL, 1005LL, 12345678LL, -2345678LL, 100000LL,
+                    999999999999999LL, -999999999999999LL, 1000000000000000LL, 123456789012345678LL}) {
     for (uint8_t vif : {0x10, 0x13, 0x15, 0x16, 0x17, 0x48, 0x4F}) {
       char rec[64];
       std::snprintf(rec, sizeof rec, "07 %02X", vif);
       std::string hex = rec;
       for (int k = 0; k < 8; ++k) {
-        std::snprintf(rec, sizeof rec, " %02X", static_cast<unsigned>((static_cast<uint64_t>(n) >> (8 * k)) & 0xFF));
+        std::snprintf(rec, sizeof rec, " %02X",
+                      static_cast<unsigned>((static_cast<uint64_t>(n) >> (8 * k)) & 0xFF));
         hex += rec;
       }
       Decoded d = Decode(hex);
@@ -264,9 +277,10 @@ TEST(Decoder, Data_Answer_Check) {
     uint8_t Value;
     const char* Problem;
   };
-  for (const Case& c : {Case{0, 0x10, "not a long frame (68 L L 68)"}, Case{3, 0x10, "not a long frame (68 L L 68)"},
-                        Case{2, 0x01, "the two length fields differ"}, Case{good.size() - 1, 0x17, "no stop byte 16"},
-                        Case{good.size() - 2, 0x00, "bad checksum"}}) {
+  for (const Case& c :
+       {Case{0, 0x10, "not a long frame (68 L L 68)"}, Case{3, 0x10, "not a long frame (68 L L 68)"},
+        Case{2, 0x01, "the two length fields differ"}, Case{good.size() - 1, 0x17, "no stop byte 16"},
+        Case{good.size() - 2, 0x00, "bad checksum"}}) {
     std::vector<uint8_t> f = good;
     f[c.Offset] = c.Value;
     EXPECT_EQ(Data_Answer_Problem(f), c.Problem) << c.Offset;
@@ -277,16 +291,17 @@ TEST(Decoder, Data_Answer_Check) {
 TEST(Decoder, Json_Of_A_Meter) {
   std::vector<TSlave_MBus> slaves;
   Decode_Frame_Slave(slaves, -1, Data_Answer("04 13 10 27 00 00 0D FD 0B 02 22 41"), When);
-  EXPECT_EQ(Slave_Json(slaves.at(0)),
-            R"({"primary_address":1,"secondary_address":"12345678","manufacturer":"ABC","manufacturer_code":1091,)"
-            R"("version":1,"medium":7,"medium_text":"Water","status":0,"more_follows":false,"records":[)"
-            R"({"dif":"04","difes":"","vif":"13","vifes":"","vif_ascii":"","data":"10270000",)"
-            R"("data_field":"32 Bit Integer","function":0,"storage":0,"tariff":0,"subunit":0,"type":2,)"
-            R"("vife_index":0,"description":"Volume m3","value":10,"value_text":"10","error":""},)"
-            R"({"dif":"0D","difes":"","vif":"FD","vifes":"0B","vif_ascii":"","data":"2241",)"
-            R"("data_field":"Variable Length - ASCII String with 2characters","function":0,"storage":0,)"
-            R"("tariff":0,"subunit":0,"type":19,"vife_index":6,"description":"Parameter Set Identification",)"
-            R"("value":null,"value_text":"A\"","error":""}]})");
+  EXPECT_EQ(
+      Slave_Json(slaves.at(0)),
+      R"({"primary_address":1,"secondary_address":"12345678","manufacturer":"ABC","manufacturer_code":1091,)"
+      R"("version":1,"medium":7,"medium_text":"Water","status":0,"more_follows":false,"records":[)"
+      R"({"dif":"04","difes":"","vif":"13","vifes":"","vif_ascii":"","data":"10270000",)"
+      R"("data_field":"32 Bit Integer","function":0,"storage":0,"tariff":0,"subunit":0,"type":2,)"
+      R"("vife_index":0,"description":"Volume m3","value":10,"value_text":"10","error":""},)"
+      R"({"dif":"0D","difes":"","vif":"FD","vifes":"0B","vif_ascii":"","data":"2241",)"
+      R"("data_field":"Variable Length - ASCII String with 2characters","function":0,"storage":0,)"
+      R"("tariff":0,"subunit":0,"type":19,"vife_index":6,"description":"Parameter Set Identification",)"
+      R"("value":null,"value_text":"A\"","error":""}]})");
 }
 
 } // namespace

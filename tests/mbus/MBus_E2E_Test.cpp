@@ -102,18 +102,21 @@ TEST(MBus_E2E, Primary_Scan_Of_A_Few_Addresses_Against_The_Simulator) {
                  "2=" + (Frames / "frame2.hex").string(), "--meter", "3=" + (Frames / "tecson.hex").string(),
                  "--bad-checksum-meter", "3"});
   ASSERT_TRUE(sim.Running());
-  Run_Result r = Run_Cli({"mbus-scan", "--device", Device, "--primary", "--from", "1", "--to", "3", "--json"});
+  Run_Result r =
+      Run_Cli({"mbus-scan", "--device", Device, "--primary", "--from", "1", "--to", "3", "--json"});
   ASSERT_EQ(r.Exit, 0) << r.Err;
   std::vector<std::string> lines = Lines(r.Out);
   ASSERT_EQ(lines.size(), 5u) << r.Out;
   EXPECT_EQ(lines[0], "ID = 1\t");
   EXPECT_EQ(lines[1], "ID = 2\t");
   EXPECT_EQ(lines[2], "ID = 3\t[NOT FOUND]");
-  EXPECT_EQ(lines[3].rfind(R"({"primary_address":1,"secondary_address":"54000834","manufacturer":"ELV")", 0), 0u)
+  EXPECT_EQ(lines[3].rfind(R"({"primary_address":1,"secondary_address":"54000834","manufacturer":"ELV")", 0),
+            0u)
       << lines[3];
   // The first telegram of the ELV meter ends with DIF 1F: it is read three times.
   EXPECT_NE(lines[3].find(R"("more_follows":true)"), std::string::npos);
-  EXPECT_EQ(lines[4].rfind(R"({"primary_address":2,"secondary_address":"12345678","manufacturer":"PAD")", 0), 0u)
+  EXPECT_EQ(lines[4].rfind(R"({"primary_address":2,"secondary_address":"12345678","manufacturer":"PAD")", 0),
+            0u)
       << lines[4];
 }
 

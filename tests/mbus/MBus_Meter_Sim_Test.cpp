@@ -14,7 +14,9 @@ using test::As_String;
 using test::Data_Answer;
 using test::Hex;
 
-std::optional<std::string> Ask(MBus_Analyzer_Sim& a, std::string_view hex) { return a.On_Datagram(As_String(Hex(hex))); }
+std::optional<std::string> Ask(MBus_Analyzer_Sim& a, std::string_view hex) {
+  return a.On_Datagram(As_String(Hex(hex)));
+}
 
 Sim_Meter Meter(uint8_t primary, std::string_view ident, std::vector<std::string> records = {"01 13 05"}) {
   Sim_Meter m;
@@ -100,11 +102,13 @@ TEST(Meter_Sim, Meters_Of_A_Folder_Group_The_Telegrams_Of_One_Meter) {
   for (size_t k = 0; k < meters.size(); ++k) {
     EXPECT_EQ(meters[k].Primary, 10 + k);
     for (size_t j = 0; j < k; ++j)
-      EXPECT_FALSE(meters[j].Ident() == meters[k].Ident() && meters[j].Manufacturer() == meters[k].Manufacturer());
+      EXPECT_FALSE(meters[j].Ident() == meters[k].Ident() &&
+                   meters[j].Manufacturer() == meters[k].Manufacturer());
   }
   // frame2, manual_frame3 and manual_frame7 are three readouts of one meter.
-  auto pad = std::find_if(meters.begin(), meters.end(),
-                          [](const Sim_Meter& m) { return m.Ident() == 0x12345678 && m.Manufacturer() == 0x4024; });
+  auto pad = std::find_if(meters.begin(), meters.end(), [](const Sim_Meter& m) {
+    return m.Ident() == 0x12345678 && m.Manufacturer() == 0x4024;
+  });
   ASSERT_NE(pad, meters.end());
   EXPECT_EQ(pad->Telegrams.size(), 3u);
 

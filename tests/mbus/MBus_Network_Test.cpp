@@ -190,8 +190,12 @@ TEST(MBus_Byte_Usage, Counts_The_Enabled_Items) {
             2},
            {"variable length", {Node({with(Var(7), [](auto& v) { v.Length = 11; })})}, 11},
            {"by position, six-byte time point", {by_position}, 6},
-           {"time point by type", {Node({with(Var(0), [](auto& v) { v.Type_Of_Data = 20, v.TP_Mod_Regs = true; })})}, 6},
-           {"six-byte flag alone does nothing", {Node({with(Var(0), [](auto& v) { v.TP_Mod_Regs = true; })})}, 1},
+           {"time point by type",
+            {Node({with(Var(0), [](auto& v) { v.Type_Of_Data = 20, v.TP_Mod_Regs = true; })})},
+            6},
+           {"six-byte flag alone does nothing",
+            {Node({with(Var(0), [](auto& v) { v.TP_Mod_Regs = true; })})},
+            1},
            {"force 32 bits", {Node({with(Var(0), [](auto& v) { v.ForceInteger32 = true; })})}, 4},
            {"float", {Node({with(Var(3), [](auto& v) { v.Conv_Float = true; })})}, 4},
        })
@@ -216,16 +220,17 @@ TEST(MBus_Address_Map, Lines_Follow_The_Process_Image) {
   b.Var_List[1].TP_Mod_Regs = true;
   TNodo off = Node({Var(2)}, "Off");
   off.Enable = false;
-  EXPECT_EQ(Add_Map_Lines({a, off, b}), (std::vector<std::string>{
-                                            "ID Node; Node Description; Variable Description; Position; Length;",
-                                            "3; Heat; Node State; 0; 1;",
-                                            "3; Heat; Identification Number; 1; 4;",
-                                            "3; Heat; Energy; 5; 4;",
-                                            "3; Heat; Scale - Energy; 9; 1;",
-                                            "3; Heat; Pos; 10; 1;",
-                                            "12345678; Water; Text; 11; 10;",
-                                            "12345678; Water; When; 21; 6;",
-                                        }));
+  EXPECT_EQ(Add_Map_Lines({a, off, b}),
+            (std::vector<std::string>{
+                "ID Node; Node Description; Variable Description; Position; Length;",
+                "3; Heat; Node State; 0; 1;",
+                "3; Heat; Identification Number; 1; 4;",
+                "3; Heat; Energy; 5; 4;",
+                "3; Heat; Scale - Energy; 9; 1;",
+                "3; Heat; Pos; 10; 1;",
+                "12345678; Water; Text; 11; 10;",
+                "12345678; Water; When; 21; 6;",
+            }));
   // The map's 27 bytes, and 5 more for the by-position time point.
   EXPECT_EQ(Calcola_Byte_Usati({a, off, b}), 32);
 }
@@ -245,8 +250,9 @@ TEST_F(MBus_Network_File, Export_Writes_The_Chosen_File_And_Cancel_Writes_Nothin
   ASSERT_TRUE(Export_Add_Map(dialogs, Dir, {n}));
   EXPECT_EQ(dialogs.File_Requests.at(0).Filter, "comma-separated value (*.csv)|*.csv");
   EXPECT_EQ(dialogs.File_Requests.at(0).Start_Folder, Dir);
-  EXPECT_EQ(Read_File(Dir / "map.csv"), "ID Node; Node Description; Variable Description; Position; Length;\r\n"
-                                        "1; Z\xE4hler; W\xE4rme; 0; 4;\r\n");
+  EXPECT_EQ(Read_File(Dir / "map.csv"),
+            "ID Node; Node Description; Variable Description; Position; Length;\r\n"
+            "1; Z\xE4hler; W\xE4rme; 0; 4;\r\n");
   EXPECT_FALSE(Export_Add_Map(dialogs, Dir, {n}));
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator{}), 1);
 }

@@ -69,10 +69,8 @@ double To_Base_Unit(const std::string& description) {
   return 1;
 }
 
-const std::map<std::string, int> Function_Codes{{"Instantaneous value", 0},
-                                                {"Maximum value", 1},
-                                                {"Minimum value", 2},
-                                                {"Value during error state", 3}};
+const std::map<std::string, int> Function_Codes{
+    {"Instantaneous value", 0}, {"Maximum value", 1}, {"Minimum value", 2}, {"Value during error state", 3}};
 
 std::vector<fs::path> Telegram_Files() {
   std::vector<fs::path> files;
@@ -103,7 +101,8 @@ TEST(Reference_Decode, Agrees_With_The_Library_On_Real_Meters) {
     pugi::xml_document doc;
     std::string xml = Read_File(fs::path(hex).replace_extension(".norm.xml"));
     // Declared ISO-8859-1, written in UTF-8.
-    ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8));
+    ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata,
+                                pugi::encoding_utf8));
     pugi::xml_node data = doc.child("MBusData");
     std::string id = data.child("SlaveInformation").child_value("Id");
     EXPECT_EQ(slaves[0].Secondary_Addresss, std::string(8 - std::min<size_t>(8, id.size()), '0') + id);
@@ -129,7 +128,8 @@ TEST(Reference_Decode, Agrees_With_The_Library_On_Real_Meters) {
         if (name == k.Telegram && static_cast<int>(i) == k.Record)
           known = &k;
       if (!t.child("Function")) {
-        EXPECT_TRUE(known) << "the library decoded nothing; ours: " << o.ValueStr << " (" << o.Desc_Type_Data << ")";
+        EXPECT_TRUE(known) << "the library decoded nothing; ours: " << o.ValueStr << " (" << o.Desc_Type_Data
+                           << ")";
         continue;
       }
       auto function = Function_Codes.find(t.child_value("Function"));

@@ -119,7 +119,8 @@ TEST_F(Scan, Primary_Finds_The_Only_Meter_And_Reports_Every_Address) {
   Run();
 
   EXPECT_EQ(Worker.Result(), 1);
-  EXPECT_EQ(Reports, Join({{{1, 0, 0, 1}}, Not_Found(0, 2), {{2, 3, 1, 1}}, Not_Found(4, 250), {{3, 0, 0, 1}}}));
+  EXPECT_EQ(Reports,
+            Join({{{1, 0, 0, 1}}, Not_Found(0, 2), {{2, 3, 1, 1}}, Not_Found(4, 250), {{3, 0, 0, 1}}}));
   ASSERT_EQ(Worker.Slave_List().size(), 1u);
   EXPECT_EQ(Worker.Slave_List()[0].Primary_Addresss, 3);
   EXPECT_EQ(Worker.Slave_List()[0].List_Var.size(), 1u);
@@ -200,8 +201,8 @@ TEST_F(Scan, Secondary_Refines_A_Collision_On_The_First_Digit) {
   ASSERT_TRUE(Start(s));
   Run();
   EXPECT_EQ(Worker.Result(), 1);
-  EXPECT_EQ(Reports, (std::vector<Report>{
-                         {1, 0, 0, 2}, {2, 0x12345678, 1, 2}, {2, 0x13000000, 1, 2}, {3, 0, 0, 2}}));
+  EXPECT_EQ(Reports,
+            (std::vector<Report>{{1, 0, 0, 2}, {2, 0x12345678, 1, 2}, {2, 0x13000000, 1, 2}, {3, 0, 0, 2}}));
   ASSERT_EQ(Worker.Slave_List().size(), 2u);
   EXPECT_EQ(Worker.Slave_List()[0].Secondary_Addresss, "12345678");
 
