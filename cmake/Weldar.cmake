@@ -47,6 +47,9 @@ endfunction()
 # cases run under a QApplication on the offscreen platform; QtTest's event
 # helpers (QTest::mouseClick, keyClicks) drive the windows.
 function(weldar_ui_test name)
+  if(NOT WELDAR_BUILD_UI)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/Ui_Test_Main.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)

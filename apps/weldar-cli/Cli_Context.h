@@ -44,6 +44,8 @@ private:
 
 // Each subsystem adds its commands to the app.
 void Register_App_Commands(CLI::App& app, Context& ctx);
+void Register_Compiler_Commands(CLI::App& app, Context& ctx);
+void Register_Settings_Commands(CLI::App& app, Context& ctx);
 void Register_MBus_Commands(CLI::App& app, Context& ctx);
 
 } // namespace weldar::cli

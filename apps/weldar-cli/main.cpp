@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
 
   cli::Register_App_Commands(app, ctx);
+  cli::Register_Compiler_Commands(app, ctx);
+  cli::Register_Settings_Commands(app, ctx);
   cli::Register_MBus_Commands(app, ctx);
 
   try {

@@ -125,10 +125,10 @@ Check_Result Create_Project(const std::filesystem::path& projects_folder, const 
     return Check_Result::Fail(45);
   if (!Is_Safe_Project_Name(name))
     return Check_Result::Fail(43);
-  if (Search_Open_Conf(List_Projects(projects_folder), name) >= 0 ||
-      std::filesystem::exists(projects_folder / name))
-    return Check_Result::Fail(44);
   std::error_code ec;
+  if (Search_Open_Conf(List_Projects(projects_folder), name) >= 0 ||
+      std::filesystem::exists(projects_folder / name, ec))
+    return Check_Result::Fail(44);
   const std::filesystem::path folder = projects_folder / name;
   if (!std::filesystem::create_directory(folder, ec) || ec)
     return Check_Result::Fail(43);

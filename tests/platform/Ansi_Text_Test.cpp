@@ -17,8 +17,9 @@ TEST(Ansi_Text, Converts_Between_Utf8_And_Windows_1252) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Utf8_To_Ansi(c.Utf8), c.Ansi) << c.Utf8;
-    if (c.Ansi != "?")
+    if (c.Ansi != "?") {
       EXPECT_EQ(Ansi_To_Utf8(c.Ansi), c.Utf8);
+    }
   }
 }
 

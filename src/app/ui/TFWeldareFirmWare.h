@@ -34,6 +34,8 @@ public:
   // windows of its list that are registered.
   void Register_Window(const std::string& name, Weldar_Dialog* window);
   Weldar_Dialog* Window(const std::string& name) const;
+  // The registered windows' names, in creation order.
+  const std::vector<std::string>& Windows_In_Order() const { return Window_Order; }
 
   // A routine that carries out a task (Write_MIB, Write_GSD, Build_EDS,
   // Scan_Decode, PROFINET_XML, Update_Device). It returns whether the task

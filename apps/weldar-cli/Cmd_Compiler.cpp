@@ -1,0 +1,62 @@
+// The compiler's commands: compile a project into its bank files, and list a
+// bank file field by field.
+#include "Cli_Context.h"
+
+#include "app/Projects.h"
+#include "compiler/Compile_Banks.h"
+#include "compiler/Inspect_Bank.h"
+#include "platform/Atomic_File.h"
+
+#include <filesystem>
+#include <iostream>
+
+namespace weldar::cli {
+
+void Register_Compiler_Commands(CLI::App& app, Context& ctx) {
+  auto* compile = app.add_subcommand(
+      "compile",
+      "Compile the project into PROJECT/bin/*.bin as Update Device does; print each file and its size");
+  static std::string project;
+  compile->add_option("PROJECT", project, "The project folder")->required();
+  compile->callback([&] {
+    const std::filesystem::path folder = project;
+    if (!std::filesystem::is_directory(folder))
+      return ctx.User_Error("not a project folder: " + project);
+    const auto written = Update_Device_Compile(ctx.Product_Type, Set_Files(ctx.Product_Type, folder));
+    if (written.empty())
+      std::cerr << "product type " << ctx.Product_Type << " has no bank files\n";
+    for (const Written_Bank& w : written)
+      std::cout << w.Path.string() << "\t" << w.Size << "\n";
+  });
+
+  auto* inspect = app.add_subcommand(
+      "inspect", "List a bank file's records as named fields with their values, and check its checksums");
+  static std::string bank_file, kind;
+  inspect->add_option("BANK_FILE", bank_file, "A bank file (bank.bin, bank1.bin, ...)")->required();
+  inspect->add_option(
+      "--kind", kind,
+      "Read the file as one block of this record: header, param, profibus, ethernet, mbus-param, "
+      "mbus-net (default: by the file name and the product type)");
+  inspect->callback([&] {
+    const std::filesystem::path path = bank_file;
+    const std::string name = path.filename().string();
+    std::vector<Segment> layout;
+    if (!kind.empty()) {
+      std::optional<Record_Kind> k = Record_Kind_From_Name(kind);
+      if (!k)
+        return ctx.User_Error("not a record kind: " + kind);
+      layout = Block_Layout(*k);
+    } else if (auto l = Bank_Layout(ctx.Product_Type, name)) {
+      layout = std::move(*l);
+    } else {
+      return ctx.User_Error(name + " is not a bank file of product type " + std::to_string(ctx.Product_Type) +
+                            "; name its record with --kind");
+    }
+    const std::string bytes = Read_File(path);
+    const Bank_Listing listing = Inspect_Bank(
+        name, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), std::move(layout));
+    std::cout << listing.Text;
+  });
+}
+
+} // namespace weldar::cli

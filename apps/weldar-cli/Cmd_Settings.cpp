@@ -1,0 +1,153 @@
+// The communication parameters: "ParGen.xml" of a new project, the checks of
+// the settings window's OK, and setting elements from a script.
+#include "Cli_Context.h"
+
+#include "app/Projects.h"
+#include "settings/Controllo_Dati.h"
+#include "settings/MBus_Working_Mode.h"
+#include "settings/ParGen_File.h"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace weldar::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The project's files as the settings window finds them; empty when the
+// folder does not exist (a user error).
+std::optional<Project_Files> Project_Of(Context& ctx, const std::string& folder) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    ctx.User_Error("not a project folder: " + folder);
+    return std::nullopt;
+  }
+  return Set_Files(ctx.Product_Type, folder);
+}
+
+void Show_Failure(Context& ctx, const Check_Result& r) {
+  std::cerr << Check_Text(ctx.State().Catalog, r) << "\n";
+  ctx.Exit = 1;
+}
+
+// The fields the window shows when it opens on the project.
+ParGen_Fields Window_Fields(int type, const Project_Files& files) {
+  ParGen_Fields f = Load_ParGen_File(type, files.ParGen);
+  Apply_Loaded_Working_Mode(type, f, files.M_Bus);
+  return f;
+}
+
+// Validates and writes, as OK of the window does.
+bool Check_And_Save(Context& ctx, const Project_Files& files, const ParGen_Fields& f) {
+  Check_Result r = Controllo_Dati(ctx.Product_Type, f, Read_Poll_Bytes(ctx.Product_Type, files));
+  if (!r.Ok()) {
+    Show_Failure(ctx, r);
+    return false;
+  }
+  Save_ParGen_File(ctx.Product_Type, f, files.ParGen);
+  return true;
+}
+
+// ELEMENT=VALUE assignments applied to the file as the reader takes them.
+bool Set_Elements(Context& ctx, ParGen_Fields& f, const std::vector<std::string>& assignments) {
+  const int type = ctx.Product_Type;
+  pugi::xml_document doc;
+  Write_ParGen(doc, type, f);
+  pugi::xml_node root = Xml_Root(doc);
+  for (const std::string& a : assignments) {
+    const size_t eq = a.find('=');
+    const std::string name = a.substr(0, eq);
+    if (eq == std::string::npos || name.empty()) {
+      ctx.User_Error("not ELEMENT=VALUE: " + name);
+      return false;
+    }
+    const ParGen_Element* e = Find_ParGen_Element(type, name);
+    if (!e) {
+      ctx.User_Error("ParGen.xml of product type " + std::to_string(type) + " has no element " + name);
+      return false;
+    }
+    const std::string value = a.substr(eq + 1);
+    if (e->Rule == Value_Rule::Fixed && value != e->Fixed) {
+      ctx.User_Error(name + " of product type " + std::to_string(type) + " is always \"" +
+                     std::string(e->Fixed) + "\"");
+      return false;
+    }
+    // One of the SNMP version flags set to "1" selects that version alone.
+    if (e->Rule == Value_Rule::Choice && value == "1")
+      for (const ParGen_Element& other : ParGen_Elements(type))
+        if (other.Rule == Value_Rule::Choice && other.Field == e->Field)
+          root.child(std::string(other.Name).c_str()).text().set("0");
+    root.child(name.c_str()).text().set(value.c_str());
+  }
+  f = Read_ParGen(type, doc);
+  return true;
+}
+
+} // namespace
+
+void Register_Settings_Commands(CLI::App& app, Context& ctx) {
+  static std::string project;
+  static bool force = false;
+  auto* create = app.add_subcommand(
+      "pargen-new", "Write PROJECT/ParGen.xml as OK on the untouched window of a new project writes it");
+  create->add_option("PROJECT", project, "The project folder")->required();
+  create->add_flag("--force", force, "Replace an existing ParGen.xml");
+  create->callback([&] {
+    auto files = Project_Of(ctx, project);
+    if (!files)
+      return;
+    std::error_code ec;
+    if (!force && fs::exists(files->ParGen, ec))
+      return ctx.User_Error(files->ParGen.string() + " exists (use --force to replace it)");
+    Save_ParGen_File(ctx.Product_Type, ParGen_New_Values(ctx.Product_Type), files->ParGen);
+    std::cout << files->ParGen.string() << "\n";
+  });
+
+  auto* check = app.add_subcommand(
+      "check",
+      "Run the settings window's checks on PROJECT's files; the first failure goes to stderr (exit 1)");
+  check->add_option("PROJECT", project, "The project folder")->required();
+  check->callback([&] {
+    auto files = Project_Of(ctx, project);
+    if (!files)
+      return;
+    ParGen_Fields f = Window_Fields(ctx.Product_Type, *files);
+    Check_Result r = Controllo_Dati(ctx.Product_Type, f, Read_Poll_Bytes(ctx.Product_Type, *files));
+    if (!r.Ok())
+      Show_Failure(ctx, r);
+  });
+
+  static std::vector<std::string> assignments;
+  static bool from_stdin = false;
+  auto* set = app.add_subcommand(
+      "pargen-set",
+      "Set elements of PROJECT/ParGen.xml (the new-project values when it is missing), check them "
+      "as OK of the window does and write the file");
+  set->add_option("PROJECT", project, "The project folder")->required();
+  set->add_option("ELEMENT=VALUE", assignments, "Elements to set, e.g. PROFINET_NAME_STA=press1");
+  set->add_flag(
+      "--stdin", from_stdin,
+      "Also read ELEMENT=VALUE lines from standard input (keeps pass phrases off the command line)");
+  set->callback([&] {
+    auto files = Project_Of(ctx, project);
+    if (!files)
+      return;
+    std::vector<std::string> all = assignments;
+    if (from_stdin)
+      for (std::string line; std::getline(std::cin, line);) {
+        if (!line.empty() && line.back() == '\r')
+          line.pop_back();
+        if (!line.empty())
+          all.push_back(line);
+      }
+    ParGen_Fields f = Window_Fields(ctx.Product_Type, *files);
+    if (Set_Elements(ctx, f, all))
+      Check_And_Save(ctx, *files, f);
+  });
+}
+
+} // namespace weldar::cli

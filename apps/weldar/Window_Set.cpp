@@ -1,0 +1,48 @@
+// The composition of the configurator: all windows, created once at start
+// in this order (the main window first), and the routines of the tasks.
+// Each window applies its catalog texts when it is created.
+#include "Window_Set.h"
+
+#include "app/ui/TFNew_Project.h"
+#include "app/ui/TFOpenConf.h"
+#include "app/ui/TFWeldareFirmWare.h"
+#include "compiler/Compile_Banks.h"
+#include "lang/ui/TFAbout.h"
+#include "lang/ui/TFSoftOptions.h"
+#include "settings/ui/TFParGen.h"
+
+namespace weldar {
+
+void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs) {
+  auto add = [&](const char* name, Weldar_Dialog* w) { main.Register_Window(name, w); };
+
+  add("TFNew_Project", new TFNew_Project(state, dialogs, &main));
+  add("TFOpenConf", new TFOpenConf(state, dialogs, &main));
+  add("TFAbout", new TFAbout(state, dialogs, &main));
+  add("TFParGen", new TFParGen(state, dialogs, &main));
+  // TFBootTCP
+  // TF_Rec_Info, TF_Sen_Info, TFCAN_Rec_Frames, TFCAN_Send_Frame, TFDefOffset, TFDNet
+  // TFProfinetFileName
+  // TFSetAccess, TFReceiveNMEA, TFTransmitNMEA, TFReceiveJ1939, TFTransmitJ1939,
+  // TFSet_PDO_Access, TFSet_SDO_Client_Access, TFSet_SDO_Server_Access, TFMeter_Bus, TFNewIDNode
+
+  auto* options = new TFSoftOptions(state, dialogs, &main);
+  add("TFSoftOptions", options);
+  options->Change_Language = [&main] { main.Change_Language(); };
+  options->Check_Version = [&main] { return main.Check_Version() && main.Check_Version()(); };
+  options->Show_Advance_Functions = [&main] {
+    if (Weldar_Dialog* w = main.Window("TFAdvanceFunctions"))
+      w->Show_Modal();
+  };
+
+  // Update Device: compile and write the banks; the update window opens only
+  // when they were written.
+  main.Register_Task(Task::Update_Device, [&state, &dialogs] {
+    return Run_Update_Device(state.Product_Type, state.Files, dialogs);
+  });
+
+  // TFModbus_TCP_Master_Set_Access, TFAdvanceFunctions, TFDMXDefVal, TFSNMP_Trap_Access,
+  // TFScanDecode, TFReStart_Devices, TFNodeGuard, TFSNMP_Trap_Access_MBus
+}
+
+} // namespace weldar

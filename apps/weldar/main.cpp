@@ -1,0 +1,66 @@
+// weldar: the configurator. Its product type is fixed when it is built.
+#include "Window_Set.h"
+
+#include "app/App_State.h"
+#include "app/ui/TFWeldareFirmWare.h"
+#include "platform/ui/Qt_Dialogs.h"
+#include "platform/ui/Weldar_Dialog.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+int main(int argc, char** argv) {
+  using namespace weldar;
+  // Options of our own, before Qt sees the command line.
+  std::filesystem::path app_folder;
+  int quit_after_ms = -1; // for the start-up benchmark: quit once the window is up
+  std::filesystem::path screenshots; // pictures of every window, for the documentation
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--app-folder") == 0 && i + 1 < argc)
+      app_folder = argv[++i];
+    else if (std::strcmp(argv[i], "--screenshots") == 0 && i + 1 < argc)
+      screenshots = argv[++i];
+    else if (std::strcmp(argv[i], "--quit-after-start") == 0)
+      quit_after_ms = 0;
+    else if (std::strcmp(argv[i], "--version") == 0) {
+      std::cout << "weldar " << Profile_Of(WELDAR_PRODUCT_TYPE).Sw_Code << " "
+                << Profile_Of(WELDAR_PRODUCT_TYPE).Version << "\n";
+      return 0;
+    }
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Weldar");
+  QApplication::setApplicationDisplayName(
+      QString::fromUtf8(Profile_Of(WELDAR_PRODUCT_TYPE).Title.data()).trimmed());
+
+  App_State state;
+  Start_App_State(state, WELDAR_PRODUCT_TYPE, Resolve_App_Folder(app_folder));
+  Qt_Dialogs dialogs;
+  TFWeldareFirmWare main_window(state, dialogs);
+  dialogs.Parent = &main_window;
+  Create_Windows(main_window, state, dialogs);
+  main_window.show();
+  if (!screenshots.empty()) {
+    // Each window as it shows itself for the active project (files read,
+    // nothing written), saved as <name>.png; then the program ends.
+    std::filesystem::create_directories(screenshots);
+    main_window.grab().save(QString::fromStdString((screenshots / "TFWeldareFirmWare.png").string()));
+    for (const std::string& name : main_window.Windows_In_Order()) {
+      Weldar_Dialog* w = main_window.Window(name);
+      w->Form_Show();
+      w->show();
+      QApplication::processEvents();
+      w->grab().save(QString::fromStdString((screenshots / (name + ".png")).string()));
+      w->hide();
+    }
+    return 0;
+  }
+  if (quit_after_ms >= 0)
+    QTimer::singleShot(quit_after_ms, &app, &QApplication::quit);
+  return app.exec();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// What one compile works on: the product type, the project's files, the
+// device records, the mapping tables and the bank images. Every compile
+// starts from a new job, so nothing of an earlier compile survives.
+#include "app/Projects.h"
+#include "compiler/Bank_Image.h"
+#include "compiler/Record_Layout.h"
+
+#include <pugixml.hpp>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace weldar {
+
+// The mapping tables in their serialised record form (see Table_Steps.h).
+struct Table_Data {
+  std::vector<uint8_t> Modbus_Access; // 1,024 records of 32 bytes
+  uint32_t Modbus_Access_Count = 0;
+  std::vector<uint8_t> SNMP_Traps;        // read then write table, 256 records of 48 bytes each
+  std::vector<uint8_t> Modbus_TCP_Access; // 960 records of 32 bytes
+  std::vector<uint8_t> CANopen;           // six tables, 1,792 records of 32 bytes
+  std::vector<uint8_t> Node_Guard;        // 128 records of 4 bytes
+  std::vector<uint8_t> Frames;            // receive then transmit table, 512 records of 32 bytes each
+  std::vector<uint8_t> CAN_Frames;        // 1,024 records of 32 bytes
+  uint32_t CAN_Frame_Count = 0;
+  std::vector<uint8_t> DeviceNet; // the 14,336-byte DeviceNet image
+  std::vector<uint8_t> DMX;       // 512 channel defaults
+  std::vector<uint8_t> MBus_SNMP; // 2,048 records of 48 bytes
+  uint32_t MBus_SNMP_Count = 0;
+};
+
+struct Compile_Job {
+  Compile_Job(int type, const Project_Files& files) : Type(type), Files(files) {}
+
+  int Type;
+  const Project_Files& Files;
+
+  Record H{Record_Kind::Header};
+  Record P{Record_Kind::Param};
+  Record R3{Record_Kind::Profibus};
+  Record R31{Record_Kind::Ethernet};
+  Record MBP{Record_Kind::MBus_Param};
+  Record MBN{Record_Kind::MBus_Net};
+
+  // Set by the parameter step: the SNMP map value (the trap table is encoded
+  // only when it is 1) and the J1939 / NMEA 2000 data time-out in ms.
+  int SNMP_Map = 0;
+  uint32_t Frame_Timeout = 0;
+  // M-Bus products: `SNMP_MAP` reads "VARIABLE".
+  bool MBus_SNMP_Variable = false;
+
+  Table_Data Tables;
+  std::array<Bank_Image, Image_Count> Images;
+
+  // "ParGen.xml": its root, or an empty node when the file does not exist.
+  // Loaded once; malformed XML throws Weldar_Error naming the file.
+  pugi::xml_node Par_Gen();
+
+private:
+  bool Par_Gen_Loaded = false;
+  pugi::xml_document Par_Gen_Doc;
+};
+
+// Whether a project file is there to be read (an unset path is not).
+bool Project_File_Exists(const std::filesystem::path& path);
+
+} // namespace weldar

@@ -1,0 +1,153 @@
+#include "compiler/Inspect_Bank.h"
+
+#include "compiler/Compile_Banks.h"
+#include "compiler/Device_Records.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+namespace weldar {
+
+namespace {
+
+std::string Hex(uint64_t v, int digits = 0) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "0x%0*llX", digits, static_cast<unsigned long long>(v));
+  return buf;
+}
+
+std::string Number(uint32_t v) {
+  return v < 10 ? std::to_string(v) : std::to_string(v) + " (" + Hex(v) + ")";
+}
+
+std::string Field_Value(const Field& f, std::span<const uint8_t> rec) {
+  std::span<const uint8_t> b = rec.subspan(f.Offset, f.Width());
+  switch (f.Kind) {
+  case Field_Kind::U8:
+  case Field_Kind::U16:
+  case Field_Kind::U32: {
+    std::string out;
+    for (uint32_t k = 0; k < f.Count; ++k) {
+      uint32_t v = static_cast<uint32_t>(Get_Le(b, k * f.Element_Width(), f.Element_Width()));
+      out += (k ? " " : "") + (f.Count == 1 ? Number(v) : std::to_string(v));
+    }
+    return out;
+  }
+  case Field_Kind::IPv4:
+    return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +
+           std::to_string(b[3]);
+  case Field_Kind::Text: {
+    size_t n = b.size();
+    while (n > 0 && b[n - 1] == 0)
+      --n;
+    std::string out = "\"";
+    for (size_t k = 0; k < n; ++k) {
+      uint8_t c = b[k];
+      if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\')
+        out += static_cast<char>(c);
+      else
+        out += "\\x" + Hex(c, 2).substr(2);
+    }
+    return out + "\"";
+  }
+  case Field_Kind::Bytes: {
+    if (std::all_of(b.begin(), b.end(), [&](uint8_t c) { return c == b[0]; }))
+      return std::to_string(b.size()) + " x " + Hex(b[0], 2);
+    std::string out;
+    for (size_t k = 0; k < b.size(); ++k)
+      out += (k ? " " : "") + Hex(b[k], 2).substr(2);
+    return out;
+  }
+  }
+  return "?";
+}
+
+void List_Block(std::ostringstream& out, Bank_Listing& listing, const Segment& s,
+                std::span<const uint8_t> block) {
+  const bool header = s.Kind == Segment_Kind::Header_Image;
+  const uint32_t stored = Get_U32(block, Checksum_Offset), sum = Block_Checksum(block);
+  const bool holds = stored == sum;
+  listing.Checksums_Hold = listing.Checksums_Hold && holds;
+  out << "  " << Segment_Name(s.Kind) << " of " << Record_Name(s.Record) << ": checksum " << Hex(stored, 8)
+      << (holds ? " holds" : " does not hold (the bytes sum to " + Hex(sum, 8) + ")") << "\n";
+
+  std::vector<uint8_t> rec;
+  if (header) {
+    rec = Header_Record_Bytes(block);
+    if (std::any_of(block.begin() + 712, block.begin() + 1912, [](uint8_t c) { return c != 0; }))
+      out << "  reserved bytes " << s.Offset + 712 << " to " << s.Offset + 1911 << " are not zero\n";
+  } else {
+    rec.assign(block.begin(), block.begin() + std::min<size_t>(Size_Of(s.Record), Block_Size));
+  }
+  for (const Field& f : Layout_Of(s.Record)) {
+    const size_t at = s.Offset + (header ? Header_Image_Offset(f.Offset) : f.Offset);
+    char pos[16];
+    std::snprintf(pos, sizeof pos, "%7zu", at);
+    out << pos << "  " << f.Name << " = " << Field_Value(f, rec) << "\n";
+  }
+  if (!header && Size_Of(s.Record) < Checksum_Offset &&
+      std::any_of(block.begin() + Size_Of(s.Record), block.begin() + Checksum_Offset,
+                  [](uint8_t c) { return c != 0; }))
+    out << "  bytes after the record are not zero\n";
+}
+
+bool Is_Block(Segment_Kind kind) {
+  return kind == Segment_Kind::Header_Image || kind == Segment_Kind::Param_Image;
+}
+
+} // namespace
+
+std::optional<std::vector<Segment>> Bank_Layout(int product_type, std::string_view file_name) {
+  for (const Bank_File& f : Compile_Banks(product_type, Project_Files{}).Files)
+    if (f.Name == file_name)
+      return f.Segments;
+  return std::nullopt;
+}
+
+std::vector<Segment> Block_Layout(Record_Kind kind) {
+  return {{kind == Record_Kind::Header ? Segment_Kind::Header_Image : Segment_Kind::Param_Image, kind, 0,
+           Block_Size}};
+}
+
+std::optional<Record_Kind> Record_Kind_From_Name(std::string_view name) {
+  static constexpr std::pair<std::string_view, Record_Kind> Names[] = {
+      {"header", Record_Kind::Header},         {"param", Record_Kind::Param},
+      {"profibus", Record_Kind::Profibus},     {"ethernet", Record_Kind::Ethernet},
+      {"mbus-param", Record_Kind::MBus_Param}, {"mbus-net", Record_Kind::MBus_Net}};
+  for (auto& [n, k] : Names)
+    if (n == name)
+      return k;
+  return std::nullopt;
+}
+
+Bank_Listing Inspect_Bank(std::string_view file_name, std::span<const uint8_t> bytes,
+                          std::vector<Segment> layout) {
+  Bank_Listing listing;
+  std::ostringstream out;
+  out << file_name << ": " << bytes.size() << " bytes\n";
+  // The last part of a file may be as long as the project made it.
+  if (!layout.empty() && !Is_Block(layout.back().Kind) && layout.back().Offset <= bytes.size())
+    layout.back().Length = bytes.size() - layout.back().Offset;
+  size_t end = 0;
+  for (const Segment& s : layout) {
+    end = std::max(end, s.Offset + s.Length);
+    out << s.Offset << ".." << (s.Length ? s.Offset + s.Length - 1 : s.Offset) << " " << Segment_Name(s.Kind)
+        << " (" << s.Length << " bytes)";
+    if (s.Offset + s.Length > bytes.size()) {
+      out << ": cut short, the file ends at " << bytes.size() << "\n";
+      listing.Checksums_Hold = listing.Checksums_Hold && !Is_Block(s.Kind);
+      continue;
+    }
+    out << "\n";
+    if (Is_Block(s.Kind))
+      List_Block(out, listing, s, bytes.subspan(s.Offset, Block_Size));
+  }
+  if (end < bytes.size())
+    out << end << ".." << bytes.size() - 1 << " not expected in this file (" << bytes.size() - end
+        << " bytes)\n";
+  listing.Text = std::move(out).str();
+  return listing;
+}
+
+} // namespace weldar

@@ -1,0 +1,39 @@
+#pragma once
+// A bank file as the device will read it: each block image field by field
+// with its value and whether its checksum holds, and the tables by name,
+// offset and length.
+#include "compiler/Bank_Image.h"
+#include "compiler/Record_Layout.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace weldar {
+
+// What the compiler puts into the file of that name for the product type
+// (laid out as for a project without any file); nothing when the type writes
+// no file of that name.
+std::optional<std::vector<Segment>> Bank_Layout(int product_type, std::string_view file_name);
+
+// A file that is one block image of that record from offset 0.
+std::vector<Segment> Block_Layout(Record_Kind kind);
+
+// The record of a `--kind` word: "header", "param", "profibus", "ethernet",
+// "mbus-param", "mbus-net".
+std::optional<Record_Kind> Record_Kind_From_Name(std::string_view name);
+
+struct Bank_Listing {
+  std::string Text;
+  bool Checksums_Hold = true; // every block image that the file holds in full
+};
+
+// Lists the file by the layout. Parts at the end of the file whose length
+// depends on the project (record tables, the M-Bus network) take what the
+// file holds; a block cut short by the end of the file is reported as such.
+Bank_Listing Inspect_Bank(std::string_view file_name, std::span<const uint8_t> bytes,
+                          std::vector<Segment> layout);
+
+} // namespace weldar

@@ -1,0 +1,834 @@
+#include "compiler/Param_Steps.h"
+
+#include "app/Common_Routines.h"
+#include "compiler/Device_Records.h"
+#include "platform/Ansi_Text.h"
+#include "platform/Xml_Doc.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace weldar {
+
+namespace {
+
+using Ip4 = std::array<uint8_t, 4>;
+
+bool In(int type, std::initializer_list<int> types) {
+  return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+// Bit rates of the drop-down lists, stored by their zero-based index. An
+// index outside the list or a text that is not a number gives `Other`; a
+// missing element the entry at `Missing`.
+struct Baud_Table {
+  std::span<const uint32_t> Rates;
+  uint32_t Other;
+  size_t Missing;
+};
+constexpr uint32_t Serial_A_Rates[] = {1200,  2400,   4800,   9600,   19200, 38400,
+                                       57600, 115200, 230400, 500000, 625000};
+constexpr uint32_t Serial_B_Rates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800};
+constexpr uint32_t Serial_C_Rates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+constexpr uint32_t CAN_Rates[] = {10000,  20000,  50000,  62500,  100000,
+                                  125000, 250000, 500000, 800000, 1000000};
+constexpr uint32_t CANopen_Rates[] = {10000, 20000, 50000, 100000, 125000, 250000, 500000, 800000, 1000000};
+constexpr uint32_t DeviceNet_Rates[] = {125000, 250000, 500000};
+
+constexpr Baud_Table Serial_A{Serial_A_Rates, 9600, 7};      // Modbus master
+constexpr Baud_Table Serial_B{Serial_B_Rates, 9600, 7};      // Modbus slave
+constexpr Baud_Table Serial_C{Serial_C_Rates, 9600, 7};      // serial gateway
+constexpr Baud_Table CAN_Baud{CAN_Rates, 1000000, 9};        // CAN layer 2
+constexpr Baud_Table CANopen_Baud{CANopen_Rates, 250000, 5}; // CANopen, J1939, NMEA 2000
+constexpr Baud_Table DeviceNet_Baud{DeviceNet_Rates, 500000, 2};
+
+// The elements of "ParGen.xml" as the compiler reads them.
+class Par_Gen_Reader {
+public:
+  explicit Par_Gen_Reader(pugi::xml_node root) : Root(root) {}
+
+  // The decimal text, or `fallback`; the caller's field keeps the low bits.
+  uint64_t Int(const std::string& name, long long fallback) const {
+    return static_cast<uint64_t>(Child_Int(Root, name.c_str(), fallback));
+  }
+  bool Flag(const std::string& name) const { return Child_Flag(Root, name.c_str()); }
+  std::string Text(const std::string& name, std::string_view fallback = {}) const {
+    return Child_Text(Root, name.c_str(), fallback);
+  }
+
+  // An enabling flag and an address: 0 when disabled, the address + 1 when
+  // enabled (a text that is not a number counts as 0, a missing one gives 0).
+  uint64_t Enabled_Plus_One(const std::string& flag, const std::string& number) const {
+    if (!Flag(flag))
+      return 0;
+    pugi::xml_node n = Root.child(number.c_str());
+    if (!n)
+      return 0;
+    return static_cast<uint64_t>(Parse_Decimal(n.text().get()).value_or(0)) + 1;
+  }
+
+  uint32_t Baud(const Baud_Table& table, const std::string& name) const {
+    pugi::xml_node n = Root.child(name.c_str());
+    if (!n)
+      return table.Rates[table.Missing];
+    std::optional<long long> index = Parse_Decimal(n.text().get());
+    if (!index || *index < 0 || static_cast<size_t>(*index) >= table.Rates.size())
+      return table.Other;
+    return table.Rates[static_cast<size_t>(*index)];
+  }
+
+  // Four elements `prefix`1 to `prefix`4, each one byte.
+  Ip4 Address(const std::string& prefix, const Ip4& defaults) const {
+    Ip4 a{};
+    for (size_t k = 0; k < 4; ++k)
+      a[k] = static_cast<uint8_t>(Int(prefix + std::to_string(k + 1), defaults[k]));
+    return a;
+  }
+
+private:
+  pugi::xml_node Root;
+};
+
+// An Ethernet interface: address, mask and gateway; the gateway is
+// 255.255.255.255 unless its enabling flag is exactly "1".
+struct Interface {
+  Ip4 Address, Mask, Gateway;
+};
+
+Interface Read_Interface(const Par_Gen_Reader& r, const std::string& prefix, const Ip4& address_default) {
+  Interface i;
+  i.Address = r.Address(prefix + "IP", address_default);
+  i.Mask = r.Address(prefix + "SM", {255, 255, 255, 0});
+  i.Gateway = r.Address(prefix + "GAT", {192, 168, 0, 1});
+  if (!r.Flag(prefix + "EN_GAT"))
+    i.Gateway = {255, 255, 255, 255};
+  return i;
+}
+
+void Put_Interface(Record& rec, const Field& address, const Field& mask, const Field& gateway,
+                   const Interface& i) {
+  rec.Set_IP(address, i.Address);
+  rec.Set_IP(mask, i.Mask);
+  rec.Set_IP(gateway, i.Gateway);
+}
+
+constexpr Ip4 Default_Address{192, 168, 0, 5};
+
+void Put_Second_Interface(Compile_Job& job, const Par_Gen_Reader& r, const std::string& prefix) {
+  Interface i = Read_Interface(r, prefix, Default_Address);
+  Put_Interface(job.H, H::IP_Address_2, H::Subnet_Mask_2, H::Gateway_2, i);
+  Put_Interface(job.P, P::IP_Address_2, P::Subnet_Mask_2, P::Gateway_2, i);
+}
+
+// Copies a header field into the same value of the parameter record.
+void Copy_HP(Compile_Job& job, const Field& p, const Field& h) { job.P.Set(p, job.H.Get(h)); }
+
+// Sets a value in the header and the parameter record at once.
+void Set_HP(Compile_Job& job, const Field& h, const Field& p, uint64_t value) {
+  job.H.Set(h, value);
+  job.P.Set(p, value);
+}
+
+// The SNMPv3 privacy key: the text's characters, or, written in hexadecimal,
+// one byte per pair of characters (0 for a pair that is not hexadecimal; a
+// last odd character is dropped).
+int Hex_Digit(char16_t c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+std::vector<uint8_t> Privacy_Bytes(std::string_view utf8, bool hex) {
+  std::vector<uint8_t> out;
+  if (!hex) {
+    std::string low = Utf8_Low_Bytes(utf8);
+    out.assign(low.begin(), low.end());
+    return out;
+  }
+  std::u16string units = Utf8_To_Utf16(utf8);
+  for (size_t k = 0; k + 1 < units.size(); k += 2) {
+    int hi = Hex_Digit(units[k]), lo = Hex_Digit(units[k + 1]);
+    out.push_back(hi < 0 || lo < 0 ? 0 : static_cast<uint8_t>(hi * 16 + lo));
+  }
+  return out;
+}
+
+// The SNMP agent elements: versions, SNMPv3 user and security, contact and
+// location, into the header and, for some types, the parameter record.
+void Put_SNMP_Agent(Compile_Job& job, const Par_Gen_Reader& r, bool param_copies) {
+  uint32_t flags = 0;
+  if (r.Flag("SNMP_VERSION1"))
+    flags |= 0x1;
+  if (r.Flag("SNMP_VERSION2"))
+    flags |= 0x2;
+  if (r.Flag("SNMP_VERSION3"))
+    flags |= 0x4;
+  std::string user, auth;
+  std::vector<uint8_t> priv;
+  if (flags & 0x4) {
+    user = r.Text("SNMP_VER3_USER");
+    const int level = SNMPv3_Level(r.Text("SNMP_VER3_SECURITY_LEVEL"));
+    if (level > 0)
+      flags |= 0x10;
+    if (level > 1)
+      flags |= 0x20;
+    if (flags & 0x10) {
+      auth = r.Text("SNMP_VER3_AUTHORITY");
+      flags |= Is_SHA(r.Text("SNMP_VER3_AUTHORITY_MODE")) ? 0x80 : 0x40;
+    }
+    if (flags & 0x20) {
+      flags |= Is_AES(r.Text("SNMP_VER3_PRIVACY_MODE")) ? 0x200 : 0x100;
+      const bool hex = (flags & 0x200) && r.Flag("SNMP_VER3_PRIVACY_HEX");
+      priv = Privacy_Bytes(r.Text("SNMP_VER3_PRIVACY"), hex);
+    }
+  }
+  const std::string contact = r.Text("SNMP_Contact"), location = r.Text("SNMP_Location");
+
+  job.H.Set(H::SNMP_Options, flags);
+  job.H.Set_Text(H::SNMPv3_User, user);
+  job.H.Set_Text(H::SNMPv3_Auth_Pass, auth);
+  job.H.Set_Bytes(H::SNMPv3_Priv_Pass, priv);
+  job.H.Set_Text(H::SNMP_Contact, contact);
+  job.H.Set_Text(H::SNMP_Location, location);
+  if (param_copies) {
+    job.P.Set(P::SNMP_Options, flags);
+    job.P.Set_Text(P::SNMPv3_User, user);
+    job.P.Set_Text(P::SNMPv3_Auth_Pass, auth);
+    job.P.Set_Bytes(P::SNMPv3_Priv_Pass, priv);
+    job.P.Set_Text(P::SNMP_Contact, contact);
+    job.P.Set_Text(P::SNMP_Location, location);
+  }
+}
+
+// The byte counts of the SNMP variants are fixed.
+void Fixed_SNMP_Byte_Counts(Compile_Job& job, bool param_copies) {
+  job.H.Set(H::Input_Bytes, 1024);
+  job.H.Set(H::Output_Bytes, 1024);
+  job.H.Set(H::Diagnostic_Address, 0);
+  if (param_copies) {
+    job.P.Set(P::Input_Bytes, 1024);
+    job.P.Set(P::Output_Bytes, 1024);
+    job.P.Set(P::Diagnostic_Address, 0);
+  }
+}
+
+// Stop bits are stored as 1 for index 0 and 2 for index 1 (other values as
+// they are).
+uint64_t Stop_Bits(uint64_t index) { return index == 1 ? 2 : index; }
+
+// A serial port setting is kept in the header's two serial blocks and in
+// three copies in the parameter record.
+struct Serial_Setting {
+  const Field &H1, &H2, &P_A, &P_B, &P_C;
+};
+const Serial_Setting Baud_Setting{H::Serial_Baud, H::Serial2_Baud, P::Serial_Baud_A, P::Serial_Baud_B,
+                                  P::Serial_Baud_C};
+const Serial_Setting Parity_Setting{H::Serial_Parity, H::Serial2_Parity, P::Parity_A, P::Parity_B,
+                                    P::Parity_C};
+const Serial_Setting Stop_Bits_Setting{H::Serial_Stop_Bits, H::Serial2_Stop_Bits, P::Stop_Bits_A,
+                                       P::Stop_Bits_B, P::Stop_Bits_C};
+const Serial_Setting Data_Bits_Setting{H::Serial_Data_Bits, H::Serial2_Data_Bits, P::Data_Bits_A,
+                                       P::Data_Bits_B, P::Data_Bits_C};
+
+enum class Serial_Copies { Header, Param, Both };
+
+void Put_Serial(Compile_Job& job, const Serial_Setting& s, uint64_t value,
+                Serial_Copies to = Serial_Copies::Both) {
+  if (to != Serial_Copies::Param) {
+    job.H.Set(s.H1, value);
+    job.H.Set(s.H2, value);
+  }
+  if (to != Serial_Copies::Header) {
+    job.P.Set(s.P_A, value);
+    job.P.Set(s.P_B, value);
+    job.P.Set(s.P_C, value);
+  }
+}
+
+// Skeleton ---------------------------------------------------------------
+
+// Step 1: the fixed values, before the file is looked at.
+struct Fixed_Values {
+  uint8_t H96, H97, H98, H99;
+  uint16_t H52;
+  bool Copy;    // H 96, 97, 99 and 52 to the parameter record
+  bool Copy_98; // and H 98
+};
+
+std::optional<Fixed_Values> Fixed_Values_Of(int t) {
+  if (In(t, {0, 27}))
+    return Fixed_Values{2, 0, 0, 0, 5000, true, false};
+  if (In(t, {15, 34}))
+    return Fixed_Values{0, 0, 0, 0, 10000, true, false};
+  if (t == 1)
+    return Fixed_Values{0, 0, 0, 0, 5000, false, false};
+  if (t == 2)
+    return Fixed_Values{0xC0, 0, 0, 4, 5000, false, false};
+  if (In(t, {4, 25, 2004}))
+    return Fixed_Values{2, 0x10, 0, 0, 5000, true, true};
+  if (t == 18)
+    return Fixed_Values{0, 0, 0, 0, 10000, true, true};
+  if (In(t, {30, 1018}))
+    return Fixed_Values{0, 0, 0, 0, 10000, false, false};
+  if (In(t, {5, 26}))
+    return Fixed_Values{2, 0x40, 0, 0, 5000, false, false};
+  if (In(t, {16, 37}))
+    return Fixed_Values{0, 0, 0, 0, 10000, false, false};
+  if (In(t, {6, 14}))
+    return Fixed_Values{2, 0, 0, 0x10, 5000, true, false};
+  if (t == 32)
+    return Fixed_Values{0, 0, 0, 0, 10000, true, false};
+  if (In(t, {7, 28}))
+    return Fixed_Values{2, 0, 0, 0x30, 5000, false, false};
+  if (In(t, {8, 24, 33}))
+    return Fixed_Values{2, 0, 0, 2, 10000, true, false};
+  if (t == 9)
+    return Fixed_Values{2, 8, 0, 0, 10000, true, false};
+  if (t == 11)
+    return Fixed_Values{0, 0, 0, 0, 5000, true, false};
+  if (t == 19)
+    return Fixed_Values{3, 0, 0, 0, 10000, true, false};
+  if (t == 13)
+    return Fixed_Values{0, 0, 0, 0, 5000, false, false};
+  if (t == 35)
+    return Fixed_Values{0, 0, 0, 0, 10000, false, false};
+  if (t == 20)
+    return Fixed_Values{0, 0, 0, 0, 5000, false, false};
+  return std::nullopt;
+}
+
+void Apply_Fixed_Values(Compile_Job& job) {
+  const int t = job.Type;
+  if (std::optional<Fixed_Values> f = Fixed_Values_Of(t)) {
+    job.H.Set(H::Options_58, 0);
+    job.H.Set(H::Profile_Byte, f->H96);
+    job.H.Set(H::Options_97, f->H97);
+    job.H.Set(H::Options_98, f->H98);
+    job.H.Set(H::Options_99, f->H99);
+    job.H.Set(H::Service_Port, f->H52);
+    if (f->Copy) {
+      Copy_HP(job, P::Profile_Byte, H::Profile_Byte);
+      Copy_HP(job, P::Options_97, H::Options_97);
+      if (f->Copy_98)
+        Copy_HP(job, P::Options_98, H::Options_98);
+      Copy_HP(job, P::Options_99, H::Options_99);
+      Copy_HP(job, P::Service_Port, H::Service_Port);
+    }
+  }
+  if (t == 1) {
+    job.H.Set(H::Bank_Address_212, 0x65000);
+    job.H.Set(H::Bank_Address_216, 0x66800);
+    job.H.Set(H::Bank_Address_220, 0x64800);
+  } else if (In(t, {8, 33})) {
+    job.H.Set(H::Bank_Address_560, 0x68800);
+    job.P.Set(P::Bank_Address_1744, 0x8E000);
+  } else if (t == 11 || t == 19) {
+    const uint32_t h = t == 11 ? 0x58000 : 0x68800;
+    job.H.Set(H::Bank_Address_76, h);
+    job.H.Set(H::Bank_Address_196, h);
+    job.P.Set(P::Bank_Address_76, 0x80000);
+    job.P.Set(P::Bank_Address_196, 0x80000);
+  } else if (t == 13 || t == 35) {
+    job.H.Set(H::Modbus_TCP_Port, 0);
+    job.H.Set(H::Third_Port, 0);
+    job.P.Set(P::Modbus_TCP_Port, 0);
+    job.P.Set(P::Third_Port, 0);
+    job.P.Set(P::Service_Port, t == 13 ? 5000 : 10000);
+  } else if (t == 20) {
+    job.H.Set(H::Modbus_TCP_Port, 44818);
+    job.H.Set(H::Third_Port, 44818);
+  } else if (t == 22 || t == 29) {
+    job.P.Set(P::Profile_Byte, 0);
+    job.P.Set(P::Options_97, 0);
+    job.P.Set(P::Options_98, 0);
+    job.P.Set(P::Options_99, 0);
+    job.P.Set(P::Service_Port, 5000);
+    job.P.Set(P::DMX_468, 0);
+    job.P.Set(P::DMX_470, 0);
+    job.P.Set(P::DMX_472, 0);
+    job.P.Set(P::DMX_Bank_Address, 0x68800);
+  } else if (t == 23) {
+    job.H.Set(H::Service_Port, 10000);
+  }
+}
+
+// Step 3: the first Ethernet interface.
+void First_Interface(Compile_Job& job, const Par_Gen_Reader& r) {
+  const int t = job.Type;
+  const Interface i = Read_Interface(r, "PROFINET_", Default_Address);
+  if (t == 3)
+    return Put_Interface(job.R3, R3::IP_Address, R3::Subnet_Mask, R3::Gateway, i);
+  if (t == 31)
+    return Put_Interface(job.R31, R31::IP_Address, R31::Subnet_Mask, R31::Gateway, i);
+  if (t == 22 || t == 29)
+    return Put_Interface(job.P, P::IP_Address, P::Subnet_Mask, P::Gateway, i);
+  Put_Interface(job.H, H::IP_Address, H::Subnet_Mask, H::Gateway, i);
+  if (In(t, {0, 27, 15, 34, 4, 18, 25, 30, 1018, 2004, 6, 14, 32, 8, 24, 33, 9, 11, 19, 13, 35}))
+    Put_Interface(job.P, P::IP_Address, P::Subnet_Mask, P::Gateway, i);
+}
+
+// Step 4: the PROFINET tunnelling port. The PROFINET ports themselves and
+// the service port are not allowed and give the default.
+void Tunnel_Port(Compile_Job& job, const Par_Gen_Reader& r) {
+  const int t = job.Type;
+  uint16_t fallback = 0;
+  if (In(t, {4, 25, 2004}))
+    fallback = 10001;
+  else if (In(t, {0, 15, 27, 34}))
+    fallback = 2000;
+  else if (In(t, {8, 24, 33}))
+    fallback = 10002;
+  uint16_t port = 0;
+  if (fallback != 0) {
+    port = static_cast<uint16_t>(r.Int("PROFINET_PORT", fallback));
+    if (port == 34962 || port == 34963 || port == 34964 || port == 10000)
+      port = fallback;
+  }
+  job.H.Set(H::Tunnel_Port, port);
+  job.P.Set(P::Tunnel_Port, port);
+}
+
+// Step 5: the station name, "devicename1" when the element is missing.
+void Station_Name(Compile_Job& job, const Par_Gen_Reader& r) {
+  const int t = job.Type;
+  const std::string name = r.Text("PROFINET_NAME_STA", "devicename1");
+  std::vector<std::pair<Record*, const Field*>> to;
+  if (In(t, {0, 27, 4, 25, 2004, 6, 14, 8, 24, 9, 11, 13}))
+    to = {{&job.H, &H::Station_Name}, {&job.P, &P::Station_Name}};
+  else if (In(t, {15, 34, 16, 37, 19, 32}))
+    to = {{&job.H, &H::Station_Name_16}};
+  else if (In(t, {18, 30, 1018}))
+    to = {{&job.H, &H::Station_Name_16}, {&job.P, &P::SNMP_Station_Name}};
+  else if (t == 35)
+    to = {{&job.P, &P::SNMP_Station_Name}};
+  else if (In(t, {1, 2, 5, 26, 7, 28, 20}))
+    to = {{&job.H, &H::Station_Name}};
+  else if (t == 33)
+    to = {{&job.H, &H::Text_80}, {&job.P, &P::Station_Name_16}};
+  else if (t == 22 || t == 29)
+    to = {{&job.P, &P::Station_Name}};
+  else if (t == 23)
+    to = {{&job.H, &H::Text_80}};
+  else if (t == 3)
+    to = {{&job.R3, &R3::Station_Name}};
+  else if (t == 31)
+    to = {{&job.R31, &R31::Station_Name}};
+  for (auto& [rec, field] : to)
+    rec->Set_Text(*field, name);
+}
+
+// Step 6 and 7 by product ------------------------------------------------
+
+// 0, 27, 15, 34: PROFINET or SNMP / CAN.
+void CAN_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
+  const int t = job.Type;
+  job.H.Set(H::Options_99, r.Flag("PROFINET_SEND_BACK_CAN_MESS") ? 1 : 0);
+  if (r.Flag("PROFINET_SEND_REPLAY_TUNNEL_PORT"))
+    job.H.Or(H::Options_99, 0x2);
+  Copy_HP(job, P::Options_99, H::Options_99);
+  if (t == 15 || t == 34) {
+    Put_SNMP_Agent(job, r, false);
+    job.H.Set(H::Input_Bytes, 1024);
+    job.H.Set(H::Output_Bytes, 1024);
+  } else {
+    Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("PROFINET_NB_IN", 1440));
+    Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("PROFINET_NB_OUT", 1440));
+    Set_HP(job, H::Diagnostic_Address, P::Diagnostic_Address,
+           r.Enabled_Plus_One("PROFINET_ENABLE_DIAGNOSTIC", "PROFINET_DIAGNOSTIC_ADDRESS"));
+    if (t == 0)
+      Set_HP(job, H::Polls_Address, P::Polls_Address,
+             r.Enabled_Plus_One("PROFINET_ENABLE_MODBUS_POLLS", "PROFINET_MODBUS_POLLS_ADDRESS"));
+  }
+  const uint32_t baud = r.Baud(CAN_Baud, "CAN_BAUDRATE");
+  job.H.Set(H::Fieldbus_Baud, baud);
+  job.P.Set(P::Fieldbus_Baud, baud);
+  job.P.Set(P::Fieldbus_Baud_2, baud);
+}
+
+// 1: PROFINET / DeviceNet master (header only).
+void DeviceNet_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
+  job.H.Set(H::Input_Bytes, r.Int("PROFINET_NB_IN", 1438));
+  job.H.Set(H::Output_Bytes, r.Int("PROFINET_NB_OUT", 1438));
+  job.H.Set(H::Diagnostic_Address,
+            r.Enabled_Plus_One("PROFINET_ENABLE_DIAGNOSTIC", "PROFINET_DIAGNOSTIC_ADDRESS"));
+  job.H.Set(H::DeviceNet_Master_ID, r.Int("DNETM_ID_DEV", 0));
+  job.H.Set(H::Fieldbus_Baud, r.Baud(DeviceNet_Baud, "DNETM_BAUDRATE"));
+}
+
+// 2: PROFINET / DeviceNet slave (header only).
+void DeviceNet_Slave_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
+  job.H.Set(H::Device_ID, r.Int("DNETS_ID_DEV", 10));
+  job.H.Set(H::Fieldbus_Baud, r.Baud(DeviceNet_Baud, "DNETS_BAUDRATE"));
+  job.H.Set(H::Input_Bytes, r.Int("DNETS_NB_IN", 455));
+  job.H.Set(H::Output_Bytes, r.Int("DNETS_NB_OUT", 455));
+}
+
+// 3: PROFINET / PROFIBUS slave.
+void Profibus_Slave_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
+  job.R3.Set(R3::Slave_Address, r.Int("PROFIBUS_SLAVE_ID_DEV", 0));
+  job.R3.Set(R3::Input_Bytes, r.Int("PROFIBUS_SLAVE_NB_IN", 0));
+  job.R3.Set(R3::Output_Bytes, r.Int("PROFIBUS_SLAVE_NB_OUT", 0));
+  if (r.Flag("PROFIBUS_SLAVE_RESET_DATA"))
+    job.R3.Or(R3::Options, 0x40);
+}
+
+// 4, 25, 2004: PROFINET / Modbus master; 18, 30, 1018 with an SNMP agent.
+void Modbus_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
+  const bool snmp = In(job.Type, {18, 30, 1018});
+  if (snmp)
+    Put_SNMP_Agent(job, r, true);
+  // RS232 is "0".
+  const uint8_t rs232 = r.Text("MODBUS_MASTER_SERIAL", "-") == "0" ? 1 : 0;
+  job.H.Set(H::Options_97, rs232);
+  job.P.Set(P::Options_1520, rs232);
+
+  Put_Serial(job, Baud_Setting, r.Baud(Serial_A, "MODBUS_MASTER_BAUDRATE"));
+  Put_Serial(job, Parity_Setting, r.Int("MODBUS_MASTER_PARITY", 0));
+  if (!snmp)
+    Put_Serial(job, Stop_Bits_Setting, Stop_Bits(r.Int("MODBUS_MASTER_STOPBITS", 0)));
+
+  Set_HP(job, H::Master_Timeout, P::Master_Timeout, r.Int("MODBUS_MASTER_TIMEOUT", 1000));
+  Set_HP(job, H::Master_Cyclic_Delay, P::Master_Cyclic_Delay, r.Int("MODBUS_MASTER_CYCLICDELAY", 100));
+
+  if (snmp) {
+    Fixed_SNMP_Byte_Counts(job, true);
+    if (job.Type == 18)
+      job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType", 0));
+    return;
+  }
+
+  Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("MODBUS_MASTER_NB_IN", 512));
+  Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("MODBUS_MASTER_NB_OUT", 512));
+  if (r.Flag("MODBUS_MASTER_ENABLE_POLL")) {
+    job.H.Or(H::Options_58, 0x8);
+    job.P.Or(P::Options_97, 0x80);
+  }
+  if (r.Flag("MODBUS_MASTER_CLEAR_DATA")) {
+    job.H.Or(H::Options_58, 0x400);
+    job.P.Or(P::Options_1520, 0x20);
+  }
+  if (r.Flag("MODBUS_MASTER_ENABLE_MODE")) {
+    job.H.Or(H::Options_98, 0x40);
+    job.P.Or(P::Options_98, 0x40);
+  }
+  Set_HP(job, H::Diagnostic_Address, P::Diagnostic_Address,
+         r.Enabled_Plus_One("PROFINET_ENABLE_DIAGNOSTIC", "PROFINET_DIAGNOSTIC_ADDRESS"));
+  job.H.Set(H::Command_Address,
+            r.Enabled_Plus_One("PROFINET_ENABLE_MODBUS_POLLS", "PROFINET_MODBUS_POLLS_ADDRESS"));
+  Copy_HP(job, P::Command_Address, H::Command_Address);
+}
+
+// 5, 26: PROFINET / Modbus slave; 16, 37 with an SNMP agent (header only).
+void Modbus_Slave_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
+  const bool snmp = job.Type == 16 || job.Type == 37;
+  if (snmp)
+    Put_SNMP_Agent(job, r, false);
+  job.H.Set(H::Options_97, r.Text("MODBUS_SLAVE_SERIAL", "-") == "0" ? 0x41 : 0x40);
+  Put_Serial(job, Baud_Setting, r.Baud(Serial_B, "MODBUS_SLAVE_BAUDRATE"), Serial_Copies::Header);
+  Put_Serial(job, Parity_Setting, r.Int("MODBUS_SLAVE_PARITY", 0), Serial_Copies::Header);
+  job.H.Set(H::Slave_ID, r.Int("MODBUS_SLAVE_IDDEVICE", 1));
+  if (snmp) {
+    if (r.Flag("MODBUS_SLAVE_SWAPBYTES"))
+      job.H.Or(H::Options_97, 0x8);
+    Fixed_SNMP_Byte_Counts(job, false);
+    if (job.Type == 16)
+      job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType", 0));
+    return;
+  }
+  Put_Serial(job, Stop_Bits_Setting, Stop_Bits(r.Int("MODBUS_SLAVE_STOPBITS", 0)), Serial_Copies::Header);
+  if (r.Flag("MODBUS_SLAVE_READ_INPUT_REG"))
+    job.H.Or(H::Options_58, 0x1);
+  job.H.Set(H::Input_Bytes, r.Int("MODBUS_SLAVE_NB_IN", 512));
+  job.H.Set(H::Output_Bytes, r.Int("MODBUS_SLAVE_NB_OUT", 512));
+}
+
+// 6, 14, 32: J1939; 7, 28: NMEA 2000.
+void J1939_NMEA_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
+  const bool j1939 = In(job.Type, {6, 14, 32});
+  const std::string prefix = j1939 ? "J1939_" : "NMEA2000_";
+  job.H.Set(H::Input_Bytes, 0);
+  job.H.Set(H::Output_Bytes, 0);
+  if (j1939) {
+    job.P.Set(P::Input_Bytes, 0);
+    job.P.Set(P::Output_Bytes, 0);
+  }
+  if (job.Type == 32)
+    Put_SNMP_Agent(job, r, false);
+
+  const uint32_t baud = r.Baud(CANopen_Baud, prefix + "BAUDRATE");
+  job.H.Set(H::Fieldbus_Baud, baud);
+  if (j1939) {
+    job.P.Set(P::Fieldbus_Baud, baud);
+    job.P.Set(P::Fieldbus_Baud_2, baud);
+  }
+  // Seconds in the file, milliseconds in the frame records.
+  job.Frame_Timeout = static_cast<uint32_t>(r.Int(prefix + "TIMEOUT", 0) * 1000);
+  if (r.Flag(prefix + "PEER_TO_PEER"))
+    job.H.Or(H::Frame_Options, 0x1);
+  if (!j1939)
+    return;
+  Copy_HP(job, P::Frame_Options, H::Frame_Options);
+  Set_HP(job, H::Device_ID, P::Device_ID, r.Int("J1939_ID", 0));
+  job.H.Set(H::Option_131, 255);
+  if (r.Flag("J1939_EN_NOT_STANDARD_CANCEL_DATA"))
+    job.H.Set(H::Option_131, r.Int("J1939_NOT_STANDARD_CANCEL_DATA_VALUE", 255));
+  Copy_HP(job, P::Option_1789, H::Option_131);
+}
+
+// 8, 24: PROFINET / CANopen; 33 CANopen / SNMP agent.
+void CANopen_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
+  const int t = job.Type;
+  Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("PROFINET_NB_IN", 1440));
+  Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("PROFINET_NB_OUT", 1440));
+  if (t == 8) {
+    Set_HP(job, H::Option_131, P::Option_1789, 0);
+    Set_HP(job, H::Diagnostic_Address, P::Diagnostic_Address,
+           r.Enabled_Plus_One("PROFINET_ENABLE_DIAGNOSTIC", "PROFINET_DIAGNOSTIC_ADDRESS"));
+    Set_HP(job, H::Option_131, P::Option_1789, r.Int("PROFINET_WHEN_NODE_IS_NOT_PRESENT", 0));
+    Set_HP(job, H::Command_Address, P::Command_Address,
+           r.Enabled_Plus_One("PROFINET_ENABLE_CANOPEN_CMD", "PROFINET_CANOPEN_CMD_INDEX"));
+    Set_HP(job, H::Status_Byte_Address, P::Status_Byte_Address,
+           r.Enabled_Plus_One("PROFINET_ENABLE_CANOPEN_STATUS_BYTE", "PROFINET_CANOPEN_STATUS_BYTE"));
+    // The sync time-out is stored as it is, without the + 1 of an address.
+    job.P.Set(P::Sync_Timeout,
+              r.Flag("PROFINET_ENABLE_CANOPEN_TIMEOUT_SYNC") ? r.Int("PROFINET_CANOPEN_TIMEOUT_SYNC", 0) : 0);
+    job.H.Set(H::Sync_Timeout, job.P.Get(P::Sync_Timeout));
+  }
+  Set_HP(job, H::CANopen_ID, P::CANopen_ID, r.Int("CANopen_IDDev", 1));
+  const uint32_t baud = r.Baud(CANopen_Baud, "CANopen_BAUDRATE");
+  job.H.Set(H::Fieldbus_Baud, baud);
+  job.P.Set(P::Fieldbus_Baud, baud);
+  job.P.Set(P::Fieldbus_Baud_2, baud);
+  auto option = [&](const char* flag, uint32_t bit) {
+    if (r.Flag(flag))
+      job.H.Or(H::CANopen_Options, bit);
+  };
+  option("CANopen_Set_Operational", 0x1);
+  option("CANopen_Network_Start", 0x2);
+  // Seconds and milliseconds in the file; the device counts microseconds.
+  Set_HP(job, H::CANopen_Delay, P::CANopen_Delay, r.Int("CANopen_Delay", 0) * 1000);
+  Set_HP(job, H::CANopen_SDO_Timeout, P::CANopen_SDO_Timeout, r.Int("CANopen_SDO_TimeOut", 10000));
+  option("CANopen_Sync_Enable", 0x4);
+  job.H.Set(H::Sync_Time, r.Int("CANopen_Sync_Time", 1000) * 1000);
+  job.P.Set(P::Sync_Time, job.H.Get(H::Sync_Time));
+  if (t == 8) {
+    option("CANopen_Enable_Restart", 0x8);
+    option("CANopen_Enable_Reset_Data", 0x10);
+    option("CANopen_Triggered_SDO_Enable", 0x20);
+    Set_HP(job, H::TSDO_Address_Input, P::TSDO_Address_Input,
+           r.Int("CANopen_Triggered_SDO_Address_Input", 0));
+    Set_HP(job, H::TSDO_Address_Output, P::TSDO_Address_Output,
+           r.Int("CANopen_Triggered_SDO_Address_Output", 0));
+    Set_HP(job, H::Heartbeat_Time, P::Heartbeat_Time, r.Int("CANopen_HeartBeat_Time", 1000));
+  }
+  if (t == 8 || t == 24) {
+    if (r.Flag("CANopen_Reset_Data_PROFINET_Fault")) {
+      job.H.Or(H::Options_58, 0x400);
+      job.P.Or(P::Options_1520, 0x20);
+    }
+    Set_HP(job, H::ID_Baud_Address, P::ID_Baud_Address,
+           r.Enabled_Plus_One("CANopen_Enable_ID_Baud_ProfiNet", "CANopen_ID_Baud_ProfiNet"));
+  }
+  Copy_HP(job, P::CANopen_Options, H::CANopen_Options);
+}
+
+// 9: PROFINET / serial.
+void Serial_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
+  Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("PROFINET_NB_IN", 500));
+  Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("PROFINET_NB_OUT", 500));
+  Set_HP(job, H::Options_97, P::Options_97, r.Text("SERIAL_SERIAL", "-") == "0" ? 9 : 8);
+
+  Put_Serial(job, Baud_Setting, r.Baud(Serial_C, "SERIAL_BAUDRATE"));
+  Put_Serial(job, Parity_Setting, r.Int("SERIAL_PARITY", 0));
+  Put_Serial(job, Stop_Bits_Setting, 1, Serial_Copies::Param);
+  Put_Serial(job, Data_Bits_Setting, r.Int("SERIAL_DATABITS", 0) == 1 ? 7 : 8); // index 1 is "7 Bits"
+}
+
+// 11: PROFINET / Modbus TCP master; 19 with an SNMP agent.
+void Modbus_TCP_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
+  const bool snmp = job.Type == 19;
+  if (snmp)
+    Put_SNMP_Agent(job, r, false);
+  Set_HP(job, H::Master_Timeout, P::Master_Timeout, r.Int("Modbus_TCP_Master_TimeOut", 1000));
+  Set_HP(job, H::Master_Cyclic_Delay, P::Master_Cyclic_Delay, r.Int("Modbus_TCP_Master_Cyclic", 100));
+  if (snmp) {
+    Fixed_SNMP_Byte_Counts(job, false);
+    job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType", 0));
+  } else {
+    Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("MODBUS_TCP_MASTER_NB_IN", 512));
+    Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("MODBUS_TCP_MASTER_NB_OUT", 512));
+  }
+  Put_Second_Interface(job, r, "Modbus_TCP_Master_");
+  if (!snmp)
+    Set_HP(job, H::Diagnostic_Address, P::Diagnostic_Address,
+           r.Enabled_Plus_One("PROFINET_ENABLE_DIAGNOSTIC", "PROFINET_DIAGNOSTIC_ADDRESS"));
+}
+
+// 13: PROFINET / EtherNet/IP; 35: SNMP agent / EtherNet/IP. The input count
+// goes to the output field and the other way round.
+void EtherNetIP_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
+  if (job.Type == 35) {
+    Put_SNMP_Agent(job, r, true);
+    Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("EtherNetIP_Num_Byte_In", 496));
+    Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("EtherNetIP_Num_Byte_Out", 496));
+  } else {
+    Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("PROFINET_NB_IN", 496));
+    Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("PROFINET_NB_OUT", 496));
+  }
+  Put_Second_Interface(job, r, "EtherNetIP_");
+}
+
+// 20: PROFINET slave / SNMP agent on its own interface (header only).
+void PROFINET_SNMP_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
+  job.H.Set(H::Output_Bytes, r.Int("PROFINET_NB_IN", 496));
+  job.H.Set(H::Input_Bytes, r.Int("PROFINET_NB_OUT", 496));
+  Put_Interface(job.H, H::IP_Address_2, H::Subnet_Mask_2, H::Gateway_2,
+                Read_Interface(r, "SNMP_", Default_Address));
+  job.H.Set_Text(H::Station_Name_16, r.Text("SNMP_Name_of_Station", "snmpname1"));
+  Put_SNMP_Agent(job, r, false);
+}
+
+// 22, 29: DMX / PROFINET (parameter record only).
+void DMX_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
+  if (r.Int("DMX_TYPE", 1) == 0) {
+    job.P.Set(P::Output_Bytes, r.Int("PROFINET_NB_OUT", 1));
+    job.P.Set(P::DMX_Output_Channels, job.P.Get(P::Output_Bytes));
+    job.P.Set(P::Input_Bytes, 1);
+  } else {
+    job.P.Set(P::Input_Bytes, r.Int("PROFINET_NB_IN", 512));
+    job.P.Set(P::DMX_Input_Channels, job.P.Get(P::Input_Bytes));
+    job.P.Set(P::Output_Bytes, 1);
+  }
+}
+
+// 23: PROFIBUS slave / SNMP agent (header only). Inputs and outputs swapped.
+void Profibus_SNMP_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
+  job.H.Set(H::Profibus_ID, r.Int("PROFIBUS_SLAVE_ID_DEV", 10));
+  job.H.Set(H::Output_Bytes, r.Int("PROFIBUS_SLAVE_NB_IN", 244));
+  job.H.Set(H::Input_Bytes, r.Int("PROFIBUS_SLAVE_NB_OUT", 244));
+}
+
+// 31: Ethernet / PROFINET.
+void Ethernet_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
+  job.R31.Set(R31::Input_Bytes, r.Int("PROFINET_NB_IN", 1438));
+  job.R31.Set(R31::Output_Bytes, r.Int("PROFINET_NB_OUT", 1438));
+  Put_Interface(job.R31, R31::IP_Address_2, R31::Subnet_Mask_2, R31::Gateway_2,
+                Read_Interface(r, "Ethernet_", {192, 168, 0, 10}));
+  job.R31.Set(R31::TCP_Port, r.Int("Ethernet_TCP_Port", 10001));
+  job.R31.Set(R31::UDP_Port, r.Int("Ethernet_UDP_Port", 10001));
+}
+
+} // namespace
+
+void Save_Par_Modbus_TCP_Slave(Compile_Job& job) {
+  const bool t17 = job.Type == 17;
+  job.H.Set(H::Options_58, 0);
+  job.H.Set(H::Profile_Byte, t17 ? 0 : 0x42);
+  job.H.Set(H::Options_97, 0);
+  job.H.Set(H::Options_98, 0);
+  job.H.Set(H::Options_99, 0);
+  job.H.Set(H::Service_Port, t17 ? 10000 : 5000);
+  Copy_HP(job, P::Profile_Byte, H::Profile_Byte);
+  Copy_HP(job, P::Options_97, H::Options_97);
+  Copy_HP(job, P::Options_99, H::Options_99);
+  Copy_HP(job, P::Service_Port, H::Service_Port);
+
+  pugi::xml_node root = job.Par_Gen();
+  if (!root)
+    return;
+  const Par_Gen_Reader r(root);
+
+  const Interface first = Read_Interface(r, "PROFINET_", Default_Address);
+  Put_Interface(job.H, H::IP_Address, H::Subnet_Mask, H::Gateway, first);
+  Put_Interface(job.P, P::IP_Address, P::Subnet_Mask, P::Gateway, first);
+  Set_HP(job, H::Tunnel_Port, P::Tunnel_Port, 0);
+
+  const std::string name = r.Text("PROFINET_NAME_STA", "devicename1");
+  if (t17) {
+    job.H.Set_Text(H::Station_Name_16, name);
+    job.P.Set_Text(P::Station_Name_16, name);
+    Fixed_SNMP_Byte_Counts(job, true);
+    Put_SNMP_Agent(job, r, true);
+    job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType", 0));
+  } else {
+    job.H.Set_Text(H::Station_Name, name);
+    job.P.Set_Text(P::Station_Name, name);
+    Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("MODBUS_TCP_Slave_NB_IN", 512));
+    Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("MODBUS_TCP_Slave_NB_OUT", 512));
+  }
+
+  Put_Second_Interface(job, r, "Modbus_TCP_Slave_");
+  Set_HP(job, H::Modbus_TCP_Port, P::Modbus_TCP_Port, r.Int("Modbus_TCP_Slave_Port", 502));
+  job.P.Or(P::Options_97, 0x40); // holding registers
+  if (r.Flag("Modbus_TCP_Slave_READ_INPUT_REG")) {
+    job.H.Or(H::Options_58, 0x1);
+    job.P.Clear_Bits(P::Options_97, 0x40);
+  }
+  if (t17 && r.Flag("Modbus_TCP_Slave_SWAPBYTES")) {
+    job.H.Or(H::Options_97, 0x8);
+    job.P.Or(P::Options_97, 0x8);
+  }
+}
+
+void Run_Param_Step(Compile_Job& job) {
+  const int t = job.Type;
+  if (t == 12 || t == 17)
+    return Save_Par_Modbus_TCP_Slave(job);
+  if (t == 10 || t == 21 || t == 36)
+    return;
+
+  Apply_Fixed_Values(job);
+  // These products always encode their SNMP objects table.
+  if (In(t, {30, 1018, 37}))
+    job.SNMP_Map = 1;
+
+  pugi::xml_node root = job.Par_Gen();
+  if (!root) {
+    if (t == 18)
+      job.SNMP_Map = 1;
+    return;
+  }
+  const Par_Gen_Reader r(root);
+  First_Interface(job, r);
+  Tunnel_Port(job, r);
+  Station_Name(job, r);
+
+  if (In(t, {0, 27, 15, 34}))
+    CAN_Elements(job, r);
+  else if (t == 1)
+    DeviceNet_Master_Elements(job, r);
+  else if (t == 2)
+    DeviceNet_Slave_Elements(job, r);
+  else if (t == 3)
+    Profibus_Slave_Elements(job, r);
+  else if (In(t, {4, 25, 2004, 18, 30, 1018}))
+    Modbus_Master_Elements(job, r);
+  else if (In(t, {5, 26, 16, 37}))
+    Modbus_Slave_Elements(job, r);
+  else if (In(t, {6, 14, 32, 7, 28}))
+    J1939_NMEA_Elements(job, r);
+  else if (In(t, {8, 24, 33}))
+    CANopen_Elements(job, r);
+  else if (t == 9)
+    Serial_Elements(job, r);
+  else if (t == 11 || t == 19)
+    Modbus_TCP_Master_Elements(job, r);
+  else if (t == 13 || t == 35)
+    EtherNetIP_Elements(job, r);
+  else if (t == 20)
+    PROFINET_SNMP_Elements(job, r);
+  else if (t == 22 || t == 29)
+    DMX_Elements(job, r);
+  else if (t == 23)
+    Profibus_SNMP_Elements(job, r);
+  else if (t == 31)
+    Ethernet_Elements(job, r);
+}
+
+} // namespace weldar

@@ -1,0 +1,114 @@
+#include "lang/ui/TFAbout.h"
+
+#include "app/Product_Profile.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPixmap>
+
+namespace weldar {
+
+namespace {
+
+// The makers' logos: a plain mark in the maker's colour with its initial.
+QPixmap Logo(QColor colour, const QString& initial) {
+  QPixmap p(81, 81);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setBrush(colour);
+  g.setPen(Qt::NoPen);
+  g.drawRoundedRect(2, 2, 77, 77, 12, 12);
+  g.setPen(Qt::white);
+  QFont f = g.font();
+  f.setPixelSize(44);
+  f.setBold(true);
+  g.setFont(f);
+  g.drawText(QRect(0, 0, 81, 81), Qt::AlignCenter, initial);
+  return p;
+}
+
+QLabel* Text_Label(QWidget* parent, const QString& text, int left, int top, int width, bool bold = false) {
+  auto* l = new QLabel(text, parent);
+  l->setGeometry(left, top, width, 17);
+  if (bold) {
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+  }
+  return l;
+}
+
+} // namespace
+
+TFAbout::TFAbout(App_State& state, Dialogs& dialogs, QWidget* parent)
+    : Weldar_Dialog(parent), State(state), Dlg(dialogs) {
+  setWindowTitle("About...");
+  Image2 = new QLabel(this);
+  Image2->setGeometry(12, 12, 81, 81);
+  Image2->setPixmap(Logo(QColor(0, 84, 147), "N"));
+  Image2->setCursor(Qt::PointingHandCursor);
+  Image2->installEventFilter(this);
+  I_Brelmont = new QLabel(this);
+  I_Brelmont->setGeometry(12, 12, 81, 81);
+  I_Brelmont->setPixmap(Logo(QColor(140, 30, 30), "B"));
+  I_Quintel = new QLabel(this);
+  I_Quintel->setGeometry(12, 12, 81, 81);
+  I_Quintel->setPixmap(Logo(QColor(30, 110, 50), "Q"));
+
+  Label1 = Text_Label(this, "Software Weldar ", 108, 10, 290, true);
+  Label2 = Text_Label(this, "", 108, 30, 290);
+  Label6 = Text_Label(this, "Software Code : ", 108, 52, 110);
+  Label9 = Text_Label(this, "", 222, 52, 170);
+  Label3 = Text_Label(this, "Version :", 108, 70, 110);
+  Label10 = Text_Label(this, "", 222, 70, 170);
+  Label8 = Text_Label(this, "Document Code :", 108, 88, 110);
+  Label12 = Text_Label(this, "", 222, 88, 170);
+  Label4 = Text_Label(this, "www.norvane.example", 12, 118, 200);
+  QFont u = Label4->font();
+  u.setUnderline(true);
+  Label4->setFont(u);
+  Label4->setStyleSheet("color: #0000EE;");
+  Label4->setCursor(Qt::PointingHandCursor);
+  Label4->installEventFilter(this);
+  LbButton1 = new QPushButton("OK", this);
+  LbButton1->setGeometry(318, 112, 76, 28);
+  connect(LbButton1, &QPushButton::clicked, this, &QDialog::accept);
+  Set_Client_Size(406, 148);
+}
+
+void TFAbout::Form_Show() {
+  const int type = State.Product_Type;
+  I_Brelmont->hide();
+  I_Quintel->hide();
+  Image2->show();
+  Label4->show();
+  const Product_Profile& p = Profile_Of(type);
+  Label2->setText(QString::fromUtf8(p.Description.data(), static_cast<int>(p.Description.size())));
+  Label9->setText(QString::fromUtf8(p.Sw_Code.data(), static_cast<int>(p.Sw_Code.size())));
+  Label10->setText(QString::fromUtf8(p.Version.data(), static_cast<int>(p.Version.size())));
+  Label12->setText(QString::fromStdString(Manual_Code(type)));
+  if (type == 1018 || type == 2004) {
+    (type == 1018 ? I_Brelmont : I_Quintel)->show();
+    Image2->hide();
+    Label4->hide();
+    Label12->clear();
+  }
+  Set_Client_Size(406, 148);
+}
+
+void TFAbout::Open_Product_Page() {
+  const std::string url = Product_Page_Url(State.Product_Type);
+  if (!url.empty())
+    Dlg.Open_Url(url);
+}
+
+bool TFAbout::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease && (watched == Image2 || watched == Label4)) {
+    Open_Product_Page();
+    return true;
+  }
+  return Weldar_Dialog::eventFilter(watched, event);
+}
+
+} // namespace weldar

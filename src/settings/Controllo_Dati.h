@@ -1,0 +1,44 @@
+#pragma once
+// The validation of the communication parameters: what OK of the settings
+// window checks before "ParGen.xml" is written, and what `weldar-cli check`
+// runs. The checks stop at the first failing field.
+#include "app/Projects.h"
+#include "lang/Message_Catalog.h"
+#include "platform/Check_Result.h"
+#include "settings/ParGen_File.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace weldar {
+
+// Bytes of poll status bits (one bit per poll) that the PROFINET image holds
+// after the polls address.
+struct Poll_Bytes {
+  int Num_Modbus_Polls = 0; // the Modbus master access table
+  int Num_CAN_Polls = 0;    // the CAN frame tables
+};
+
+// The rows of "ModbusM_SetAccess.xml" (children of Modbus_Read and
+// Modbus_Write) as bytes of one bit per poll, for the Modbus master products
+// whose PROFINET side maps the poll status (4, 25, 2004); 0 for the others or
+// without the file. Throws Weldar_Error when the file is not well-formed.
+int Read_Number_Modbus_Polls(int product_type, const Project_Files& files);
+// The same over the receive and send frames of the CAN frame tables, for
+// product type 0; a missing file counts no frames.
+int Read_Number_CAN_Polls(int product_type, const Project_Files& files);
+Poll_Bytes Read_Poll_Bytes(int product_type, const Project_Files& files);
+
+// The first failing check of the product type's fields, or success. Numbers
+// are decimal integers; a text that is not one fails its range check.
+Check_Result Controllo_Dati(int product_type, const ParGen_Fields& fields, const Poll_Bytes& polls);
+
+// Every character is 0-9, A-F or a-f; an empty text passes.
+bool check_Hex_Privacy_Pass(std::string_view text);
+
+// A failed check as the window shows it: the catalog text with the appended
+// text in place of a "%d" in it, or after it.
+std::string Check_Text(const Message_Catalog& catalog, const Check_Result& result);
+
+} // namespace weldar

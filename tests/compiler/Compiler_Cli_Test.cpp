@@ -1,0 +1,77 @@
+// weldar-cli compile and inspect, run as a user runs them.
+#include "Compiler_Test_Util.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+namespace weldar {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Cli_Run {
+  int Exit = -1;
+  std::string Out, Err;
+};
+
+Cli_Run Run_Cli(const Temp_Project& scratch, const std::string& args) {
+  const fs::path out = scratch.Folder / "cli.out", err = scratch.Folder / "cli.err";
+  const std::string command = "'" + (fs::path(WELDAR_BIN_DIR) / "weldar-cli").string() + "' " + args + " >'" +
+                              out.string() + "' 2>'" + err.string() + "'";
+  const int status = std::system(command.c_str());
+  Cli_Run r;
+  r.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.Out = Read_File(out);
+  r.Err = Read_File(err);
+  return r;
+}
+
+} // namespace
+
+TEST(Compiler_Cli, Compile_Writes_The_Banks_And_Prints_Each_With_Its_Size) {
+  Temp_Project project, scratch;
+  project.Par_Gen({{"PROFINET_NAME_STA", "cli-test"}});
+  const std::string folder = project.Folder.string();
+
+  Cli_Run r = Run_Cli(scratch, "--product-type 17 compile '" + folder + "'");
+  EXPECT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_EQ(r.Out, folder + "/bin/bank.bin\t26624\n" + folder + "/bin/bank1.bin\t2048\n" + folder +
+                       "/bin/bank1_K64.bin\t2048\n" + folder + "/bin/bank2_K64.bin\t24576\n");
+  const std::string bank = Read_File(project.Folder / "bin" / "bank.bin");
+  EXPECT_EQ(bank,
+            std::string(reinterpret_cast<const char*>(project.Compile(17).Files[0].Bytes.data()), 26624));
+
+  r = Run_Cli(scratch, "--product-type 17 inspect '" + folder + "/bin/bank.bin'");
+  EXPECT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_NE(r.Out.find("station_name_440 = \"cli-test\""), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("holds"), std::string::npos);
+
+  r = Run_Cli(scratch, "inspect --kind param '" + folder + "/bin/bank1_K64.bin'");
+  EXPECT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_NE(r.Out.find("station_name_80 = \"cli-test\""), std::string::npos) << r.Out;
+}
+
+TEST(Compiler_Cli, Failures_Exit_With_Their_Codes) {
+  Temp_Project project, scratch;
+  const std::string folder = project.Folder.string();
+  ASSERT_EQ(Run_Cli(scratch, "compile '" + folder + "'").Exit, 0);
+  const std::string old = Read_File(project.Folder / "bin" / "bank.bin");
+
+  project.Write("ParGen.xml", "<Par_Gen><PROFINET_IP1>");
+  Cli_Run r = Run_Cli(scratch, "compile '" + folder + "'");
+  EXPECT_EQ(r.Exit, 2);
+  EXPECT_NE(r.Err.find(folder + "/ParGen.xml"), std::string::npos) << r.Err;
+  EXPECT_EQ(Read_File(project.Folder / "bin" / "bank.bin"), old);
+
+  EXPECT_EQ(Run_Cli(scratch, "compile '" + folder + "/none'").Exit, 1);
+  r = Run_Cli(scratch, "inspect '" + folder + "/bin/bank7.bin'");
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_NE(r.Err.find("--kind"), std::string::npos) << r.Err;
+  EXPECT_EQ(Run_Cli(scratch, "inspect --kind nothing '" + folder + "/bin/bank.bin'").Exit, 1);
+  EXPECT_EQ(Run_Cli(scratch, "inspect '" + folder + "/bank.bin'").Exit, 2) << "no such file";
+}
+
+} // namespace weldar

@@ -1,0 +1,82 @@
+// Listing a bank file: the named fields of its block images, the checksums,
+// and files that are not what the product type writes.
+#include "Compiler_Test_Util.h"
+
+#include "compiler/Inspect_Bank.h"
+
+#include <gtest/gtest.h>
+
+namespace weldar {
+
+using namespace test;
+
+namespace {
+
+Bank_Listing List(int type, const std::string& name, const std::vector<uint8_t>& bytes) {
+  auto layout = Bank_Layout(type, name);
+  EXPECT_TRUE(layout.has_value()) << name;
+  return Inspect_Bank(name, bytes, layout.value_or(std::vector<Segment>{}));
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+} // namespace
+
+TEST(Inspect_Bank, Lists_Named_Fields_And_Checks_The_Checksum) {
+  Temp_Project project;
+  project.Par_Gen({{"PROFINET_IP4", "77"}, {"PROFINET_NAME_STA", "plc\"7"}});
+  const Compiled_Banks banks = project.Compile(12);
+
+  std::vector<uint8_t> header = File_Bytes(banks, "bank.bin");
+  Bank_Listing l = List(12, "bank.bin", header);
+  EXPECT_TRUE(l.Checksums_Hold);
+  EXPECT_TRUE(Has(l.Text, "header image of Header_Record: checksum 0x")) << l.Text;
+  EXPECT_TRUE(Has(l.Text, "    680  station_name = \"plc\\x227\"\n")) << l.Text;
+  EXPECT_TRUE(Has(l.Text, "     40  ip_address = 192.168.0.77\n"));
+  EXPECT_TRUE(Has(l.Text, "   2040  checksum_field = 0\n")) << "the record's tail at the end of the image";
+
+  header[100] ^= 1;
+  l = List(12, "bank.bin", header);
+  EXPECT_FALSE(l.Checksums_Hold);
+  EXPECT_TRUE(Has(l.Text, "does not hold")) << l.Text;
+
+  l = List(12, "bank1.bin", File_Bytes(banks, "bank1.bin"));
+  EXPECT_TRUE(Has(l.Text, "parameter image of Param_Record")) << l.Text;
+  EXPECT_TRUE(Has(l.Text, "   1012  station_name = \"plc\\x227\"\n"));
+}
+
+TEST(Inspect_Bank, Lists_The_Parts_Of_A_File_With_Tables) {
+  Temp_Project project;
+  const Compiled_Banks banks = project.Compile(19);
+  const Bank_Listing l = List(19, "bank.bin", File_Bytes(banks, "bank.bin"));
+  EXPECT_TRUE(Has(l.Text, "0..24575 SNMP_Trap_Image (24576 bytes)\n24576..26623 header image (2048 bytes)\n"
+                          "  header image of Header_Record"))
+      << l.Text;
+  EXPECT_TRUE(Has(l.Text, "26624..57343 Modbus TCP access image (30720 bytes)\n"));
+  EXPECT_TRUE(Has(l.Text, "  25256  station_name = \"\"\n")) << "fields at their place in the file";
+}
+
+TEST(Inspect_Bank, Bad_Files_Are_Reported_Not_Crashed_On) {
+  EXPECT_FALSE(Bank_Layout(12, "bank7.bin").has_value());
+  EXPECT_FALSE(Bank_Layout(36, "bank.bin").has_value());
+
+  const std::vector<uint8_t> cases[] = {
+      {}, std::vector<uint8_t>(100, 0xAB), std::vector<uint8_t>(2047, 1), std::vector<uint8_t>(5000, 0xFF)};
+  for (const auto& bytes : cases) {
+    const Bank_Listing l = List(12, "bank.bin", bytes);
+    if (bytes.size() < 2048) {
+      EXPECT_FALSE(l.Checksums_Hold);
+      EXPECT_TRUE(Has(l.Text, "cut short")) << l.Text;
+    } else {
+      EXPECT_TRUE(Has(l.Text, "2048..4999 not expected in this file")) << l.Text;
+    }
+  }
+  // A whole file read as one record, and a growing table at the end.
+  const Bank_Listing mbus =
+      Inspect_Bank("x.bin", std::vector<uint8_t>(2048, 0), Block_Layout(Record_Kind::MBus_Net));
+  EXPECT_TRUE(Has(mbus.Text, "parameter image of M-Bus network record")) << mbus.Text;
+  const Bank_Listing longer = List(4, "bank.bin", std::vector<uint8_t>(2048 + 64, 0));
+  EXPECT_TRUE(Has(longer.Text, "2048..2111 Modbus access records (64 bytes)")) << longer.Text;
+}
+
+} // namespace weldar
