@@ -44,6 +44,8 @@ struct Record_Case {
   std::string_view Error = {};
 };
 
+void PrintTo(const Record_Case& c, std::ostream* os) { *os << c.Records; }
+
 class Record_Cases : public ::testing::TestWithParam<Record_Case> {};
 
 TEST_P(Record_Cases, Decode_As_The_Tables_Say) {
