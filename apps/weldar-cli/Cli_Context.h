@@ -46,6 +46,7 @@ private:
 void Register_App_Commands(CLI::App& app, Context& ctx);
 void Register_Compiler_Commands(CLI::App& app, Context& ctx);
 void Register_Settings_Commands(CLI::App& app, Context& ctx);
+void Register_Description_Commands(CLI::App& app, Context& ctx);
 void Register_MBus_Commands(CLI::App& app, Context& ctx);
 
 } // namespace weldar::cli

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   cli::Register_App_Commands(app, ctx);
   cli::Register_Compiler_Commands(app, ctx);
   cli::Register_Settings_Commands(app, ctx);
+  cli::Register_Description_Commands(app, ctx);
   cli::Register_MBus_Commands(app, ctx);
 
   try {

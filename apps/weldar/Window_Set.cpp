@@ -7,6 +7,8 @@
 #include "app/ui/TFOpenConf.h"
 #include "app/ui/TFWeldareFirmWare.h"
 #include "compiler/Compile_Banks.h"
+#include "descriptions/Description_Tasks.h"
+#include "descriptions/ui/TFProfinetFileName.h"
 #include "lang/ui/TFAbout.h"
 #include "lang/ui/TFSoftOptions.h"
 #include "settings/ui/TFParGen.h"
@@ -22,7 +24,14 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
   add("TFParGen", new TFParGen(state, dialogs, &main));
   // TFBootTCP
   // TF_Rec_Info, TF_Sen_Info, TFCAN_Rec_Frames, TFCAN_Send_Frame, TFDefOffset, TFDNet
-  // TFProfinetFileName
+  auto* file_name = new TFProfinetFileName(state, dialogs, &main);
+  add("TFProfinetFileName", file_name);
+  main.Register_Task(Task::PROFINET_XML,
+                     [&state, &dialogs, file_name] { return PROFINET_XML(state, dialogs, *file_name); });
+  main.Register_Task(Task::Write_GSD, [&state, &dialogs] { return Write_GSD(state, dialogs); });
+  main.Register_Task(Task::Build_EDS,
+                     [&state, &dialogs] { return Build_EDS_File(state, dialogs, Real_Clock()); });
+  main.Register_Task(Task::Write_MIB, [&state, &dialogs] { return Write_MIB(state, dialogs); });
   // TFSetAccess, TFReceiveNMEA, TFTransmitNMEA, TFReceiveJ1939, TFTransmitJ1939,
   // TFSet_PDO_Access, TFSet_SDO_Client_Access, TFSet_SDO_Server_Access, TFMeter_Bus, TFNewIDNode
 

@@ -41,9 +41,11 @@ void Expect_Golden(const std::string& fixture, int type) {
     ASSERT_TRUE(fs::exists(golden)) << "missing golden " << golden;
     EXPECT_TRUE(Read_File(golden) == bytes) << f.Name << " differs from " << golden;
   }
-  if (fs::exists(dir / "golden"))
-    for (const auto& e : fs::directory_iterator(dir / "golden"))
+  if (fs::exists(dir / "golden")) {
+    for (const auto& e : fs::directory_iterator(dir / "golden")) {
       EXPECT_TRUE(names.count(e.path().filename().string())) << "golden of a file not written: " << e.path();
+    }
+  }
 }
 
 // A file's parts in short: "bank.bin 2048 H | bank1.bin 2048 P".
@@ -178,10 +180,11 @@ TEST(Compile_Banks, Block_Images_Hold_Their_Checksum_And_Header_Reserved_Bytes_S
         ASSERT_EQ(s.Length, Block_Size);
         std::span<const uint8_t> block = std::span(f.Bytes).subspan(s.Offset, Block_Size);
         EXPECT_EQ(Get_U32(block, 2044), std::accumulate(block.begin(), block.begin() + 2044, 0u)) << f.Name;
-        if (s.Kind == Segment_Kind::Header_Image)
+        if (s.Kind == Segment_Kind::Header_Image) {
           EXPECT_TRUE(std::all_of(block.begin() + 712, block.begin() + 2040, [](uint8_t c) {
             return c == 0;
           })) << f.Name;
+        }
       }
   }
 }

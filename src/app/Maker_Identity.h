@@ -1,0 +1,38 @@
+#pragma once
+// The maker's identity in the description files: the numbers that the field
+// organisations assign to a maker and its products (the PROFINET vendor and
+// device identifiers, the PROFIBUS identification numbers, the IANA private
+// enterprise number) and the contact lines of the GSD and MIB files. They are
+// placeholders, all here in one table, for the maker to set; every number is
+// non-zero, as the engineering tools refuse a zero identifier.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace weldar {
+
+struct Maker_Identity {
+  // PROFINET VendorID of the GSDML DeviceIdentity (assigned by PROFIBUS & PROFINET International).
+  uint16_t Profinet_Vendor_ID;
+  // IANA private enterprise number: the MIB's node under enterprises.
+  uint32_t Enterprise_Number;
+  // ORGANIZATION of the MIB's module identity.
+  std::string_view Organization;
+  // The vendor block of the GSD file: street, town, province and country,
+  // telephone, fax, e-mail.
+  std::array<std::string_view, 6> Gsd_Contact;
+  // CONTACT-INFO of the MIB's module identity, four lines.
+  std::array<std::string_view, 4> Mib_Contact;
+};
+
+const Maker_Identity& Maker();
+
+// The PROFINET DeviceID of a product type with a GSDML description (each
+// product its own, also where products share a document); 0 for the others.
+uint16_t Profinet_Device_ID(int product_type);
+
+// The PROFIBUS Ident_Number of the GSD file: type 23 has its own, every other
+// type takes that of type 3 (the GSD writer's own rule).
+uint16_t Profibus_Ident_Number(int product_type);
+
+} // namespace weldar

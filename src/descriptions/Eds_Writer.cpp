@@ -1,0 +1,392 @@
+#include "descriptions/Eds_Writer.h"
+
+#include "descriptions/Text_Format.h"
+#include "platform/Ansi_Text.h"
+#include "platform/Weldar_Error.h"
+#include "platform/Xml_Doc.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace weldar {
+
+namespace {
+
+// The parameter names of the mapped bytes, by PDO position.
+constexpr const char* kReceive_Prefix[Max_EDS_PDOs] = {
+    "b",  "c",  "d",  "e",  "f",  "g",  "h",  "j",  "k",  "i",  "aa", "ab", "ac", "ad", "ae",
+    "af", "ag", "ah", "ai", "al", "am", "an", "ao", "ap", "aq", "ar", "as", "at", "au", "av"};
+constexpr const char* kTransmit_Prefix[Max_EDS_PDOs] = {
+    "l",  "m",  "n",  "o",  "p",  "q",  "r",  "s",  "t",  "u",  "ca", "cb", "cc", "cd", "ce",
+    "cf", "cg", "ch", "ci", "cl", "cm", "cn", "co", "cp", "cq", "cr", "cs", "ct", "cu", "cv"};
+
+// Object indexes of the PDO data: receive PDO i maps 0x7000 + i, transmit
+// PDO i maps 0x7050 + i.
+constexpr int kReceive_Data = 0x7000;
+constexpr int kTransmit_Data = 0x7050;
+
+// The area the SDO server table may use: the manufacturer and profile
+// objects, without those of the PDO data.
+bool Is_SDO_Server_Index(long long index) {
+  if (index < 0x2000 || index > 0x7FFF)
+    return false;
+  auto in = [&](int base) { return index >= base && index < base + Max_EDS_PDOs; };
+  return !in(kReceive_Data) && !in(kTransmit_Data);
+}
+
+std::string Row_Place(const char* list, int row) { return std::string(list) + " row " + std::to_string(row); }
+
+void Read_PDOs(pugi::xml_node root, const char* list, const std::filesystem::path& file,
+               std::vector<EDS_PDO>& out) {
+  int row_number = 0;
+  for (pugi::xml_node row : root.child(list).children()) {
+    if (row.type() != pugi::node_element)
+      continue;
+    ++row_number;
+    EDS_PDO p;
+    p.COB_ID = Parse_Cell_Int(row.attribute("COB-ID").value()).value_or(0);
+    p.Dimension = Parse_Cell_Int(row.attribute("Dimension").value()).value_or(8);
+    if (p.Dimension < 0 || p.Dimension > Max_PDO_Dimension)
+      throw Weldar_Error(file, Row_Place(list, row_number) + ": a PDO maps 0 to " +
+                                   std::to_string(Max_PDO_Dimension) + " bytes, not " +
+                                   std::to_string(p.Dimension));
+    if (out.size() == Max_EDS_PDOs)
+      throw Weldar_Error(file, std::string(list) + ": the EDS describes at most " +
+                                   std::to_string(Max_EDS_PDOs) + " PDOs per direction");
+    out.push_back(p);
+  }
+}
+
+void Read_SDOs(pugi::xml_node root, const char* list, bool readonly, const std::filesystem::path& file,
+               std::vector<SDO_Index>& objects) {
+  int row_number = 0;
+  for (pugi::xml_node row : root.child(list).children()) {
+    if (row.type() != pugi::node_element)
+      continue;
+    ++row_number;
+    auto number = [&](const char* attribute) {
+      std::optional<long long> v = Parse_Cell_Int(row.attribute(attribute).value());
+      if (!v)
+        throw Weldar_Error(file, Row_Place(list, row_number) + ": " + attribute + " \"" +
+                                     row.attribute(attribute).value() + "\" is not a number");
+      return *v;
+    };
+    long long index = number("Index"), sub = number("SubIndex"), bytes = number("NByte");
+    if (!Is_SDO_Server_Index(index))
+      throw Weldar_Error(file, Row_Place(list, row_number) + ": Index 0x" +
+                                   Hex_Upper(static_cast<uint32_t>(index), 4) +
+                                   " is not an application object (0x2000 to 0x7FFF, without 0x7000 to "
+                                   "0x701D and 0x7050 to 0x706D)");
+    if (sub < 0 || sub > 255)
+      throw Weldar_Error(file, Row_Place(list, row_number) + ": SubIndex " + std::to_string(sub) +
+                                   " is not between 0 and 255");
+    auto it =
+        std::find_if(objects.begin(), objects.end(), [&](const SDO_Index& o) { return o.Index == index; });
+    if (it == objects.end()) {
+      objects.push_back({static_cast<int>(index), {}});
+      it = objects.end() - 1;
+    }
+    it->Sub_Indexs.push_back({static_cast<int>(sub), bytes, readonly, {}});
+  }
+}
+
+// The lines of one section; each section is followed by an empty line.
+class Eds_Lines {
+public:
+  void Section(const std::string& name) { Lines.push_back("[" + name + "]"); }
+  void Line(const std::string& text) { Lines.push_back(text); }
+  void End() { Lines.push_back(""); }
+
+  // An entry of object type 0x07.
+  void Variable(const std::string& name, const std::string& parameter, const char* data_type,
+                const char* access, const std::string& default_value, bool end = true) {
+    Section(name);
+    Line("ParameterName=" + parameter);
+    Line("ObjectType=0x07");
+    Line(std::string("DataType=") + data_type);
+    Line(std::string("AccessType=") + access);
+    if (!default_value.empty())
+      Line("DefaultValue=" + default_value);
+    Line("PDOMapping=0");
+    if (end)
+      End();
+  }
+  // The head of a record or array; its sub-entries follow.
+  void Record(const std::string& name, long long sub_number, const std::string& parameter,
+              const char* object_type) {
+    Section(name);
+    Line("SubNumber=" + std::to_string(sub_number));
+    Line("ParameterName=" + parameter);
+    Line(std::string("ObjectType=") + object_type);
+    End();
+  }
+
+  std::vector<std::string> Lines;
+};
+
+// Section names carry the index and the sub-index in hexadecimal (CiA 306).
+std::string Index_Name(long long index) { return Hex_Upper(static_cast<uint32_t>(index), 4); }
+std::string Sub_Name(long long index, long long sub) {
+  return Index_Name(index) + "sub" + Hex_Upper(static_cast<uint32_t>(sub), 1);
+}
+std::string Hex2(long long v) { return "0x" + Hex_Upper(static_cast<uint8_t>(v), 2); }
+
+struct Eds_Header {
+  const char* File_Name;
+  const char* Description;
+  const char* Product_Number;
+  const char* Order_Code;
+};
+
+Eds_Header Header_Of(int product_type) {
+  switch (product_type) {
+  case 24: return {"PROFINET_CANopen.eds", "Converter PROFINET / CANopen", "024", "GZ024"};
+  case 33: return {"CANopen_SNMP_Agent.eds", "Converter CANopen / SNMP Agent", "033", "GZ033"};
+  default: return {"PROFINET_CANopen.eds", "Converter PROFINET / CANopen", "008", "GZ008"};
+  }
+}
+
+void PDO_Communication(Eds_Lines& e, int base, size_t i, const char* parameter, long long cob_id) {
+  long long index = base + static_cast<long long>(i);
+  e.Record(Index_Name(index), 4, parameter + std::to_string(i + 1), "0x09");
+  e.Variable(Sub_Name(index, 0), "Number of Entries", "0x0005", "ro", "0x03");
+  e.Variable(Sub_Name(index, 1), "COB-ID", "0x0007", "rw",
+             "0x" + Hex_Upper(static_cast<uint32_t>(cob_id), 8));
+  e.Variable(Sub_Name(index, 2), "Transmission Type", "0x0005", "rw", "0xFE");
+  e.Variable(Sub_Name(index, 3), "Inhibit Time", "0x0006", "rw", "0x0");
+}
+
+void PDO_Mapping(Eds_Lines& e, int base, size_t i, const std::string& parameter, int data_base,
+                 long long dimension) {
+  long long index = base + static_cast<long long>(i);
+  e.Record(Index_Name(index), dimension + 1, parameter, "0x09");
+  e.Variable(Sub_Name(index, 0), "Number of Entries", "0x0005", "ro", Hex2(dimension));
+  for (long long k = 1; k <= dimension; ++k)
+    e.Variable(Sub_Name(index, k), "Mapping Entry " + std::to_string(k), "0x0007", "ro",
+               "0x" + Index_Name(data_base + static_cast<long long>(i)) +
+                   Hex_Upper(static_cast<uint8_t>(k), 2) + "08");
+}
+
+void PDO_Data(Eds_Lines& e, int base, size_t i, const char* name, const char* prefix, const char* sub0_access,
+              const char* access, long long dimension) {
+  long long index = base + static_cast<long long>(i);
+  e.Record(Index_Name(index), dimension + 1, name + std::to_string(i + 1), "0x08");
+  e.Variable(Sub_Name(index, 0), "Number of Entries", "0x0005", sub0_access, Hex2(dimension));
+  for (long long k = 1; k <= dimension; ++k) {
+    e.Section(Sub_Name(index, k));
+    e.Line(std::string("ParameterName=") + prefix + std::to_string(k));
+    e.Line("ObjectType=0x07");
+    e.Line("DataType=0x0005");
+    e.Line(std::string("AccessType=") + access);
+    e.Line("DefaultValue=0x00");
+    e.Line("PDOMapping=1");
+    e.End();
+  }
+}
+
+void Application_Object(Eds_Lines& e, const SDO_Index& o) {
+  const auto& subs = o.Sub_Indexs;
+  const bool head = subs.front().Sub != 0;
+  e.Record(Index_Name(o.Index), static_cast<long long>(subs.size()) + (head ? 1 : 0), "App Vars", "0x9");
+  if (head) {
+    e.Section(Sub_Name(o.Index, 0));
+    e.Line("ParameterName=Largest Sub-Index supported");
+    e.Line("ObjectType=0x7");
+    e.Line("DataType=0x0005");
+    e.Line("AccessType=ro");
+    e.Line("DefaultValue=" + Hex2(subs.back().Sub));
+    e.Line("PDOMapping=0");
+    e.End();
+  }
+  for (const SDO_Sub_Type& s : subs) {
+    e.Section(Sub_Name(o.Index, s.Sub));
+    e.Line("ParameterName=Application Variable");
+    e.Line("ObjectType=0x7");
+    if (s.Quantity == 1) {
+      e.Line("DataType=0x0005");
+      e.Line("LowLimit=0x00");
+      e.Line("HighLimit=0xFF");
+      e.Line("DefaultValue=0x00");
+    } else if (s.Quantity == 2) {
+      e.Line("DataType=0x0006");
+      e.Line("LowLimit=0x0000");
+      e.Line("HighLimit=0xFFFF");
+      e.Line("DefaultValue=0x0000");
+    } else {
+      e.Line("DataType=0x0007");
+      e.Line("LowLimit=0x00000000");
+      e.Line("HighLimit=0xFFFFFFFF");
+      e.Line("DefaultValue=0x00000000");
+    }
+    e.Line(s.Readonly ? "AccessType=ro" : "AccessType=rw");
+    e.Line("PDOMapping=0");
+    e.End();
+  }
+}
+
+} // namespace
+
+EDS_Inputs Read_EDS_Inputs(const Project_Files& files) {
+  EDS_Inputs in;
+  auto exists = [](const std::filesystem::path& p) { return !p.empty() && std::filesystem::exists(p); };
+  if (exists(files.PDO_CANopen)) {
+    pugi::xml_document doc;
+    Load_Xml_File(doc, files.PDO_CANopen);
+    Read_PDOs(Xml_Root(doc), "Receive_PDO", files.PDO_CANopen, in.Receive);
+    Read_PDOs(Xml_Root(doc), "Transmit_PDO", files.PDO_CANopen, in.Transmit);
+  }
+  if (exists(files.SDO_Server_CANopen)) {
+    pugi::xml_document doc;
+    Load_Xml_File(doc, files.SDO_Server_CANopen);
+    Read_SDOs(Xml_Root(doc), "SDO_Read", true, files.SDO_Server_CANopen, in.Objects);
+    Read_SDOs(Xml_Root(doc), "SDO_Write", false, files.SDO_Server_CANopen, in.Objects);
+  }
+  for (SDO_Index& o : in.Objects) {
+    auto& subs = o.Sub_Indexs;
+    std::stable_sort(subs.begin(), subs.end(),
+                     [](const SDO_Sub_Type& a, const SDO_Sub_Type& b) { return a.Sub < b.Sub; });
+    // An object has one entry per sub-index: the first row that names it.
+    subs.erase(std::unique(subs.begin(), subs.end(),
+                           [](const SDO_Sub_Type& a, const SDO_Sub_Type& b) { return a.Sub == b.Sub; }),
+               subs.end());
+  }
+  return in;
+}
+
+std::string EDS_Date(const std::tm& t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
+  return buf;
+}
+
+std::string EDS_Time(const std::tm& t) {
+  int hour = t.tm_hour % 12;
+  if (hour == 0)
+    hour = 12;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d%s", hour, t.tm_min, t.tm_hour < 12 ? "AM" : "PM");
+  return buf;
+}
+
+std::vector<std::string> Build_EDS(int product_type, const EDS_Inputs& in, const std::tm& now) {
+  const Eds_Header h = Header_Of(product_type);
+  const size_t r = in.Receive.size(), t = in.Transmit.size();
+  if (r > Max_EDS_PDOs || t > Max_EDS_PDOs)
+    throw Weldar_Error("the EDS describes at most " + std::to_string(Max_EDS_PDOs) + " PDOs per direction");
+  const std::string date = EDS_Date(now), time = EDS_Time(now);
+  Eds_Lines e;
+
+  e.Section("FileInfo");
+  for (const std::string& l :
+       {std::string("FileName=") + h.File_Name, std::string("FileVersion=1"), std::string("FileRevision=0"),
+        std::string("EDSVersion=4.0"), std::string("Description=") + h.Description, "CreationTime=" + time,
+        "CreationDate=" + date, std::string("CreatedBy=Norvane"), "ModificationTime=" + time,
+        "ModificationDate=" + date, std::string("ModifiedBy=Norvane")})
+    e.Line(l);
+  e.End();
+
+  e.Section("DeviceInfo");
+  for (const std::string& l :
+       {std::string("VendorName=Norvane"), std::string("VendorNumber=0x00"),
+        std::string("ProductName=") + h.Description, std::string("ProductNumber=") + h.Product_Number,
+        std::string("RevisionNumber=0x0"), std::string("OrderCode=") + h.Order_Code})
+    e.Line(l);
+  for (const char* l : {"BaudRate_10=1", "BaudRate_20=1", "BaudRate_50=1", "BaudRate_125=1", "BaudRate_250=1",
+                        "BaudRate_500=1", "BaudRate_800=0", "BaudRate_1000=1", "DynamicChannelsSupported=0",
+                        "GroupMessaging=0", "LSS_Supported=0", "Granularity=0", "SimpleBootUpSlave=1",
+                        "SimpleBootUpMaster=0"})
+    e.Line(l);
+  e.Line("NrOfRXPDO=" + std::to_string(r));
+  e.Line("NrOfTXPDO=" + std::to_string(t));
+  e.End();
+
+  e.Section("Comments");
+  e.Line("Lines=0");
+  e.End();
+
+  e.Section("DummyUsage");
+  for (int k = 1; k <= 7; ++k)
+    e.Line("Dummy000" + std::to_string(k) + "=0");
+  e.End();
+
+  e.Section("MandatoryObjects");
+  for (const char* l : {"SupportedObjects=3", "1=0x1000", "2=0x1001", "3=0x1018"})
+    e.Line(l);
+  e.End();
+
+  e.Section("OptionalObjects");
+  std::vector<long long> optional = {0x1005, 0x1006, 0x1008, 0x1014, 0x1016, 0x1017, 0x1029, 0x1280};
+  for (int base : {0x1400, 0x1600})
+    for (size_t i = 0; i < r; ++i)
+      optional.push_back(base + static_cast<long long>(i));
+  for (int base : {0x1800, 0x1A00})
+    for (size_t i = 0; i < t; ++i)
+      optional.push_back(base + static_cast<long long>(i));
+  for (size_t i = 0; i < r; ++i)
+    optional.push_back(kReceive_Data + static_cast<long long>(i));
+  for (size_t i = 0; i < t; ++i)
+    optional.push_back(kTransmit_Data + static_cast<long long>(i));
+  e.Line("SupportedObjects=" + std::to_string(optional.size()));
+  for (size_t k = 0; k < optional.size(); ++k)
+    e.Line(std::to_string(k + 1) + "=0x" + Index_Name(optional[k]));
+  e.End();
+
+  e.Section("ManufacturerObjects");
+  e.Line("SupportedObjects=" + std::to_string(in.Objects.size()));
+  for (size_t k = 0; k < in.Objects.size(); ++k)
+    e.Line(std::to_string(k + 1) + "=0x" + Index_Name(in.Objects[k].Index));
+  e.End();
+
+  e.Variable("1000", "Device Type", "0x0007", "const", "0x000101A4");
+  e.Variable("1001", "Error Register", "0x0005", "ro", "0x00");
+  e.Variable("1005", "COB-ID SYNC", "0x0007", "rw", "0x80000080");
+  e.Variable("1006", "Communication Cycle Period", "0x0007", "rw", "0x00000000");
+  e.Variable("1008", "Manufacturer Device Name", "0x0009", "const", "s1");
+  e.Variable("1014", "COB-ID EMCY", "0x0007", "ro", "$NODEID+0x80");
+  e.Record("1016", 3, "Heartbeat Consumer Entries", "0x08");
+  e.Variable("1016sub0", "Number of Entries", "0x0005", "ro", "0x02");
+  e.Variable("1016sub1", "Consumer Heartbeat Time 1", "0x0007", "rw", "0x00000000");
+  e.Variable("1016sub2", "Consumer Heartbeat Time 2", "0x0007", "rw", "0x00000000");
+  e.Variable("1017", "Producer Heartbeat Time", "0x0006", "rw", "0x000003E8");
+  e.Record("1018", 5, "Identity Object", "0x09");
+  e.Variable("1018sub0", "number of entries", "0x0005", "ro", "0x4");
+  e.Variable("1018sub1", "Vendor Id", "0x0007", "ro", "");
+  e.Variable("1018sub2", "Product Code", "0x0007", "ro", "");
+  e.Variable("1018sub3", "Revision number", "0x0007", "ro", "");
+  e.Variable("1018sub4", "Serial number", "0x0007", "ro", "");
+  e.Record("1029", 2, "Error Behaviour", "0x08");
+  e.Variable("1029sub0", "Number of Entries", "0x0005", "ro", "1");
+  e.Variable("1029sub1", "Communication Error", "0x0005", "rw", "0x0");
+  e.Record("1280", 4, "Client SDO Parameter 1", "0x09");
+  e.Variable("1280sub0", "Number of Entries", "0x0005", "ro", "0x03");
+  e.Variable("1280sub1", "COB-ID Client -> Server", "0x0007", "rw", "");
+  e.Variable("1280sub2", "COB-ID Server -> Client", "0x0007", "rw", "");
+  e.Variable("1280sub3", "Node ID of the SDO Server", "0x0005", "rw", "", false);
+
+  for (size_t i = 0; i < r; ++i)
+    PDO_Communication(e, 0x1400, i, "Receive PDO Communication Parameter ", in.Receive[i].COB_ID);
+  for (size_t i = 0; i < r; ++i)
+    PDO_Mapping(e, 0x1600, i, "Receive PDO Mapping Parameter", kReceive_Data, in.Receive[i].Dimension);
+  for (size_t i = 0; i < t; ++i)
+    PDO_Communication(e, 0x1800, i, "Transmit PDO Communication Parameter ", in.Transmit[i].COB_ID);
+  for (size_t i = 0; i < t; ++i)
+    PDO_Mapping(e, 0x1A00, i, "Transmit PDO Mapping Parameter " + std::to_string(i + 1), kTransmit_Data,
+                in.Transmit[i].Dimension);
+  for (size_t i = 0; i < r; ++i)
+    PDO_Data(e, kReceive_Data, i, "RPDO", kReceive_Prefix[i], "ro", "rww", in.Receive[i].Dimension);
+  for (size_t i = 0; i < t; ++i)
+    PDO_Data(e, kTransmit_Data, i, "TPDO", kTransmit_Prefix[i], "rw", "rwr", in.Transmit[i].Dimension);
+  for (const SDO_Index& o : in.Objects)
+    if (!o.Sub_Indexs.empty())
+      Application_Object(e, o);
+  e.End();
+  return std::move(e.Lines);
+}
+
+void Write_EDS(int product_type, const Project_Files& files, const std::filesystem::path& path,
+               Clock& clock) {
+  EDS_Inputs in = Read_EDS_Inputs(files);
+  Write_Text_Lines(path, Build_EDS(product_type, in, Local_Time(clock.Wall_Now())));
+}
+
+} // namespace weldar

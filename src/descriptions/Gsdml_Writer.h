@@ -1,0 +1,36 @@
+#pragma once
+// The PROFINET GSDML document of a product: a fixed template per product
+// variant, filled with the station name and the lengths of the cyclic input
+// and output data taken from the project.
+#include "app/Projects.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace weldar {
+
+// Whether the product type has a GSDML document (20 variants over 24 types).
+bool Has_Gsdml_Variant(int product_type);
+
+// What the document takes from the project.
+struct Gsdml_Inputs {
+  long long Input_Length = 0;
+  long long Output_Length = 0;
+  std::string Station_Name;
+};
+
+// Reads the inputs of the type's variant from "ParGen.xml" and, for the J1939
+// and NMEA 2000 products, from their frame tables. Throws Weldar_Error when a
+// file cannot be read or parsed, or a frame table row has no usable byte count.
+Gsdml_Inputs Read_Gsdml_Inputs(int product_type, const Project_Files& files);
+
+// The document as lines (no line ends). Empty for a type without a variant.
+std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& inputs);
+
+// Reads the inputs and replaces `target` with the document. Throws
+// Weldar_Error; nothing is written then. Does nothing for a type without a
+// variant.
+void Write_Gsdml_File(int product_type, const Project_Files& files, const std::filesystem::path& target);
+
+} // namespace weldar

@@ -1,0 +1,86 @@
+#include "descriptions/Text_Format.h"
+
+#include "platform/Ansi_Text.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace weldar {
+
+std::string Hex_Upper(unsigned long long value, int digits) {
+  char buf[32];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, value, 16);
+  std::string s(buf, p);
+  for (char& c : s)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (static_cast<int>(s.size()) < digits)
+    s.insert(0, static_cast<size_t>(digits) - s.size(), '0');
+  return s;
+}
+
+std::optional<long long> Parse_Cell_Int(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    text.remove_prefix(1);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  int base = 10;
+  if (!text.empty() && text.front() == '$') {
+    base = 16;
+    text.remove_prefix(1);
+  } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text.front())))
+    return std::nullopt;
+  unsigned long long v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
+  if (ec != std::errc() || p != text.data() + text.size() || v > 0x7FFFFFFFull + (negative ? 1 : 0))
+    return std::nullopt;
+  long long r = static_cast<long long>(v);
+  return negative ? -r : r;
+}
+
+std::tm Local_Time(Clock::Wall when) {
+  std::time_t t = std::chrono::system_clock::to_time_t(when);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return local;
+}
+
+std::string Xml_Escape(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::u16string units = Utf8_To_Utf16(utf8);
+  for (size_t i = 0; i < units.size(); ++i) {
+    char32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    }
+    switch (c) {
+    case '&': out += "&amp;"; break;
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    case '"': out += "&quot;"; break;
+    case '\'': out += "&apos;"; break;
+    case '\t': out += "&#9;"; break;
+    case '\n': out += "&#10;"; break;
+    case '\r': out += "&#13;"; break;
+    default:
+      if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF)
+        out += '?';
+      else if (c < 0x80)
+        out += static_cast<char>(c);
+      else
+        out += "&#" + std::to_string(static_cast<unsigned long>(c)) + ";";
+    }
+  }
+  return out;
+}
+
+} // namespace weldar
