@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   cli::Register_Settings_Commands(app, ctx);
   cli::Register_Description_Commands(app, ctx);
   cli::Register_Update_Commands(app, ctx);
+  cli::Register_MBus_Commands(app, ctx);
 
   try {
     app.parse(argc, argv);

@@ -1,6 +1,7 @@
 // weldar-sim: a converter on the network, for tests and for trying the
 // configurator without a device. It binds its services to one loopback
 // address (default 127.0.0.2) and logs what it receives.
+#include "Sim_Analyzer.h"
 #include "Sim_Boot.h"
 #include "Sim_Poll.h"
 #include "Sim_Service.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   Add_Boot_Options(app, boot);
   Poll_Options poll;
   Add_Poll_Options(app, poll);
+  Add_Analyzer_Options(app);
 
   CLI11_PARSE(app, argc, argv);
 
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
     // Services are created here.
     Add_Boot_Services(config, boot, services);
     Add_Poll_Service(config, poll, services);
+    services.push_back(Make_Analyzer_Service(config));
   } catch (const Weldar_Error& e) {
     std::cerr << "weldar-sim: " << e.what() << "\n";
     return 2;

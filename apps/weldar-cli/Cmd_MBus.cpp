@@ -1,0 +1,183 @@
+// The M-Bus commands: decoding telegrams and scanning a converter's bus.
+#include "Cli_Context.h"
+
+#include "mbus/MBus_Decode.h"
+#include "mbus/MBus_Frames.h"
+#include "mbus/MBus_Json.h"
+#include "mbus/MBus_Link.h"
+#include "mbus/MBus_Scan_Texts.h"
+#include "mbus/TMBusScanDecode.h"
+#include "platform/Atomic_File.h"
+#include "platform/Udp_Socket.h"
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+namespace weldar::cli {
+
+namespace {
+
+struct Decode_Options {
+  std::vector<std::string> Hex;
+  std::vector<std::string> Files;
+};
+
+// One JSON line per telegram; exit 1 when any is not a valid data answer.
+void Run_Decode(Context& ctx, const Decode_Options& o) {
+  std::vector<std::pair<std::string, std::optional<std::vector<uint8_t>>>> inputs;
+  for (const std::string& h : o.Hex)
+    inputs.emplace_back(h, Parse_Hex_Bytes(h));
+  for (const std::string& f : o.Files) {
+    std::string text = Read_File(f);
+    auto bytes = Parse_Hex_Bytes(text);
+    if (!bytes) {
+      inputs.emplace_back(f, std::nullopt);
+      continue;
+    }
+    for (auto& t : Split_Telegrams(*bytes))
+      inputs.emplace_back(f, std::move(t));
+  }
+  if (inputs.empty())
+    return ctx.User_Error("mbus-decode: give telegrams in hexadecimal or --file");
+
+  Decode_Time when = Make_Decode_Time(Real_Clock().Wall_Now());
+  for (auto& [source, bytes] : inputs) {
+    if (!bytes) {
+      std::cout << Error_Json("not hexadecimal bytes: " + source) << "\n";
+      ctx.Exit = 1;
+      continue;
+    }
+    std::string_view problem = Data_Answer_Problem(*bytes);
+    if (!problem.empty()) {
+      std::cout << Error_Json("not a valid M-Bus data answer: " + std::string(problem)) << "\n";
+      ctx.Exit = 1;
+      continue;
+    }
+    std::vector<TSlave_MBus> slaves;
+    Decode_Frame_Slave(slaves, -1, *bytes, when);
+    std::cout << Slave_Json(slaves.front()) << "\n";
+  }
+}
+
+struct Scan_Options {
+  std::string Device;
+  bool Primary = false, Secondary = false;
+  int Baud = 2400;
+  std::string Parity = "even";
+  bool Reset = false, Snd_Nke = false;
+  int Cut_After = 3;
+  std::string Fix_C;
+  bool Remote = false;
+  int From = 0, To = 250;
+  bool Json = false;
+};
+
+std::atomic<bool> Interrupted{false};
+void On_Interrupt(int) { Interrupted = true; }
+
+// Runs a scan as the scan window does, printing its progress lines, then the
+// meters found: as the window's tree, or one JSON object per meter.
+void Run_Scan(Context& ctx, const Scan_Options& o) {
+  if (!Is_IPv4_Address(o.Device))
+    return ctx.User_Error("mbus-scan: --device needs an IPv4 address, not " + o.Device);
+  if (o.From > o.To)
+    return ctx.User_Error("mbus-scan: --from must not be above --to");
+  const Message_Catalog& catalog = ctx.State().Catalog;
+
+  Scan_Settings s;
+  s.ScanType = o.Secondary ? TScanType::saSecondaryAddress : TScanType::saPrimaryAddress;
+  s.IP_Address = o.Device;
+  s.Baudrate = o.Baud;
+  s.Parity = o.Parity == "none" ? 0 : o.Parity == "odd" ? 2 : 1;
+  s.App_Reset = o.Reset;
+  s.SND_NKE = o.Snd_Nke;
+  s.Cut_After = o.Cut_After;
+  s.Fix_C_Field = !o.Fix_C.empty();
+  s.Fix_C_Field_Value = o.Fix_C == "7x" ? 1 : 0;
+  s.Remote_Timeout = o.Remote;
+  s.First_Address = o.From;
+  s.Last_Address = o.To;
+
+  std::unique_ptr<MBus_Link> link = Make_MBus_Udp_Link();
+  TMBusScanDecode worker(*link, Real_Clock());
+  worker.Start_Thread();
+  worker.Set_Run(true);
+  worker.Start_Scan(s, [&](int kind, uint32_t value, int found, int scan_kind) {
+    if (auto line = Scan_Progress_Line(kind, value, found, scan_kind, catalog))
+      std::cout << *line << std::endl;
+  });
+  // Ctrl-C aborts the scan, so the converter still leaves its analyzer mode.
+  Interrupted = false;
+  auto previous = std::signal(SIGINT, On_Interrupt);
+  bool aborted = false;
+  while (worker.InScan()) {
+    if (Interrupted && !aborted) {
+      worker.Abort_Scan();
+      aborted = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::signal(SIGINT, previous);
+  worker.Stop_Thread();
+
+  if (worker.Result() == 2)
+    return ctx.User_Error(Check_Result::Fail(1229));
+  for (const TSlave_MBus& slave : worker.Slave_List()) {
+    if (o.Json) {
+      std::cout << Slave_Json(slave) << "\n";
+      continue;
+    }
+    std::cout << Slave_Tree_Text(slave) << "\n";
+    for (const TVariable_MBus& r : slave.List_Var)
+      std::cout << "  " << Record_Tree_Text(r) << "\n";
+  }
+  if (aborted)
+    ctx.Exit = 1;
+}
+
+} // namespace
+
+void Register_MBus_Commands(CLI::App& app, Context& ctx) {
+  static Decode_Options decode;
+  auto* d = app.add_subcommand("mbus-decode",
+                               "Decode M-Bus data answers (long frames in hexadecimal): one JSON object per "
+                               "telegram");
+  d->add_option("HEX", decode.Hex, "A telegram in hexadecimal (blanks allowed inside quotes)");
+  d->add_option("--file", decode.Files, "A file of telegrams in hexadecimal (long frames one after another)");
+  d->callback([&] { Run_Decode(ctx, decode); });
+
+  static Scan_Options scan;
+  auto* c = app.add_subcommand(
+      "mbus-scan", "Scan the M-Bus behind a converter in analyzer mode (UDP port 10000): progress as "
+                   "the scan window shows it, then the meters found");
+  c->add_option("--device", scan.Device, "The converter's IPv4 address")->required();
+  auto* primary = c->add_flag("--primary", scan.Primary, "Walk the primary addresses");
+  auto* secondary = c->add_flag("--secondary", scan.Secondary, "Walk the secondary addresses digit by digit");
+  primary->excludes(secondary);
+  c->add_option("--baud", scan.Baud, "M-Bus baud rate (default 2400)")
+      ->check(CLI::IsMember({300, 600, 1200, 2400, 4800, 9600, 19200, 38400}));
+  c->add_option("--parity", scan.Parity, "none, even or odd (default even)")
+      ->check(CLI::IsMember({"none", "even", "odd"}));
+  c->add_flag("--reset", scan.Reset, "Send an application reset before reading");
+  c->add_flag("--snd-nke", scan.Snd_Nke, "Send SND_NKE before reading");
+  c->add_option("--cut-after", scan.Cut_After, "Telegrams read at most per meter (default 3)")
+      ->check(CLI::Range(1, 250));
+  c->add_option("--fix-c", scan.Fix_C, "A fixed C field instead of the alternating one: 5x or 7x")
+      ->check(CLI::IsMember({"5x", "7x"}));
+  c->add_flag("--remote", scan.Remote, "Enlarge every timeout by 10 s (a remote converter)");
+  auto* from =
+      c->add_option("--from", scan.From, "First primary address (default 0)")->check(CLI::Range(0, 250));
+  auto* to = c->add_option("--to", scan.To, "Last primary address (default 250)")->check(CLI::Range(0, 250));
+  from->excludes(secondary);
+  to->excludes(secondary);
+  c->add_flag("--json", scan.Json, "The meters found as JSON, one object per line");
+  c->callback([&] {
+    if (!scan.Primary && !scan.Secondary)
+      return ctx.User_Error("mbus-scan: give --primary or --secondary");
+    Run_Scan(ctx, scan);
+  });
+}
+
+} // namespace weldar::cli

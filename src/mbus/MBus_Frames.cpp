@@ -1,0 +1,134 @@
+#include "mbus/MBus_Frames.h"
+
+#include <cctype>
+
+namespace weldar {
+
+std::string Set_Line_Command(uint32_t baud, int parity) {
+  std::string s(Set_Line_Prefix);
+  for (int shift = 24; shift >= 0; shift -= 8)
+    s += static_cast<char>((baud >> shift) & 0xFF);
+  s += ',';
+  s += static_cast<char>(parity == 1 ? 2 : parity == 2 ? 1 : 0);
+  return s;
+}
+
+uint8_t Frame_Checksum(std::span<const uint8_t> bytes) {
+  uint8_t sum = 0;
+  for (uint8_t b : bytes)
+    sum = static_cast<uint8_t>(sum + b);
+  return sum;
+}
+
+namespace {
+
+std::string Short_Frame(uint8_t c, uint8_t a) {
+  return {'\x10', static_cast<char>(c), static_cast<char>(a), static_cast<char>(static_cast<uint8_t>(c + a)),
+          '\x16'};
+}
+
+// 68 L L 68 + body + checksum of the body + 16.
+std::string Long_Frame(std::initializer_list<uint8_t> body) {
+  std::string s{'\x68', static_cast<char>(body.size()), static_cast<char>(body.size()), '\x68'};
+  uint8_t sum = 0;
+  for (uint8_t b : body) {
+    s += static_cast<char>(b);
+    sum = static_cast<uint8_t>(sum + b);
+  }
+  s += static_cast<char>(sum);
+  s += '\x16';
+  return s;
+}
+
+uint8_t Digit_Nibble(int d) { return d < 0 || d > 9 ? 0xF : static_cast<uint8_t>(d); }
+
+} // namespace
+
+std::string Snd_Nke_Frame(uint8_t address) { return Short_Frame(0x40, address); }
+
+std::string Req_Ud2_Frame(uint8_t c_field, uint8_t address) { return Short_Frame(c_field, address); }
+
+std::string App_Reset_Frame(uint8_t c_field, uint8_t address) { return Long_Frame({c_field, address, 0x50}); }
+
+std::string Select_Frame(uint8_t c_field, const std::array<int, 8>& g) {
+  auto pair = [&](int hi, int lo) {
+    return static_cast<uint8_t>(Digit_Nibble(g[hi]) << 4 | Digit_Nibble(g[lo]));
+  };
+  // The identification number goes least significant byte first.
+  return Long_Frame({c_field, Selected_Address, 0x52, pair(6, 7), pair(4, 5), pair(2, 3), pair(0, 1), 0xFF,
+                     0xFF, 0xFF, 0xFF});
+}
+
+std::string_view Data_Answer_Problem(std::span<const uint8_t> f) {
+  if (f.size() <= 21)
+    return "too short for a data answer";
+  if (f[0] != 0x68 || f[3] != 0x68)
+    return "not a long frame (68 L L 68)";
+  if (f[1] != f[2])
+    return "the two length fields differ";
+  if (f.back() != 0x16)
+    return "no stop byte 16";
+  if (Frame_Checksum(f.subspan(4, f.size() - 6)) != f[f.size() - 2])
+    return "bad checksum";
+  return {};
+}
+
+std::optional<std::vector<uint8_t>> Parse_Hex_Bytes(std::string_view text) {
+  std::vector<uint8_t> out;
+  out.reserve(text.size() / 2);
+  int hi = -1;
+  for (char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c)))
+      continue;
+    int v;
+    if (c >= '0' && c <= '9')
+      v = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      v = c - 'A' + 10;
+    else
+      return std::nullopt;
+    if (hi < 0) {
+      hi = v;
+    } else {
+      out.push_back(static_cast<uint8_t>(hi << 4 | v));
+      hi = -1;
+    }
+  }
+  if (hi >= 0)
+    return std::nullopt;
+  return out;
+}
+
+std::string Hex_Text(std::span<const uint8_t> bytes) {
+  static constexpr char D[] = "0123456789ABCDEF";
+  std::string s;
+  s.reserve(2 * bytes.size());
+  for (uint8_t b : bytes) {
+    s += D[b >> 4];
+    s += D[b & 15];
+  }
+  return s;
+}
+
+std::vector<std::vector<uint8_t>> Split_Telegrams(std::span<const uint8_t> bytes) {
+  std::vector<std::vector<uint8_t>> out;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t rest = bytes.size() - pos, n = rest;
+    uint8_t b = bytes[pos];
+    if (b == 0x68 && rest >= 4 && bytes[pos + 3] == 0x68 && bytes[pos + 1] == bytes[pos + 2] &&
+        bytes[pos + 1] + 6u <= rest)
+      n = bytes[pos + 1] + 6u;
+    else if (b == 0x10 && rest >= 5)
+      n = 5;
+    else if (b == Single_Ack)
+      n = 1;
+    out.emplace_back(bytes.begin() + pos, bytes.begin() + pos + n);
+    pos += n;
+  }
+  return out;
+}
+
+} // namespace weldar

@@ -1,0 +1,482 @@
+#include "mbus/MBus_Network.h"
+
+#include "app/Common_Routines.h"
+#include "platform/Ansi_Text.h"
+#include "platform/Xml_Doc.h"
+
+#include <limits>
+
+namespace weldar {
+
+const std::array<std::string_view, 26> Type_Of_Data_Texts{"Energy (Wh)",
+                                                          "Energy (J)",
+                                                          "Volume (m³)",
+                                                          "Mass (Kg)",
+                                                          "On Time",
+                                                          "Operating Time",
+                                                          "Power (W)",
+                                                          "Power (J/h)",
+                                                          "Volume Flow (m³/h)",
+                                                          "Volume Flow Ext. (m³/min)",
+                                                          "Volume Flow Ext. (m³/s)",
+                                                          "Mass Flow (Kg/h)",
+                                                          "Flow Temperature (°C)",
+                                                          "Return Temperature (°C)",
+                                                          "Temperature Difference (K)",
+                                                          "External Temperature (°C)",
+                                                          "Pressure (bar)",
+                                                          "Averaging Duration ",
+                                                          "Actuality Duration",
+                                                          "Type of  Data in VIFE",
+                                                          "Time Point",
+                                                          "VIF is in ASCII",
+                                                          "Unit for H.C.A.",
+                                                          "Fabrication No",
+                                                          "(Enhanced) Identification",
+                                                          "Bus Address"};
+
+const std::array<std::string_view, 4> Function_Field_Texts{"Instantaneous Value", "Minimun Value",
+                                                           "Maximum Value", "Value During Error State"};
+
+const std::array<std::string_view, 8> Dimension_Texts{"8",  "16", "32",      "64",
+                                                      "24", "48", "32 Real", "Variable Length"};
+
+const std::array<std::string_view, 13> Post_Operation_Texts{
+    "None",  " : 10",  " : 100",  " : 1000",  " : 10000",  " : 100000", " : 1000000",
+    " * 10", " * 100", " * 1000", " * 10000", " * 100000", " * 1000000"};
+
+const std::array<std::string_view, 126> VIFE_Texts{
+    "Not Selected",
+    "Credit of the nominal local legal currency units",
+    "Debit of the nominal local legal currency units",
+    "Access Number (transmission count)",
+    "Medium (as in fixed header)",
+    "Manufacturer (as in fixed header)",
+    "Parameter set identification",
+    "Model/Version",
+    "Hardware Version #",
+    "Firmware Version #",
+    "Software Version #",
+    "Customer Location",
+    "Customer",
+    "Access Code User",
+    "Access Code Operator",
+    "Access Code System Operator",
+    "Access Code Developer",
+    "Password",
+    "Error flags (binary)",
+    "Error mask",
+    "Digital Output (binary)",
+    "Digital Input (binary)",
+    "Baudrate [Baud]",
+    "response delay time [bittimes]",
+    "Retry",
+    "First storage # for cyclic storage",
+    "Last storage # for cyclic storage",
+    "Size of storage block",
+    "Storage interval [sec(s)..day(s)]",
+    "Storage interval month(s)",
+    "Storage interval year(s)",
+    "Duration since last readout[sec(s)..day(s)]",
+    "Start (date/time) of tariff",
+    "Duration of tariff (nn=01..11:min to day)",
+    "Period of tariff [sec(s) to day(s)]",
+    "Period of tariff months(s)",
+    "Period of tariff year(s)",
+    "dimensionless/ no VIF",
+    "Volts ",
+    "Ampere",
+    "Reset counter",
+    "Comulation counter",
+    "Control signal",
+    "Day of week",
+    "Week number",
+    "Time point of day change",
+    "State of parameter activation",
+    "Special supplier information",
+    "Duration since last comulation [hour(s)..year(s)]",
+    "Operation time battery [hour(s)..year(s)]",
+    "Date and time of battery change",
+    "Energy MWh",
+    "Energy GJ",
+    "Volume ",
+    "Mass",
+    "Volume 0,1 feet^3",
+    "Volume 0,1 american gallon",
+    "Volume 1 american gallon",
+    "Volume flow 0,001 american gallon/min",
+    "Volume flow 1 american gallon/min",
+    "Volume flow 1 american gallon/h",
+    "Power MW",
+    "Power GJ/h",
+    "Flow Temperature",
+    "Return Temperature",
+    "Temperature Difference",
+    "External Temperature",
+    "Cold/Warm Temperature Limit °F",
+    "Cold/Worm Temperature Limit °C",
+    "Cumul. count max power",
+    "per second",
+    "per minute",
+    "per hour",
+    "per day",
+    "per week",
+    "per month",
+    "per year",
+    "per revolution/measurement",
+    "increment per input pulse on input channel",
+    "increment per output pulse on output channel",
+    "per liter",
+    "per m^3",
+    "per kg",
+    "per K (Kelvin)",
+    "per kWh",
+    "per GJ",
+    "per kW",
+    "per (K*l)(Kelvin*liter) ",
+    "per V (Volt)",
+    "per A (Ampere)",
+    "multiplied by sek",
+    "multiplied by sek/V",
+    "multiplied by sek/A",
+    "start date(/time) of",
+    "VIF contains uncorrected unit instead of corrected unit",
+    "Accumulation only if positive contributions",
+    "Accumulation of abs value only if negative contributions",
+    "upper/lower limit value",
+    "# of exceeds of lower/upper limit",
+    "Date(/time) of begin/end of first/last lower/upper limit exceed",
+    "Duration of limit exceed",
+    "Duration of first/last",
+    "Date(/time) of first/last begin/end",
+    "Multiplicative currection factor",
+    "Additive correction constant * unit of VIF (offset)",
+    "Moltiplicative correction factor: 10^3",
+    "future value",
+    "next VIFE's and data of this block are manufacturer specific",
+    "None",
+    "Too many DIFE's",
+    "Storage number not implemented",
+    "Unit number not implemented",
+    "Tariff number not implemented",
+    "Function not implemented",
+    "Data class not implemented",
+    "Data size not implemented",
+    "Too many VIFE's",
+    "Illegal VIF-Group",
+    "Illegal VIF-Exponent",
+    "VIF/DIF mismatch",
+    "Unimplemented action",
+    "No data available (undefined value)",
+    "Data overflow",
+    "Data underflow",
+    "Data error",
+    "Premature end of record "};
+
+const std::array<std::string_view, 2> Swap_Ident_Texts{"None", "Type 1"};
+
+int Dimension_Bytes(int dimension, int length) {
+  switch (dimension) {
+  case 0: return 1;
+  case 1: return 2;
+  case 2: return 4;
+  case 3: return 8;
+  case 4: return 3;
+  case 5: return 6;
+  case 6: return 4;
+  case Variable_Length_Dimension: return length;
+  default: return 2;
+  }
+}
+
+namespace {
+
+constexpr int SNMP_Product_Type = 21;
+
+// Attribute readers: a missing attribute, or one whose text is not a number
+// of the field's range, takes the default.
+int32_t Int_Attr(pugi::xml_node n, const char* name, int32_t fallback) {
+  pugi::xml_attribute a = n.attribute(name);
+  if (!a)
+    return fallback;
+  auto v = Parse_Decimal(a.value());
+  if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max())
+    return fallback;
+  return static_cast<int32_t>(*v);
+}
+// Byte fields keep the low byte of the number, as a byte does.
+uint8_t Byte_Attr(pugi::xml_node n, const char* name, uint8_t fallback) {
+  return static_cast<uint8_t>(Int_Attr(n, name, fallback));
+}
+uint32_t Unsigned_Attr(pugi::xml_node n, const char* name, uint32_t fallback) {
+  pugi::xml_attribute a = n.attribute(name);
+  if (!a)
+    return fallback;
+  auto v = Parse_Decimal(a.value());
+  if (!v || *v < 0 || *v > std::numeric_limits<uint32_t>::max())
+    return fallback;
+  return static_cast<uint32_t>(*v);
+}
+std::string Text_Attr(pugi::xml_node n, const char* name) { return n.attribute(name).value(); }
+// "1" reads true, anything else false; missing false.
+bool One_Attr(pugi::xml_node n, const char* name) {
+  return std::string_view(n.attribute(name).value()) == "1";
+}
+// "0" reads false, anything else true; missing `fallback`.
+bool Not_Zero_Attr(pugi::xml_node n, const char* name, bool fallback) {
+  pugi::xml_attribute a = n.attribute(name);
+  return a ? std::string_view(a.value()) != "0" : fallback;
+}
+
+void Put(pugi::xml_node n, const char* name, std::string_view text) {
+  n.append_attribute(name).set_value(std::string(text).c_str());
+}
+void Put(pugi::xml_node n, const char* name, long long v) { Put(n, name, std::to_string(v)); }
+void Put_Flag(pugi::xml_node n, const char* name, bool v) { Put(n, name, v ? "1" : "0"); }
+
+// The seven SNMP trap attributes of an object, with the prefix of their
+// names ("NS_", "IN_", "Var_").
+struct Trap_Fields {
+  std::string* Comm_Name;
+  bool* On_Change;
+  bool* On_Timer;
+  int32_t* Timer;
+  std::string* Desc;
+  std::string* IP_Add;
+  std::string* Mnemonic;
+};
+
+void Read_Trap(pugi::xml_node n, const std::string& prefix, Trap_Fields f) {
+  *f.Comm_Name = Text_Attr(n, (prefix + "Community_Name").c_str());
+  *f.On_Change = Not_Zero_Attr(n, (prefix + "OnChange").c_str(), false);
+  *f.On_Timer = Not_Zero_Attr(n, (prefix + "OnTimer").c_str(), false);
+  *f.Timer = Int_Attr(n, (prefix + "Timer").c_str(), 0);
+  *f.Desc = Text_Attr(n, (prefix + "Desc").c_str());
+  *f.IP_Add = Text_Attr(n, (prefix + "IP_Add").c_str());
+  *f.Mnemonic = Text_Attr(n, (prefix + "Mnemonic").c_str());
+}
+
+void Write_Trap(pugi::xml_node n, const std::string& prefix, Trap_Fields f) {
+  Put(n, (prefix + "Community_Name").c_str(), *f.Comm_Name);
+  Put_Flag(n, (prefix + "OnChange").c_str(), *f.On_Change);
+  Put_Flag(n, (prefix + "OnTimer").c_str(), *f.On_Timer);
+  Put(n, (prefix + "Timer").c_str(), *f.Timer);
+  Put(n, (prefix + "Desc").c_str(), *f.Desc);
+  Put(n, (prefix + "IP_Add").c_str(), *f.IP_Add);
+  Put(n, (prefix + "Mnemonic").c_str(), *f.Mnemonic);
+}
+
+Trap_Fields NS_Fields(TNodo& n) {
+  return {&n.NS_CommName, &n.NS_OnChange, &n.NS_OnTimer, &n.NS_Timer,
+          &n.NS_Desc,     &n.NS_IP_Add,   &n.NS_Mnemonic};
+}
+Trap_Fields IN_Fields(TNodo& n) {
+  return {&n.IN_CommName, &n.IN_OnChange, &n.IN_OnTimer, &n.IN_Timer,
+          &n.IN_Desc,     &n.IN_IP_Add,   &n.IN_Mnemonic};
+}
+Trap_Fields Var_Fields(TVariabile& v) {
+  return {&v.Var_CommName, &v.Var_OnChange, &v.Var_OnTimer, &v.Var_Timer,
+          &v.Var_Desc,     &v.Var_IP_Add,   &v.Var_Mnemonic};
+}
+
+TVariabile Read_Variabile(pugi::xml_node e, bool snmp) {
+  TVariabile v;
+  v.Enable = One_Attr(e, "Enable");
+  // A variable without its description or kind still loads (empty text,
+  // first list entry), so the editor can open the file and mend it.
+  v.Description = Text_Attr(e, "Desc");
+  v.Type_Of_Data = Int_Attr(e, "Type", 0);
+  v.Function_Field = Int_Attr(e, "Fun_Field", 0);
+  v.Dimension = Int_Attr(e, "Dim", 0);
+  v.Unita = Int_Attr(e, "Unit", 0);
+  v.Scale = One_Attr(e, "Scale");
+  v.Storage_Number = Unsigned_Attr(e, "StoNumber", 0);
+  v.Tariff = Int_Attr(e, "Tariff", 0);
+  v.VIFE = Byte_Attr(e, "VIFE", 0);
+  v.BCDtoINT = One_Attr(e, "BCDtoINT");
+  v.SWAP = Byte_Attr(e, "SWAP", 0);
+  v.VIF_ASCII = Text_Attr(e, "VIF_ASCII");
+  v.Length = Int_Attr(e, "Length", 0);
+  v.TP_Mod_Regs = One_Attr(e, "TP_Mod_Regs");
+  v.ForceInteger32 = One_Attr(e, "ForceInteger32");
+  v.Position = Byte_Attr(e, "Position", 1);
+  v.Post_Operation = Byte_Attr(e, "Post_Operation", 0);
+  if (snmp) {
+    v.Conv_Float = One_Attr(e, "Conv_Float");
+    Read_Trap(e, "Var_", Var_Fields(v));
+  }
+  return v;
+}
+
+TNodo Read_Nodo(pugi::xml_node e, bool snmp) {
+  TNodo n;
+  n.Enable = Not_Zero_Attr(e, "Enable_Node", true);
+  n.Node_ID_Type = Byte_Attr(e, "Node_ID_Type", 0);
+  // Older files hold one address, ID, meant by the node's address type.
+  pugi::xml_attribute id = e.attribute("ID");
+  auto old_id = id ? Parse_Decimal(id.value()) : std::nullopt;
+  if (old_id && *old_id >= std::numeric_limits<int32_t>::min() &&
+      *old_id <= std::numeric_limits<int32_t>::max()) {
+    (n.Node_ID_Type == 1 ? n.Node_ID_Secondary : n.Node_ID_Primary) = static_cast<int32_t>(*old_id);
+    (n.Node_ID_Type == 1 ? n.Node_ID_Primary : n.Node_ID_Secondary) = 1;
+  } else {
+    n.Node_ID_Primary = Int_Attr(e, "ID_Primary", 1);
+    n.Node_ID_Secondary = Int_Attr(e, "ID_Secondary", 1);
+  }
+  n.Description = Text_Attr(e, "Descrizione");
+  n.Send_SNK = Byte_Attr(e, "Send_SND_NKE", 0);
+  n.Reset_App = Byte_Attr(e, "Reset_App", 0);
+  n.Node_State = Byte_Attr(e, "Node_State", 0);
+  n.Ident_Num = Byte_Attr(e, "Ident_Num", 0);
+  n.BCDtoINT_IN = Byte_Attr(e, "BCDtoINT_IN", 0);
+  n.Swap_Ident = Int_Attr(e, "Swap_IN", 0);
+  n.Var_List_Type = Byte_Attr(e, "Var_List_Type", 0);
+  n.Cut_After = Byte_Attr(e, "Cut_After", 0);
+  if (snmp) {
+    Read_Trap(e, "NS_", NS_Fields(n));
+    Read_Trap(e, "IN_", IN_Fields(n));
+  }
+  for (pugi::xml_node v : e.children("Variabile"))
+    n.Var_List.push_back(Read_Variabile(v, snmp));
+  return n;
+}
+
+} // namespace
+
+std::vector<TNodo> Load_MBus_Network(const std::filesystem::path& file, int product_type) {
+  std::vector<TNodo> nodes;
+  if (!std::filesystem::exists(file))
+    return nodes;
+  pugi::xml_document doc;
+  Load_Xml_File(doc, file);
+  bool snmp = product_type == SNMP_Product_Type;
+  for (pugi::xml_node n : Xml_Root(doc).children("Nodo"))
+    nodes.push_back(Read_Nodo(n, snmp));
+  return nodes;
+}
+
+void Save_MBus_Network(const std::filesystem::path& file, const std::vector<TNodo>& nodes, int product_type) {
+  bool snmp = product_type == SNMP_Product_Type;
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("M-Bus_Network");
+  Add_Version_Comment(doc, MBus_File_Version);
+  for (TNodo n : nodes) {
+    pugi::xml_node e = root.append_child("Nodo");
+    Put_Flag(e, "Enable_Node", n.Enable);
+    Put(e, "ID_Primary", n.Node_ID_Primary);
+    Put(e, "ID_Secondary", n.Node_ID_Secondary);
+    Put(e, "Descrizione", n.Description);
+    Put(e, "Send_SND_NKE", n.Send_SNK);
+    Put(e, "Reset_App", n.Reset_App);
+    Put(e, "Node_State", n.Node_State);
+    Put(e, "Ident_Num", n.Ident_Num);
+    Put(e, "BCDtoINT_IN", n.BCDtoINT_IN);
+    Put(e, "Swap_IN", n.Swap_Ident);
+    Put(e, "Node_ID_Type", n.Node_ID_Type);
+    Put(e, "Var_List_Type", n.Var_List_Type);
+    Put(e, "Cut_After", n.Cut_After);
+    if (snmp) {
+      Write_Trap(e, "NS_", NS_Fields(n));
+      Write_Trap(e, "IN_", IN_Fields(n));
+    }
+    for (TVariabile v : n.Var_List) {
+      pugi::xml_node x = e.append_child("Variabile");
+      Put_Flag(x, "Enable", v.Enable);
+      Put(x, "Desc", v.Description);
+      Put(x, "Type", v.Type_Of_Data);
+      Put(x, "Fun_Field", v.Function_Field);
+      Put(x, "Dim", v.Dimension);
+      Put(x, "Unit", v.Unita);
+      Put_Flag(x, "Scale", v.Scale);
+      Put(x, "StoNumber", v.Storage_Number);
+      Put(x, "Tariff", v.Tariff);
+      Put(x, "VIFE", v.VIFE);
+      Put_Flag(x, "BCDtoINT", v.BCDtoINT);
+      Put(x, "SWAP", v.SWAP);
+      Put(x, "VIF_ASCII", v.VIF_ASCII);
+      Put(x, "Length", v.Length);
+      Put_Flag(x, "TP_Mod_Regs", v.TP_Mod_Regs);
+      Put_Flag(x, "ForceInteger32", v.ForceInteger32);
+      Put(x, "Position", v.Position);
+      Put(x, "Post_Operation", v.Post_Operation);
+      if (snmp) {
+        Put_Flag(x, "Conv_Float", v.Conv_Float);
+        Write_Trap(x, "Var_", Var_Fields(v));
+      }
+    }
+  }
+  Save_Xml_File(doc, file);
+}
+
+int Calcola_Byte_Usati(const std::vector<TNodo>& nodes) {
+  int total = 0;
+  for (const TNodo& n : nodes) {
+    if (!n.Enable)
+      continue;
+    if (n.Node_State)
+      total += 1;
+    if (n.Ident_Num)
+      total += 4;
+    for (const TVariabile& v : n.Var_List) {
+      if (!v.Enable)
+        continue;
+      int c = Dimension_Bytes(v.Dimension, v.Length);
+      if ((n.Var_List_Type == 1 || v.Type_Of_Data == Time_Point_Type) && v.TP_Mod_Regs)
+        c = 6;
+      else if (v.ForceInteger32 || v.Conv_Float)
+        c = 4;
+      total += c + (v.Scale ? 1 : 0);
+    }
+  }
+  return total == 0 ? 1 : total;
+}
+
+std::vector<std::string> Add_Map_Lines(const std::vector<TNodo>& nodes) {
+  std::vector<std::string> lines{"ID Node; Node Description; Variable Description; Position; Length;"};
+  long long a = 0;
+  for (const TNodo& n : nodes) {
+    if (!n.Enable)
+      continue;
+    std::string head = std::to_string(n.Effective_Address()) + "; " + n.Description + "; ";
+    auto line = [&](const std::string& what, int length) {
+      lines.push_back(head + what + "; " + std::to_string(a) + "; " + std::to_string(length) + ";");
+      a += length;
+    };
+    if (n.Node_State)
+      line("Node State", 1);
+    if (n.Ident_Num)
+      line("Identification Number", 4);
+    for (const TVariabile& v : n.Var_List) {
+      if (!v.Enable)
+        continue;
+      int length = v.Type_Of_Data == Time_Point_Type && v.TP_Mod_Regs ? 6
+                   : v.ForceInteger32                                 ? 4
+                                      : Dimension_Bytes(v.Dimension, v.Length);
+      line(v.Description, length);
+      if (v.Scale)
+        line("Scale - " + v.Description, 1);
+    }
+  }
+  return lines;
+}
+
+std::filesystem::path Add_Map_File(const std::filesystem::path& chosen) {
+  std::string name = chosen.string();
+  if (Upper_Ascii(name).find(".CSV") != std::string::npos)
+    return chosen;
+  return name + ".csv";
+}
+
+bool Export_Add_Map(Dialogs& dialogs, const std::filesystem::path& project_folder,
+                    const std::vector<TNodo>& nodes) {
+  File_Dialog_Options o;
+  o.Filter = "comma-separated value (*.csv)|*.csv";
+  o.Start_Folder = project_folder;
+  auto chosen = dialogs.Save_File_Name(o);
+  if (!chosen)
+    return false;
+  Write_Text_Lines(Add_Map_File(*chosen), Add_Map_Lines(nodes));
+  return true;
+}
+
+} // namespace weldar

@@ -1,0 +1,57 @@
+#include "mbus/MBus_Scan_Texts.h"
+
+#include <cstdio>
+
+namespace weldar {
+
+std::optional<std::string> Scan_Progress_Line(int kind, uint32_t value, int found, int scan_kind,
+                                              const Message_Catalog& catalog) {
+  const bool secondary = scan_kind == 2;
+  if (kind == 1 && secondary)
+    return catalog[1227];
+  if (kind == 3 && secondary)
+    return catalog[1228];
+  if (kind != 2)
+    return std::nullopt;
+  if (secondary) {
+    char id[16];
+    std::snprintf(id, sizeof id, "%08X", value);
+    return std::string("ID = ") + id;
+  }
+  return "ID = " + std::to_string(value) + "\t" + (found ? "" : std::string(Not_Found_Mark));
+}
+
+std::string Slave_Tree_Text(const TSlave_MBus& s) {
+  return "Primary Address = " + std::to_string(s.Primary_Addresss) +
+         " - Secondary Address = " + s.Secondary_Addresss + " - Manufacturer = " + s.descManufacture + "(" +
+         std::to_string(s.Manufacture) + ") - Version = " + std::to_string(s.Version) +
+         " - Type = " + std::to_string(s.Medium);
+}
+
+std::string Record_Place_Text(const TVariable_MBus& r) {
+  return " (U" + std::to_string(r.device) + "S" + std::to_string(r.storage_number) + "T" +
+         std::to_string(r.tarif) + ")";
+}
+
+std::string Record_Tree_Text(const TVariable_MBus& r) {
+  return "Value = " + r.ValueStr + " - Type = " + r.Desc_Type_Data + Record_Place_Text(r);
+}
+
+std::vector<std::string> Record_Detail_Lines(const TVariable_MBus& r) {
+  char vif[8];
+  std::snprintf(vif, sizeof vif, "%02X", r.VIF);
+  return {"Storage Number = " + std::to_string(r.storage_number),
+          "Tariff = " + std::to_string(r.tarif),
+          "Unit = " + std::to_string(r.device),
+          "Data Field = " + r.DataFieldStr,
+          "Function Field = " + std::string(r.FunctionFieldStr),
+          "Type = " + r.Desc_Type_Data,
+          "Value = " + r.ValueStr,
+          "DIF = " + r.DIF,
+          "VIF = $" + std::string(vif),
+          "DIFE = " + r.DIFE,
+          "VIFE = " + r.VIFE,
+          "DATA = $" + r.totdati};
+}
+
+} // namespace weldar
