@@ -85,14 +85,14 @@ std::unique_ptr<Sim_Service> Make_Analyzer_Service(const Sim_Config& config) {
     for (const std::string& s : skipped)
       Log(config, "analyzer", "left out " + s);
   }
-  for (const std::string& spec : Options.Meters) {
-    size_t eq = spec.find('=');
+  for (const std::string& meter : Options.Meters) {
+    size_t eq = meter.find('=');
     std::optional<long long> address =
-        eq == std::string::npos ? std::nullopt : Parse_Decimal(spec.substr(0, eq));
+        eq == std::string::npos ? std::nullopt : Parse_Decimal(meter.substr(0, eq));
     if (!address || *address < 0 || *address > 250)
-      throw Weldar_Error("--meter " + spec + ": give A=FILE[,FILE...] with A a primary address 0..250");
+      throw Weldar_Error("--meter " + meter + ": give A=FILE[,FILE...] with A a primary address 0..250");
     std::vector<std::filesystem::path> files;
-    std::string rest = spec.substr(eq + 1);
+    std::string rest = meter.substr(eq + 1);
     for (size_t p = 0; p <= rest.size();) {
       size_t c = rest.find(',', p);
       std::string f = rest.substr(p, c == std::string::npos ? std::string::npos : c - p);
