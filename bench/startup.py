@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Start-up of the configurator with all its windows created, against a bare
-Qt Widgets program that shows one window, side by side (offscreen platform).
+"""Start-up of the configurator with all its windows created, until its main
+window has been painted once, against a bare Qt Widgets program that shows and
+paints one window, side by side (offscreen platform).
 Goal: the configurator starts within 1.5 times the bare program.
 
 usage: bench/startup.py [BUILD_DIR] [RUNS]"""

@@ -7,6 +7,7 @@
 #include "platform/ui/Weldar_Dialog.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include <cstring>
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
   using namespace weldar;
   // Options of our own, before Qt sees the command line.
   std::filesystem::path app_folder;
-  int quit_after_ms = -1; // for the start-up benchmark: quit once the window is up
+  bool quit_after_start = false;     // for the start-up benchmark
   std::filesystem::path screenshots; // pictures of every window, for the documentation
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--app-folder") == 0 && i + 1 < argc)
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--screenshots") == 0 && i + 1 < argc)
       screenshots = argv[++i];
     else if (std::strcmp(argv[i], "--quit-after-start") == 0)
-      quit_after_ms = 0;
+      quit_after_start = true;
     else if (std::strcmp(argv[i], "--version") == 0) {
       std::cout << "weldar " << Profile_Of(WELDAR_PRODUCT_TYPE).Sw_Code << " "
                 << Profile_Of(WELDAR_PRODUCT_TYPE).Version << "\n";
@@ -60,7 +61,16 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (quit_after_ms >= 0)
-    QTimer::singleShot(quit_after_ms, &app, &QApplication::quit);
+  if (quit_after_start) {
+    // The start-up benchmark: quit once the main window has been painted.
+    struct Quit_On_Paint : QObject {
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+          QTimer::singleShot(0, qApp, &QApplication::quit);
+        return false;
+      }
+    };
+    main_window.installEventFilter(new Quit_On_Paint);
+  }
   return app.exec();
 }

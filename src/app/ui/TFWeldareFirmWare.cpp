@@ -8,8 +8,8 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
-#include <QStyle>
 
 namespace weldar {
 
@@ -88,6 +88,33 @@ constexpr const char* kChange_Language_Order[] = {"TFProfinetFileName",
 constexpr int kFirst_Check_Ms = 60000;
 constexpr int kCheck_Interval_Ms = 7200000;
 
+// The pictures of the header buttons, drawn rather than looked up in an icon
+// theme: the lookup is a good part of the start-up time.
+QIcon Header_Icon(Button b) {
+  QPixmap p(32, 32);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  const QColor ink(0, 84, 147);
+  g.setPen(QPen(ink, 3, Qt::SolidLine, Qt::RoundCap));
+  switch (b) {
+  case Button::Btn_Info:
+    g.drawEllipse(QRectF(3, 3, 26, 26));
+    g.drawLine(QPointF(16, 14), QPointF(16, 23));
+    g.drawPoint(QPointF(16, 9));
+    break;
+  case Button::Btn_Opz:
+    for (int y : {9, 16, 23})
+      g.drawLine(QPointF(6, y), QPointF(26, y));
+    break;
+  default:
+    g.drawLine(QPointF(8, 8), QPointF(24, 24));
+    g.drawLine(QPointF(24, 8), QPointF(8, 24));
+    break;
+  }
+  return QIcon(p);
+}
+
 QLabel* Bold_Label(QWidget* parent) {
   auto* l = new QLabel(parent);
   QFont f = l->font();
@@ -145,9 +172,9 @@ TFWeldareFirmWare::TFWeldareFirmWare(App_State& state, Dialogs& dialogs, QWidget
     Place(btn, layout.Buttons[static_cast<size_t>(i)]);
     connect(btn, &QPushButton::clicked, this, [this, b] { Btn_SNMP_MIB_Click(b); });
   }
-  Button_Of(Button::Btn_Info)->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
-  Button_Of(Button::Btn_Opz)->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-  Button_Of(Button::Btn_Close)->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+  Button_Of(Button::Btn_Info)->setIcon(Header_Icon(Button::Btn_Info));
+  Button_Of(Button::Btn_Opz)->setIcon(Header_Icon(Button::Btn_Opz));
+  Button_Of(Button::Btn_Close)->setIcon(Header_Icon(Button::Btn_Close));
   for (Button b : {Button::Btn_Info, Button::Btn_Opz, Button::Btn_Close})
     Button_Of(b)->setIconSize(QSize(32, 32));
 

@@ -46,15 +46,12 @@ TFAbout::TFAbout(App_State& state, Dialogs& dialogs, QWidget* parent)
   setWindowTitle("About...");
   Image2 = new QLabel(this);
   Image2->setGeometry(12, 12, 81, 81);
-  Image2->setPixmap(Logo(QColor(0, 84, 147), "N"));
   Image2->setCursor(Qt::PointingHandCursor);
   Image2->installEventFilter(this);
   I_Brelmont = new QLabel(this);
   I_Brelmont->setGeometry(12, 12, 81, 81);
-  I_Brelmont->setPixmap(Logo(QColor(140, 30, 30), "B"));
   I_Quintel = new QLabel(this);
   I_Quintel->setGeometry(12, 12, 81, 81);
-  I_Quintel->setPixmap(Logo(QColor(30, 110, 50), "Q"));
 
   Label1 = Text_Label(this, "Software Weldar ", 108, 10, 290, true);
   Label2 = Text_Label(this, "", 108, 30, 290);
@@ -79,6 +76,12 @@ TFAbout::TFAbout(App_State& state, Dialogs& dialogs, QWidget* parent)
 
 void TFAbout::Form_Show() {
   const int type = State.Product_Type;
+  // The logos are drawn on first show, not at program start.
+  if (Image2->pixmap().isNull()) {
+    Image2->setPixmap(Logo(QColor(0, 84, 147), "N"));
+    I_Brelmont->setPixmap(Logo(QColor(140, 30, 30), "B"));
+    I_Quintel->setPixmap(Logo(QColor(30, 110, 50), "Q"));
+  }
   I_Brelmont->hide();
   I_Quintel->hide();
   Image2->show();

@@ -43,6 +43,12 @@ bool Changes_Layout(std::string_view name) {
 TFParGen::TFParGen(App_State& state, Dialogs& dialogs, QWidget* parent)
     : Weldar_Dialog(parent), State(state), Dlg(dialogs), Type(state.Product_Type) {
   setObjectName("FParGen");
+}
+
+void TFParGen::Ensure_Built() {
+  if (Built)
+    return;
+  Built = true;
   FormCreate();
 }
 
@@ -156,11 +162,14 @@ QWidget* TFParGen::Create_Control(const Control_Info& c, QWidget* box) {
 }
 
 QWidget* TFParGen::Control(std::string_view name) const {
+  const_cast<TFParGen*>(this)->Ensure_Built();
   auto it = Controls.find(name);
   return it != Controls.end() ? it->second : nullptr;
 }
 
 void TFParGen::Set_Lang() {
+  if (!Built)
+    return; // the texts are applied when the controls are built
   const Message_Catalog& m = State.Catalog;
   setWindowTitle(Q(m[Caption_Message(Type, "TFParGen")]));
   for (const auto& [name, w] : Controls) {
@@ -188,6 +197,7 @@ void TFParGen::Set_Lang() {
 }
 
 ParGen_Fields TFParGen::Fields() const {
+  const_cast<TFParGen*>(this)->Ensure_Built();
   ParGen_Fields f;
   for (const auto& [name, w] : Controls) {
     if (auto* e = qobject_cast<QLineEdit*>(w))
@@ -203,6 +213,7 @@ ParGen_Fields TFParGen::Fields() const {
 }
 
 void TFParGen::Set_Fields(const ParGen_Fields& fields) {
+  Ensure_Built();
   for (const auto& [name, text] : fields.All()) {
     QWidget* w = Control(name);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -220,6 +231,7 @@ void TFParGen::Set_Fields(const ParGen_Fields& fields) {
 }
 
 void TFParGen::Move_GroupBoxs() {
+  Ensure_Built();
   const ParGen_Layout L = weldar::Move_GroupBoxs(Type, Fields(), Expanded);
   for (const auto& [name, geo] : L.Controls)
     if (QWidget* w = Control(name)) {
@@ -232,6 +244,7 @@ void TFParGen::Move_GroupBoxs() {
 }
 
 void TFParGen::Form_Show() {
+  Ensure_Built();
   Polls = {};
   try {
     Polls = Read_Poll_Bytes(Type, State.Files);
@@ -360,6 +373,7 @@ bool TFParGen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFParGen::showEvent(QShowEvent* event) {
+  Ensure_Built();
   Weldar_Dialog::showEvent(event);
   // FormActivate: never above the top of the screen.
   if (QScreen* s = screen(); s && frameGeometry().top() < s->availableGeometry().top())

@@ -59,6 +59,10 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  // The controls are built when the window is first needed, not at program
+  // start: most sessions never open this window, and its eighteen boxes are
+  // the bulk of the program's widgets.
+  void Ensure_Built();
   void FormCreate();
   void Create_Group(const Group_Info& g);
   QWidget* Create_Control(const Control_Info& c, QWidget* box);
@@ -73,6 +77,7 @@ private:
   std::map<std::string, QWidget*, std::less<>> Controls;
   std::map<std::string, int, std::less<>> Max_Length;
   std::map<std::string, QString, std::less<>> Last_Text;
+  bool Built = false;
 };
 
 } // namespace weldar

@@ -91,6 +91,13 @@ void Poll_Grid_Model::Refresh() { emit dataChanged(index(0, 0), index(rowCount()
 
 TFAdvanceFunctions::TFAdvanceFunctions(App_State& state, Dialogs& dialogs, QWidget* parent)
     : Weldar_Dialog(parent), F(state.Catalog), State(state), Dlg(dialogs) {
+  Set_Client_Size(635, 465);
+}
+
+void TFAdvanceFunctions::Ensure_Built() {
+  if (Built)
+    return;
+  Built = true;
   const int type = State.Product_Type;
   Set_Client_Size(635, 465);
   Title = Make_Title_Panel(this, 635, QString::fromUtf8(Profile_Of(type).Sw_Code.data()),
@@ -198,6 +205,8 @@ TFAdvanceFunctions::TFAdvanceFunctions(App_State& state, Dialogs& dialogs, QWidg
 TFAdvanceFunctions::~TFAdvanceFunctions() { FormClose(); }
 
 void TFAdvanceFunctions::Set_Lang() {
+  if (!Built)
+    return; // the texts are applied when the controls are built
   setWindowTitle(Q(State.Msg(814)));
   Title.L_SW_Desc->setText(Q(State.Msg(815)));
   L_IP_Address->setText(Q(State.Msg(816)));
@@ -229,6 +238,7 @@ void TFAdvanceFunctions::Set_Lang() {
 }
 
 void TFAdvanceFunctions::Form_Show() {
+  Ensure_Built();
   try {
     IdUDPS1 = std::make_unique<Udp_Socket>(Bind_Address, Poll_Control_Port);
     Notifier = std::make_unique<QSocketNotifier>(IdUDPS1->Handle(), QSocketNotifier::Read);
@@ -254,6 +264,8 @@ void TFAdvanceFunctions::done(int result) {
 }
 
 void TFAdvanceFunctions::Refresh() {
+  if (!Built)
+    return;
   ACG_Model->Refresh();
   ACG2_Model->Refresh();
   L_Status_TransparenMode->setText(Q(F.Transparent_Status));
