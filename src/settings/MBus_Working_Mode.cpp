@@ -1,5 +1,6 @@
 #include "settings/MBus_Working_Mode.h"
 
+#include "mbus/MBus_Network.h"
 #include "platform/Xml_Doc.h"
 
 #include <cstdint>
@@ -20,19 +21,10 @@ bool Attr_Is(pugi::xml_node n, const char* name, std::string_view text) {
   return a && std::string_view(a.value()) == text;
 }
 
-// Bytes of a variable by its dimension code.
+// Bytes of a variable by its dimension code (and its length, for texts).
 long long Dimension_Size(pugi::xml_node var) {
-  switch (Attr_Int(var, "Dim", -1)) {
-  case 0: return 1;
-  case 1: return 2;
-  case 2: return 4;
-  case 3: return 8;
-  case 4: return 3;
-  case 5: return 6;
-  case 6: return 4;
-  case 7: return Attr_Int(var, "Length", 0);
-  default: return 2;
-  }
+  return Dimension_Bytes(static_cast<int>(Attr_Int(var, "Dim", -1)),
+                         static_cast<int>(Attr_Int(var, "Length", 0)));
 }
 
 constexpr const char* Auto_Calc = "CB_Auto_Calc_Bytes";
