@@ -3,10 +3,12 @@
 
 #include "app/App_State.h"
 #include "app/ui/TFWeldareFirmWare.h"
+#include "platform/Atomic_File.h"
 #include "platform/ui/Qt_Dialogs.h"
 #include "platform/ui/Weldar_Dialog.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QEvent>
 #include <QTimer>
 
@@ -50,13 +52,20 @@ int main(int argc, char** argv) {
     // Each window as it shows itself for the active project (files read,
     // nothing written), saved as <name>.png; then the program ends.
     std::filesystem::create_directories(screenshots);
-    main_window.grab().save(QString::fromStdString((screenshots / "TFWeldareFirmWare.png").string()));
+    auto save = [&](QWidget* w, const std::string& name) {
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      w->grab().save(&buffer, "PNG");
+      Write_File_Atomic(screenshots / (name + ".png"), std::string_view(png.constData(), png.size()));
+    };
+    save(&main_window, "TFWeldareFirmWare");
     for (const std::string& name : main_window.Windows_In_Order()) {
       Weldar_Dialog* w = main_window.Window(name);
       w->Form_Show();
       w->show();
       QApplication::processEvents();
-      w->grab().save(QString::fromStdString((screenshots / (name + ".png")).string()));
+      save(w, name);
       w->hide();
     }
     return 0;

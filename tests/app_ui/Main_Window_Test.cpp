@@ -80,7 +80,6 @@ TEST_F(Main_Window, Type_12_Shows_Its_Identity_And_Steps) {
   EXPECT_EQ(Main->Button_Of(Button::Btn_CreateBin)->geometry(), QRect(80, 244, 170, 36));
   EXPECT_FALSE(Main->Button_Of(Button::Btn_PROFIBUS_GSD)->isVisibleTo(Main.get()));
   EXPECT_EQ(Main->Button_Of(Button::Btn_Opz)->toolTip(), "Options");
-  Main->grab().save(QString::fromStdString((Dir.parent_path() / "weldar_main_12.png").string()));
 }
 
 TEST_F(Main_Window, New_Creates_A_Project_Or_Names_What_Is_Wrong) {
