@@ -3,8 +3,8 @@
 #include "Cli_Context.h"
 
 #include "app/Projects.h"
+#include "compiler/Bank_Listing.h"
 #include "compiler/Compile_Banks.h"
-#include "compiler/Inspect_Bank.h"
 #include "platform/Atomic_File.h"
 
 #include <filesystem>
@@ -53,7 +53,7 @@ void Register_Compiler_Commands(CLI::App& app, Context& ctx) {
                             "; name its record with --kind");
     }
     const std::string bytes = Read_File(path);
-    const Bank_Listing listing = Inspect_Bank(
+    const Bank_Listing listing = List_Bank(
         name, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), std::move(layout));
     std::cout << listing.Text;
   });

@@ -9,7 +9,7 @@
 
 #include "app/Product_Profile.h"
 #include "compiler/Bank_Image.h"
-#include "compiler/Inspect_Bank.h"
+#include "compiler/Bank_Listing.h"
 #include "platform/Atomic_File.h"
 #include "platform/Weldar_Error.h"
 #include "update/Boot_Protocol.h"
@@ -242,7 +242,7 @@ private:
         "kept " + Printable(file.Name) + " (" + std::to_string(bytes.size()) + " bytes) as " + path.string());
     if (Options.Show_Header && file.Bank_Type == 2)
       if (auto layout = Layout_Of(file.Name))
-        Log(Config, "boot", Inspect_Bank(file.Name, Byte_Span(bytes), *layout).Text);
+        Log(Config, "boot", List_Bank(file.Name, Byte_Span(bytes), *layout).Text);
   }
 
   static std::span<const uint8_t> Byte_Span(const std::string& bytes) {
@@ -259,7 +259,7 @@ private:
   // unknown layout is checked when it is one block image.
   bool Bank_Holds(const std::string& name, const std::string& bytes) const {
     if (auto layout = Layout_Of(name))
-      return Inspect_Bank(name, Byte_Span(bytes), *layout).Checksums_Hold;
+      return List_Bank(name, Byte_Span(bytes), *layout).Checksums_Hold;
     if (bytes.size() != Block_Size)
       return true;
     uint32_t stored = 0;

@@ -33,7 +33,7 @@ struct Bank_Listing {
 // Lists the file by the layout. Parts at the end of the file whose length
 // depends on the project (record tables, the M-Bus network) take what the
 // file holds; a block cut short by the end of the file is reported as such.
-Bank_Listing Inspect_Bank(std::string_view file_name, std::span<const uint8_t> bytes,
-                          std::vector<Segment> layout);
+Bank_Listing List_Bank(std::string_view file_name, std::span<const uint8_t> bytes,
+                       std::vector<Segment> layout);
 
 } // namespace weldar

@@ -2,7 +2,7 @@
 // and files that are not what the product type writes.
 #include "Compiler_Test_Util.h"
 
-#include "compiler/Inspect_Bank.h"
+#include "compiler/Bank_Listing.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +15,14 @@ namespace {
 Bank_Listing List(int type, const std::string& name, const std::vector<uint8_t>& bytes) {
   auto layout = Bank_Layout(type, name);
   EXPECT_TRUE(layout.has_value()) << name;
-  return Inspect_Bank(name, bytes, layout.value_or(std::vector<Segment>{}));
+  return List_Bank(name, bytes, layout.value_or(std::vector<Segment>{}));
 }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 } // namespace
 
-TEST(Inspect_Bank, Lists_Named_Fields_And_Checks_The_Checksum) {
+TEST(Bank_Listing, Lists_Named_Fields_And_Checks_The_Checksum) {
   Temp_Project project;
   project.Par_Gen({{"PROFINET_IP4", "77"}, {"PROFINET_NAME_STA", "plc\"7"}});
   const Compiled_Banks banks = project.Compile(12);
@@ -45,7 +45,7 @@ TEST(Inspect_Bank, Lists_Named_Fields_And_Checks_The_Checksum) {
   EXPECT_TRUE(Has(l.Text, "   1012  station_name = \"plc\\x227\"\n"));
 }
 
-TEST(Inspect_Bank, Lists_The_Parts_Of_A_File_With_Tables) {
+TEST(Bank_Listing, Lists_The_Parts_Of_A_File_With_Tables) {
   Temp_Project project;
   const Compiled_Banks banks = project.Compile(19);
   const Bank_Listing l = List(19, "bank.bin", File_Bytes(banks, "bank.bin"));
@@ -56,7 +56,7 @@ TEST(Inspect_Bank, Lists_The_Parts_Of_A_File_With_Tables) {
   EXPECT_TRUE(Has(l.Text, "  25256  station_name = \"\"\n")) << "fields at their place in the file";
 }
 
-TEST(Inspect_Bank, Bad_Files_Are_Reported_Not_Crashed_On) {
+TEST(Bank_Listing, Bad_Files_Are_Reported_Not_Crashed_On) {
   EXPECT_FALSE(Bank_Layout(12, "bank7.bin").has_value());
   EXPECT_FALSE(Bank_Layout(36, "bank.bin").has_value());
 
@@ -73,7 +73,7 @@ TEST(Inspect_Bank, Bad_Files_Are_Reported_Not_Crashed_On) {
   }
   // A whole file read as one record, and a growing table at the end.
   const Bank_Listing mbus =
-      Inspect_Bank("x.bin", std::vector<uint8_t>(2048, 0), Block_Layout(Record_Kind::MBus_Net));
+      List_Bank("x.bin", std::vector<uint8_t>(2048, 0), Block_Layout(Record_Kind::MBus_Net));
   EXPECT_TRUE(Has(mbus.Text, "parameter image of M-Bus network record")) << mbus.Text;
   const Bank_Listing longer = List(4, "bank.bin", std::vector<uint8_t>(2048 + 64, 0));
   EXPECT_TRUE(Has(longer.Text, "2048..2111 Modbus access records (64 bytes)")) << longer.Text;

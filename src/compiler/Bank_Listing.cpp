@@ -1,4 +1,4 @@
-#include "compiler/Inspect_Bank.h"
+#include "compiler/Bank_Listing.h"
 
 #include "compiler/Compile_Banks.h"
 #include "compiler/Device_Records.h"
@@ -121,8 +121,8 @@ std::optional<Record_Kind> Record_Kind_From_Name(std::string_view name) {
   return std::nullopt;
 }
 
-Bank_Listing Inspect_Bank(std::string_view file_name, std::span<const uint8_t> bytes,
-                          std::vector<Segment> layout) {
+Bank_Listing List_Bank(std::string_view file_name, std::span<const uint8_t> bytes,
+                       std::vector<Segment> layout) {
   Bank_Listing listing;
   std::ostringstream out;
   out << file_name << ": " << bytes.size() << " bytes\n";
