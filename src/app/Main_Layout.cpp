@@ -1,9 +1,8 @@
 #include "app/Main_Layout.h"
 
+#include "app/Common_Routines.h"
 #include "platform/Xml_Doc.h"
 
-#include <algorithm>
-#include <cctype>
 
 namespace weldar {
 
@@ -109,12 +108,7 @@ bool Select_Map_SNMP(const std::filesystem::path& pargen) {
     return false;
   pugi::xml_document doc;
   Load_Xml_File(doc, pargen);
-  std::string v = Child_Text(Xml_Root(doc), "SNMP_MAP");
-  auto b = v.find_first_not_of(" \t\r\n");
-  auto e = v.find_last_not_of(" \t\r\n");
-  v = b == std::string::npos ? std::string() : v.substr(b, e - b + 1);
-  std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::toupper(c); });
-  return v == "VARIABLE";
+  return Is_Variable_Map(Child_Text(Xml_Root(doc), "SNMP_MAP"));
 }
 
 std::optional<bool> SNMP_Buttons_Enabled(int type, const std::filesystem::path& pargen) {
