@@ -18,6 +18,7 @@
 // could not be read.
 #include "app/Product_Profile.h"
 #include "platform/Atomic_File.h"
+#include "platform/Hex_Text.h"
 #include "platform/Start_Program.h"
 #include "platform/Udp_Socket.h"
 #include "platform/Weldar_Error.h"
@@ -40,12 +41,6 @@ struct Transfer_Error : std::runtime_error {
 };
 
 std::string Program_Name;
-
-std::string Hex(uint32_t v) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", v);
-  return text;
-}
 
 uint32_t Number(const std::string& text, const char* what) {
   auto v = Parse_Number(text);
@@ -137,7 +132,7 @@ void Send_Operation(const Update_Params& params, const Update_Operation& op, Pro
   const std::string address = op.IP_Address.empty() ? params.IP_Address_Dev : op.IP_Address;
   const uint32_t start = Number(op.Start_Address, "start address");
   std::cout << Program_Name << ": " << step << " " << file << " (" << bytes.size() << " bytes) to " << address
-            << " at " << Hex(start) << (cpu == Processor::Second ? " of the second processor" : "")
+            << " at " << Hex_0x(start) << (cpu == Processor::Second ? " of the second processor" : "")
             << std::endl;
 
   Boot_Client client;

@@ -11,6 +11,7 @@
 #include "compiler/Bank_Image.h"
 #include "compiler/Bank_Listing.h"
 #include "platform/Atomic_File.h"
+#include "platform/Hex_Text.h"
 #include "platform/Weldar_Error.h"
 #include "update/Boot_Protocol.h"
 #include "update/Protection_Codes.h"
@@ -29,12 +30,6 @@ namespace weldar::sim {
 namespace {
 
 using namespace weldar::boot;
-
-std::string Hex(uint32_t v) {
-  std::ostringstream os;
-  os << "0x" << std::uppercase << std::hex << v;
-  return os.str();
-}
 
 // A name from the network, fit for one log line.
 std::string Printable(std::string_view text) {
@@ -128,7 +123,7 @@ private:
       if (addresses.empty())
         return std::string("this converter has no ") + Cpu_Name(h->Cpu) + " processor";
       if (std::find(addresses.begin(), addresses.end(), h->Protection_Address) == addresses.end())
-        return "protection address " + Hex(h->Protection_Address) + " is not this converter's";
+        return "protection address " + Hex_0x(h->Protection_Address) + " is not this converter's";
       if (codes != Announced)
         return "protection codes '" + Printable(h->Codes) + "' are not " + Device_Code() + "'s";
       s.Opened[static_cast<size_t>(h->Cpu)] = true;
@@ -156,7 +151,7 @@ private:
       s.Received.clear();
       Log(Config, "boot",
           std::string("receiving ") + Printable(b->Name) + " (" + std::to_string(b->Size) + " bytes, " +
-              (b->Bank_Type == 1 ? "firmware" : "bank") + ") at " + Hex(b->Start) + " of the " +
+              (b->Bank_Type == 1 ? "firmware" : "bank") + ") at " + Hex_0x(b->Start) + " of the " +
               Cpu_Name(b->Cpu) + " processor");
       return {};
     }
@@ -200,7 +195,7 @@ private:
         return "malformed read";
       auto bytes = Read_Memory(rd->Cpu, rd->Address, rd->Length);
       if (!bytes)
-        return "nothing kept at " + Hex(rd->Address);
+        return "nothing kept at " + Hex_0x(rd->Address);
       reply.Payload = *bytes;
       return {};
     }
@@ -210,9 +205,9 @@ private:
         return "malformed write";
       std::ostringstream bytes;
       for (char c : w->Bytes)
-        bytes << " " << Hex(static_cast<uint8_t>(c));
+        bytes << " " << Hex_0x(static_cast<uint8_t>(c));
       Log(Config, "boot",
-          std::string("command") + bytes.str() + " at " + Hex(w->Address) + " of the " + Cpu_Name(w->Cpu) +
+          std::string("command") + bytes.str() + " at " + Hex_0x(w->Address) + " of the " + Cpu_Name(w->Cpu) +
               " processor");
       return {};
     }
@@ -230,7 +225,7 @@ private:
   std::string Device_Code() const { return std::string(Profile_Of(Config.Product_Type).Device_Code); }
 
   std::filesystem::path Memory_File(Processor cpu, uint32_t start) const {
-    return Config.State_Folder / Cpu_Name(cpu) / (Hex(start) + ".bin");
+    return Config.State_Folder / Cpu_Name(cpu) / (Hex_0x(start) + ".bin");
   }
 
   void Store(const Begin& file, const std::string& bytes) {

@@ -2,6 +2,7 @@
 
 #include "compiler/Compile_Banks.h"
 #include "compiler/Device_Records.h"
+#include "platform/Hex_Text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,14 +12,8 @@ namespace weldar {
 
 namespace {
 
-std::string Hex(uint64_t v, int digits = 0) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "0x%0*llX", digits, static_cast<unsigned long long>(v));
-  return buf;
-}
-
 std::string Number(uint32_t v) {
-  return v < 10 ? std::to_string(v) : std::to_string(v) + " (" + Hex(v) + ")";
+  return v < 10 ? std::to_string(v) : std::to_string(v) + " (" + Hex_0x(v) + ")";
 }
 
 std::string Field_Value(const Field& f, std::span<const uint8_t> rec) {
@@ -47,16 +42,16 @@ std::string Field_Value(const Field& f, std::span<const uint8_t> rec) {
       if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\')
         out += static_cast<char>(c);
       else
-        out += "\\x" + Hex(c, 2).substr(2);
+        out += "\\x" + Hex_Upper(c, 2);
     }
     return out + "\"";
   }
   case Field_Kind::Bytes: {
     if (std::all_of(b.begin(), b.end(), [&](uint8_t c) { return c == b[0]; }))
-      return std::to_string(b.size()) + " x " + Hex(b[0], 2);
+      return std::to_string(b.size()) + " x " + Hex_0x(b[0], 2);
     std::string out;
     for (size_t k = 0; k < b.size(); ++k)
-      out += (k ? " " : "") + Hex(b[k], 2).substr(2);
+      out += (k ? " " : "") + Hex_Upper(b[k], 2);
     return out;
   }
   }
@@ -69,8 +64,8 @@ void List_Block(std::ostringstream& out, Bank_Listing& listing, const Segment& s
   const uint32_t stored = Get_U32(block, Checksum_Offset), sum = Block_Checksum(block);
   const bool holds = stored == sum;
   listing.Checksums_Hold = listing.Checksums_Hold && holds;
-  out << "  " << Segment_Name(s.Kind) << " of " << Record_Name(s.Record) << ": checksum " << Hex(stored, 8)
-      << (holds ? " holds" : " does not hold (the bytes sum to " + Hex(sum, 8) + ")") << "\n";
+  out << "  " << Segment_Name(s.Kind) << " of " << Record_Name(s.Record) << ": checksum " << Hex_0x(stored, 8)
+      << (holds ? " holds" : " does not hold (the bytes sum to " + Hex_0x(sum, 8) + ")") << "\n";
 
   std::vector<uint8_t> rec;
   if (header) {

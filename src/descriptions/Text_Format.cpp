@@ -7,17 +7,6 @@
 
 namespace weldar {
 
-std::string Hex_Upper(unsigned long long value, int digits) {
-  char buf[32];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, value, 16);
-  std::string s(buf, p);
-  for (char& c : s)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (static_cast<int>(s.size()) < digits)
-    s.insert(0, static_cast<size_t>(digits) - s.size(), '0');
-  return s;
-}
-
 std::optional<long long> Parse_Cell_Int(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
     text.remove_prefix(1);

@@ -1,6 +1,7 @@
 #pragma once
 // Small formatting and reading rules shared by the description writers.
 #include "platform/Clock.h"
+#include "platform/Hex_Text.h"
 
 #include <ctime>
 #include <optional>
@@ -8,9 +9,6 @@
 #include <string_view>
 
 namespace weldar {
-
-// Upper-case hexadecimal with at least `digits` digits ("0x" not included).
-std::string Hex_Upper(unsigned long long value, int digits);
 
 // A table cell read as an integer the way the table windows read it: decimal,
 // or hexadecimal after "$" or "0x", with an optional sign; a 32-bit range.

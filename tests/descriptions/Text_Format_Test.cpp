@@ -44,12 +44,5 @@ TEST(Text_Format, Escapes_Every_Character_Xml_Cannot_Carry_As_Is) {
     EXPECT_EQ(Xml_Escape(text), escaped) << "[" << text << "]";
 }
 
-TEST(Text_Format, Writes_Upper_Case_Hexadecimal_With_At_Least_Width) {
-  EXPECT_EQ(Hex_Upper(0x1a, 4), "001A");
-  EXPECT_EQ(Hex_Upper(0x12345, 4), "12345");
-  EXPECT_EQ(Hex_Upper(0, 1), "0");
-  EXPECT_EQ(Hex_Upper(10, 1), "A");
-}
-
 } // namespace
 } // namespace weldar

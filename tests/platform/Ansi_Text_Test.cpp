@@ -1,4 +1,5 @@
 #include "platform/Ansi_Text.h"
+#include "platform/Hex_Text.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,15 @@ TEST(Ansi_Text, Splits_Lines_On_Every_Line_End) {
 
 TEST(Ansi_Text, Low_Bytes_Take_Each_Utf16_Unit) {
   EXPECT_EQ(Utf8_Low_Bytes("A\xC2\xB0\xE2\x82\xAC"), std::string("A\xB0\xAC"));
+}
+
+TEST(Hex_Text, Upper_Case_Hexadecimal_With_At_Least_Width) {
+  EXPECT_EQ(Hex_Upper(0x1a, 4), "001A");
+  EXPECT_EQ(Hex_Upper(0x12345, 4), "12345");
+  EXPECT_EQ(Hex_Upper(0, 1), "0");
+  EXPECT_EQ(Hex_Upper(10, 1), "A");
+  EXPECT_EQ(Hex_0x(0x68000), "0x68000");
+  EXPECT_EQ(Hex_0x(0xB6, 8), "0x000000B6");
 }
 
 } // namespace weldar
