@@ -7,7 +7,20 @@ Weldar_Dialog::Weldar_Dialog(QWidget* parent) : QDialog(parent) {
                  Qt::WindowCloseButtonHint);
 }
 
+void Weldar_Dialog::Ensure_Built() {
+  if (Built)
+    return;
+  Built = true;
+  Build_Controls();
+}
+
+void Weldar_Dialog::showEvent(QShowEvent* event) {
+  Ensure_Built();
+  QDialog::showEvent(event);
+}
+
 int Weldar_Dialog::Show_Modal() {
+  Ensure_Built();
   Form_Show();
   return exec();
 }

@@ -22,8 +22,23 @@ public:
   // Form_Show, then the modal loop; returns QDialog::Accepted on OK.
   int Show_Modal();
 
+  // Builds the controls once, for windows that defer them (below).
+  void Ensure_Built();
+  bool Is_Built() const { return Built; }
+
   // Fixed client size, as the windows' pixel geometry asks.
   void Set_Client_Size(int width, int height);
+
+protected:
+  // A window that most sessions never open may build its controls here
+  // instead of in its constructor: it then costs nothing at start-up. Its
+  // Set_Lang does nothing until then; Ensure_Built runs this once, from the
+  // first Form_Show or show.
+  virtual void Build_Controls() {}
+  void showEvent(QShowEvent* event) override;
+
+private:
+  bool Built = false;
 };
 
 // Places a widget at a fixed position and size and shows or hides it.

@@ -45,13 +45,6 @@ TFParGen::TFParGen(App_State& state, Dialogs& dialogs, QWidget* parent)
   setObjectName("FParGen");
 }
 
-void TFParGen::Ensure_Built() {
-  if (Built)
-    return;
-  Built = true;
-  FormCreate();
-}
-
 void TFParGen::FormCreate() {
   // The pixel rows of the layout are drawn for an 8-point dialog font.
   QFont small = font();
@@ -168,7 +161,7 @@ QWidget* TFParGen::Control(std::string_view name) const {
 }
 
 void TFParGen::Set_Lang() {
-  if (!Built)
+  if (!Is_Built())
     return; // the texts are applied when the controls are built
   const Message_Catalog& m = State.Catalog;
   setWindowTitle(Q(m[Caption_Message(Type, "TFParGen")]));
@@ -373,7 +366,6 @@ bool TFParGen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFParGen::showEvent(QShowEvent* event) {
-  Ensure_Built();
   Weldar_Dialog::showEvent(event);
   // FormActivate: never above the top of the screen.
   if (QScreen* s = screen(); s && frameGeometry().top() < s->availableGeometry().top())

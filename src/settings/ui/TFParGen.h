@@ -60,9 +60,8 @@ protected:
 
 private:
   // The controls are built when the window is first needed, not at program
-  // start: most sessions never open this window, and its eighteen boxes are
-  // the bulk of the program's widgets.
-  void Ensure_Built();
+  // start: its eighteen boxes are the bulk of the program's widgets.
+  void Build_Controls() override { FormCreate(); }
   void FormCreate();
   void Create_Group(const Group_Info& g);
   QWidget* Create_Control(const Control_Info& c, QWidget* box);
@@ -77,7 +76,6 @@ private:
   std::map<std::string, QWidget*, std::less<>> Controls;
   std::map<std::string, int, std::less<>> Max_Length;
   std::map<std::string, QString, std::less<>> Last_Text;
-  bool Built = false;
 };
 
 } // namespace weldar

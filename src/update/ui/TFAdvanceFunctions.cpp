@@ -94,10 +94,7 @@ TFAdvanceFunctions::TFAdvanceFunctions(App_State& state, Dialogs& dialogs, QWidg
   Set_Client_Size(635, 465);
 }
 
-void TFAdvanceFunctions::Ensure_Built() {
-  if (Built)
-    return;
-  Built = true;
+void TFAdvanceFunctions::Build_Controls() {
   const int type = State.Product_Type;
   Set_Client_Size(635, 465);
   Title = Make_Title_Panel(this, 635, QString::fromUtf8(Profile_Of(type).Sw_Code.data()),
@@ -205,7 +202,7 @@ void TFAdvanceFunctions::Ensure_Built() {
 TFAdvanceFunctions::~TFAdvanceFunctions() { FormClose(); }
 
 void TFAdvanceFunctions::Set_Lang() {
-  if (!Built)
+  if (!Is_Built())
     return; // the texts are applied when the controls are built
   setWindowTitle(Q(State.Msg(814)));
   Title.L_SW_Desc->setText(Q(State.Msg(815)));
@@ -264,7 +261,7 @@ void TFAdvanceFunctions::done(int result) {
 }
 
 void TFAdvanceFunctions::Refresh() {
-  if (!Built)
+  if (!Is_Built())
     return;
   ACG_Model->Refresh();
   ACG2_Model->Refresh();

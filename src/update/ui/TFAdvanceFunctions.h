@@ -112,8 +112,7 @@ protected:
 private:
   // The controls are built when the window is first shown: only the Modbus
   // master products ever open it.
-  void Ensure_Built();
-  bool Built = false;
+  void Build_Controls() override;
   void Send(const std::string& datagram);
   // B5 and B6: the number is checked first; a bad one is shown, not sent.
   using Checked_Request = Check_Result (Advance_Functions::*)(std::string_view, bool, std::string&);
