@@ -3,6 +3,7 @@
 #include "app/ui/TFWeldareFirmWare.h"
 #include "lang/ui/TFAbout.h"
 #include "platform/Atomic_File.h"
+#include "platform/ui/Weldar_Dialog.h"
 
 #include <QFile>
 #include <QTest>
@@ -191,6 +192,30 @@ TEST_F(Main_Window, The_Update_Notice_Follows_The_Check) {
   newer = false;
   Main->Timer_UpdateTimer();
   EXPECT_FALSE(Main->LL_Update->isVisibleTo(Main.get()));
+}
+
+TEST_F(Main_Window, The_Update_Window_Opens_Only_After_The_Banks_Were_Written) {
+  // A stand-in of the update window that counts its showings.
+  struct Update_Window : Weldar_Dialog {
+    int Shown = 0;
+    void Form_Show() override {
+      ++Shown;
+      QTimer::singleShot(0, this, &QDialog::reject);
+    }
+  };
+  Start();
+  fs::create_directories(Dir / "PROJECTS" / "P");
+  State->Activate_Project(Dir / "PROJECTS" / "P");
+  auto* update = new Update_Window;
+  update->setParent(Main.get(), Qt::Dialog);
+  Main->Register_Window("TFBootTCP", update);
+  bool written = false;
+  Main->Register_Task(Task::Update_Device, [&] { return written; });
+  Main->Btn_SNMP_MIB_Click(Button::Btn_CreateBin);
+  EXPECT_EQ(update->Shown, 0);
+  written = true;
+  Main->Btn_SNMP_MIB_Click(Button::Btn_CreateBin);
+  EXPECT_EQ(update->Shown, 1);
 }
 
 TEST(About_Window, Shows_The_Product_Of_Each_Build) {

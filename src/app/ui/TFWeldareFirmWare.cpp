@@ -370,24 +370,22 @@ void TFWeldareFirmWare::Btn_SNMP_MIB_Click(Button sender) {
     if (!State.Files.M_Bus.empty() && std::filesystem::exists(State.Files.M_Bus, ec) &&
         Dlg.Message(State.Msg(973), Msg_Icon::Warning, Msg_Buttons::Yes_No) != Msg_Answer::Yes)
       break;
-    if (!run(d.Action))
+    if (!run(d.Action).has_value())
       show(d.Window);
     break;
   }
-  case Task::Update_Device: {
-    std::optional<bool> compiled = run(d.Action);
-    if (!compiled)
-      show("TFBootTCP");
-    else if (*compiled && Window("TFBootTCP"))
-      show("TFBootTCP");
+  case Task::Update_Device:
+    // The update window opens only after the banks were written.
+    if (run(d.Action).value_or(true))
+      show(d.Window);
     break;
-  }
   case Task::PROFINET_XML:
   case Task::Write_MIB:
   case Task::Write_GSD:
   case Task::Build_EDS:
-    if (!run(d.Action))
-      show(d.Window.empty() ? std::string_view("") : d.Window);
+    // Without a routine (a window of its own or none), the window if any.
+    if (!run(d.Action).has_value())
+      show(d.Window);
     break;
   }
 }
