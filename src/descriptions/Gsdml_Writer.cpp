@@ -267,8 +267,6 @@ private:
   std::vector<std::string> Stack;
 };
 
-std::string Hex16(uint16_t v) { return "0x" + Hex_Upper(v, 4); }
-
 // One module of the module list: its data items and its parameter record. A
 // direction without data (a length of 0, which the PROFIBUS and DeviceNet
 // sides allow) has no data item: the schema and the engineering tools refuse
@@ -515,8 +513,8 @@ std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& in) {
   x.Close(); // ProfileHeader
 
   x.Open("ProfileBody");
-  x.Open("DeviceIdentity", {{"VendorID", Hex16(Maker().Profinet_Vendor_ID)},
-                            {"DeviceID", Hex16(Profinet_Device_ID(product_type))}});
+  x.Open("DeviceIdentity", {{"VendorID", Hex_0x(Maker().Profinet_Vendor_ID, 4)},
+                            {"DeviceID", Hex_0x(Profinet_Device_ID(product_type), 4)}});
   x.Empty("InfoText", {{"TextId", "IDT_INFO_Device"}});
   x.Empty("VendorName", {{"Value", "Norvane"}});
   x.Close();
