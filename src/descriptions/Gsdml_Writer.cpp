@@ -271,7 +271,7 @@ private:
 // direction without data (a length of 0, which the PROFIBUS and DeviceNet
 // sides allow) has no data item: the schema and the engineering tools refuse
 // an item of length 0.
-struct Module_Spec {
+struct Module_Entry {
   const char* Id;
   const char* Ident;
   const char* Submodule_Ident;
@@ -279,7 +279,7 @@ struct Module_Spec {
   long long Input, Output;
 };
 
-void Write_Module(Xml_Lines& x, const Module_Spec& m, bool set_b) {
+void Write_Module(Xml_Lines& x, const Module_Entry& m, bool set_b) {
   std::string n = std::to_string(m.Number);
   std::string name = "IDT_NAME_M" + n, info = "IDT_INFO_M" + n;
   std::string channel = name + "_IDT_REF_channel", base = name + "_Base_Parameters";
