@@ -2,6 +2,7 @@
 
 #include "app/Product_Profile.h"
 #include "platform/Weldar_Error.h"
+#include "platform/ui/Title_Panel.h"
 #include "settings/MBus_Working_Mode.h"
 
 #include <QCheckBox>
@@ -51,15 +52,13 @@ void TFParGen::FormCreate() {
   small.setPointSize(8);
   setFont(small);
 
-  L_SW_Code = new QLabel(Q(Profile_Of(Type).Sw_Code), this);
+  const Title_Panel title =
+      Make_Title_Panel(this, Client_Width, Q(Profile_Of(Type).Sw_Code), Type == 2004 ? 18 : 24, false);
+  L_SW_Code = title.L_SW_Code;
   L_SW_Code->setObjectName("L_SW_Code");
-  QFont big = L_SW_Code->font();
-  big.setPointSize(Type == 2004 ? 18 : 24);
-  big.setBold(true);
-  L_SW_Code->setFont(big);
-  L_SW_Code->setStyleSheet("color: grey;");
-  L_SW_Desc = new QLabel("Set Communication Setting", this);
+  L_SW_Desc = title.L_SW_Desc;
   L_SW_Desc->setObjectName("L_SW_Desc");
+  L_SW_Desc->setText("Set Communication Setting");
   Controls["L_SW_Code"] = L_SW_Code;
   Controls["L_SW_Desc"] = L_SW_Desc;
 
