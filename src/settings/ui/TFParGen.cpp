@@ -251,17 +251,14 @@ void TFParGen::Form_Show() {
     // The file stays as it is until the user confirms with OK.
     Dlg.Error(e.what());
   }
-  Set_Fields(f);
-
-  ParGen_Fields now = Fields();
+  int message = -1;
   try {
-    const int message = Apply_Loaded_Working_Mode(Type, now, State.Files.M_Bus);
-    Set_Fields(now);
-    Show_Message(message);
+    message = Apply_Loaded_Working_Mode(Type, f, State.Files.M_Bus);
   } catch (const Weldar_Error& e) {
-    Set_Fields(now);
     Dlg.Error(e.what());
   }
+  Set_Fields(f);
+  Show_Message(message);
 
   Is_Change = false;
   Move_GroupBoxs();
