@@ -28,10 +28,6 @@ bool Is_Pass_Phrase(std::string_view name) {
          name == "E_SNMP_Priv_Pass";
 }
 
-bool Is_Station_Name(std::string_view name) {
-  return name == "E_Profinet_Name_Station" || name == "E_SNMP_Name_Of_Station";
-}
-
 // Drop-down lists whose choice changes the rows shown.
 bool Changes_Layout(std::string_view name) {
   return name == "CB_SNMP_PROFINET_Map_Type" || name == "CB_PROFI_SNMP_Version" ||
