@@ -129,7 +129,7 @@ std::string Index_Name(long long index) { return Hex_Upper(static_cast<uint32_t>
 std::string Sub_Name(long long index, long long sub) {
   return Index_Name(index) + "sub" + Hex_Upper(static_cast<uint32_t>(sub), 1);
 }
-std::string Hex2(long long v) { return "0x" + Hex_Upper(static_cast<uint8_t>(v), 2); }
+std::string Hex2(long long v) { return Hex_0x(static_cast<uint8_t>(v), 2); }
 
 struct Eds_Header {
   const char* File_Name;
@@ -150,8 +150,7 @@ void PDO_Communication(Eds_Lines& e, int base, size_t i, const char* parameter, 
   long long index = base + static_cast<long long>(i);
   e.Record(Index_Name(index), 4, parameter + std::to_string(i + 1), "0x09");
   e.Variable(Sub_Name(index, 0), "Number of Entries", "0x0005", "ro", "0x03");
-  e.Variable(Sub_Name(index, 1), "COB-ID", "0x0007", "rw",
-             "0x" + Hex_Upper(static_cast<uint32_t>(cob_id), 8));
+  e.Variable(Sub_Name(index, 1), "COB-ID", "0x0007", "rw", Hex_0x(static_cast<uint32_t>(cob_id), 8));
   e.Variable(Sub_Name(index, 2), "Transmission Type", "0x0005", "rw", "0xFE");
   e.Variable(Sub_Name(index, 3), "Inhibit Time", "0x0006", "rw", "0x0");
 }

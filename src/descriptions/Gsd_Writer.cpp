@@ -54,8 +54,8 @@ void Add_Modules(std::vector<std::string>& lines, const char* kind, const char* 
     long long m = first_number + k;
     long long bytes = k + 1 < count ? kModule_Bytes : length - kModule_Bytes * (count - 1);
     lines.push_back(std::string("Module=\"") + kind + "  (PORT" + std::to_string(m) + ")    \" " +
-                    first_byte + ",0x" + Hex_Upper(static_cast<unsigned long long>(bytes - 1), 2) +
-                    ",0x00,0x" + Hex_Upper(static_cast<unsigned long long>(m), 2));
+                    first_byte + "," + Hex_0x(static_cast<unsigned long long>(bytes - 1), 2) + ",0x00," +
+                    Hex_0x(static_cast<unsigned long long>(m), 2));
     lines.push_back(std::to_string(m));
     lines.push_back("EndModule");
   }
@@ -142,7 +142,7 @@ std::vector<std::string> Build_GSD(int product_type, long long input_length, lon
             sep86, ""});
   l.insert(l.end(),
            {"GSD_Revision = 5", "Vendor_Name = \"Norvane\"", "Model_Name = \"" + code + "\"",
-            "Revision = \"1.00\"", "Ident_Number = 0x" + Hex_Upper(Profibus_Ident_Number(product_type), 4),
+            "Revision = \"1.00\"", "Ident_Number = " + Hex_0x(Profibus_Ident_Number(product_type), 4),
             "Protocol_Ident = 0", "Station_Type = 0", "FMS_supp = 0", "Hardware_Release = \"V1.00\"",
             "Software_Release = \"V1.00\"", "Redundancy = 0", "Repeater_Ctrl_Sig = 2", "24V_Pins = 0", "",
             ""});

@@ -267,13 +267,11 @@ private:
   std::vector<std::string> Stack;
 };
 
-std::string Hex16(uint16_t v) { return "0x" + Hex_Upper(v, 4); }
-
 // One module of the module list: its data items and its parameter record. A
 // direction without data (a length of 0, which the PROFIBUS and DeviceNet
 // sides allow) has no data item: the schema and the engineering tools refuse
 // an item of length 0.
-struct Module_Spec {
+struct Module_Entry {
   const char* Id;
   const char* Ident;
   const char* Submodule_Ident;
@@ -281,7 +279,7 @@ struct Module_Spec {
   long long Input, Output;
 };
 
-void Write_Module(Xml_Lines& x, const Module_Spec& m, bool set_b) {
+void Write_Module(Xml_Lines& x, const Module_Entry& m, bool set_b) {
   std::string n = std::to_string(m.Number);
   std::string name = "IDT_NAME_M" + n, info = "IDT_INFO_M" + n;
   std::string channel = name + "_IDT_REF_channel", base = name + "_Base_Parameters";
@@ -515,8 +513,8 @@ std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& in) {
   x.Close(); // ProfileHeader
 
   x.Open("ProfileBody");
-  x.Open("DeviceIdentity", {{"VendorID", Hex16(Maker().Profinet_Vendor_ID)},
-                            {"DeviceID", Hex16(Profinet_Device_ID(product_type))}});
+  x.Open("DeviceIdentity", {{"VendorID", Hex_0x(Maker().Profinet_Vendor_ID, 4)},
+                            {"DeviceID", Hex_0x(Profinet_Device_ID(product_type), 4)}});
   x.Empty("InfoText", {{"TextId", "IDT_INFO_Device"}});
   x.Empty("VendorName", {{"Value", "Norvane"}});
   x.Close();

@@ -478,10 +478,6 @@ const std::map<std::string, Field_Info, std::less<>>& Field_Table() {
   return table;
 }
 
-bool Is_Station_Name(std::string_view field) {
-  return field == "E_Profinet_Name_Station" || field == "E_SNMP_Name_Of_Station";
-}
-
 // The index selected by an item text: trimmed, compared without regard to case.
 int Item_Of(std::string_view text, Items items) {
   std::string t = Upper_Ascii(Trim_Blanks(text));
@@ -584,6 +580,10 @@ std::span<const std::string_view> Field_Items(std::string_view field) {
   const auto& t = Field_Table();
   auto it = t.find(field);
   return it != t.end() ? it->second.List : Items{};
+}
+
+bool Is_Station_Name(std::string_view field) {
+  return field == "E_Profinet_Name_Station" || field == "E_SNMP_Name_Of_Station";
 }
 
 std::string Lower_Station_Name(std::string_view text) {

@@ -132,6 +132,7 @@ std::array<std::string_view, 12> Address_Fields(std::string_view pattern);
 
 // The station name fields accept lower case only: upper-case ASCII letters
 // become lower case.
+bool Is_Station_Name(std::string_view field);
 std::string Lower_Station_Name(std::string_view text);
 
 } // namespace weldar

@@ -604,8 +604,6 @@ bool Priv_Hex_Shown(int t, const ParGen_Fields& f) {
 
 ParGen_Layout Move_GroupBoxs(int t, const ParGen_Fields& f, const Expanded_Flags& expanded) {
   ParGen_Layout L;
-  L.Controls["L_SW_Code"] = Geometry{8, 4, 296, 40, true};
-  L.Controls["L_SW_Desc"] = Geometry{8, 46, 296, 16, true};
   for (const Group_Info& g : ParGen_Groups()) {
     L.Controls[std::string(g.Name)] = Geometry{8, 70, Group_Width, Collapsed_Height, false};
     Hide_Rows(L, g);

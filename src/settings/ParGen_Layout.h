@@ -56,9 +56,9 @@ constexpr int Client_Width = 312;
 using Expanded_Flags = std::map<std::string, bool, std::less<>>;
 
 struct ParGen_Layout {
-  // Every control of the window by name: group boxes, the header and the OK
-  // and Cancel buttons in the client area, the rows' controls in their group
-  // box (or sub-group).
+  // Every control of the window by name but the header (the title panel
+  // above the boxes): group boxes and the OK and Cancel buttons in the client
+  // area, the rows' controls in their group box (or sub-group).
   std::map<std::string, Geometry, std::less<>> Controls;
   std::set<std::string, std::less<>> Disabled;
   std::map<std::string, int, std::less<>> Max_Length; // edits with a length limit

@@ -4,6 +4,7 @@
 #include "descriptions/Description_Tasks.h"
 #include "descriptions/Gsdml_File_Name.h"
 #include "descriptions/Text_Format.h"
+#include "platform/ui/Title_Panel.h"
 
 #include <QFont>
 
@@ -14,16 +15,12 @@ TFProfinetFileName::TFProfinetFileName(App_State& state, Dialogs& dialogs, QWidg
   const File_Name_Window_Layout layout = Compute_File_Name_Window_Layout(state.Product_Type);
   Set_Client_Size(layout.Client_Width, layout.Client_Height);
 
-  L_SW_Code = new QLabel(QString::fromUtf8(Profile_Of(state.Product_Type).Sw_Code.data(),
-                                           static_cast<int>(Profile_Of(state.Product_Type).Sw_Code.size())),
-                         this);
-  QFont code_font = L_SW_Code->font();
-  code_font.setPixelSize(32);
-  code_font.setBold(true);
-  L_SW_Code->setFont(code_font);
-  Place(L_SW_Code, 16, 8, 200, 36);
-  L_SW_Desc = new QLabel(this);
-  Place(L_SW_Desc, 16, 46, layout.Client_Width - 32, 18);
+  const std::string_view code = Profile_Of(state.Product_Type).Sw_Code;
+  const Title_Panel title =
+      Make_Title_Panel(this, layout.Client_Width,
+                       QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())), 32, true);
+  L_SW_Code = title.L_SW_Code;
+  L_SW_Desc = title.L_SW_Desc;
   L_Select_Name = new QLabel(this);
   Place(L_Select_Name, 16, 76, layout.Client_Width - 32, 18);
 

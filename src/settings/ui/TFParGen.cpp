@@ -2,6 +2,7 @@
 
 #include "app/Product_Profile.h"
 #include "platform/Weldar_Error.h"
+#include "platform/ui/Title_Panel.h"
 #include "settings/MBus_Working_Mode.h"
 
 #include <QCheckBox>
@@ -27,10 +28,6 @@ bool Is_Pass_Phrase(std::string_view name) {
          name == "E_SNMP_Priv_Pass";
 }
 
-bool Is_Station_Name(std::string_view name) {
-  return name == "E_Profinet_Name_Station" || name == "E_SNMP_Name_Of_Station";
-}
-
 // Drop-down lists whose choice changes the rows shown.
 bool Changes_Layout(std::string_view name) {
   return name == "CB_SNMP_PROFINET_Map_Type" || name == "CB_PROFI_SNMP_Version" ||
@@ -51,15 +48,13 @@ void TFParGen::FormCreate() {
   small.setPointSize(8);
   setFont(small);
 
-  L_SW_Code = new QLabel(Q(Profile_Of(Type).Sw_Code), this);
+  const Title_Panel title =
+      Make_Title_Panel(this, Client_Width, Q(Profile_Of(Type).Sw_Code), Type == 2004 ? 18 : 24, false);
+  L_SW_Code = title.L_SW_Code;
   L_SW_Code->setObjectName("L_SW_Code");
-  QFont big = L_SW_Code->font();
-  big.setPointSize(Type == 2004 ? 18 : 24);
-  big.setBold(true);
-  L_SW_Code->setFont(big);
-  L_SW_Code->setStyleSheet("color: grey;");
-  L_SW_Desc = new QLabel("Set Communication Setting", this);
+  L_SW_Desc = title.L_SW_Desc;
   L_SW_Desc->setObjectName("L_SW_Desc");
+  L_SW_Desc->setText("Set Communication Setting");
   Controls["L_SW_Code"] = L_SW_Code;
   Controls["L_SW_Desc"] = L_SW_Desc;
 
@@ -252,17 +247,14 @@ void TFParGen::Form_Show() {
     // The file stays as it is until the user confirms with OK.
     Dlg.Error(e.what());
   }
-  Set_Fields(f);
-
-  ParGen_Fields now = Fields();
+  int message = -1;
   try {
-    const int message = Apply_Loaded_Working_Mode(Type, now, State.Files.M_Bus);
-    Set_Fields(now);
-    Show_Message(message);
+    message = Apply_Loaded_Working_Mode(Type, f, State.Files.M_Bus);
   } catch (const Weldar_Error& e) {
-    Set_Fields(now);
     Dlg.Error(e.what());
   }
+  Set_Fields(f);
+  Show_Message(message);
 
   Is_Change = false;
   Move_GroupBoxs();
