@@ -30,7 +30,7 @@ struct Context {
 
   // Prints a failed check as the window shows it (on stderr) and sets exit 1.
   void User_Error(const Check_Result& r) {
-    std::cerr << r.Prefix << State().Msg(r.Message) << r.Extra << "\n";
+    std::cerr << Check_Text(State().Catalog, r) << "\n";
     Exit = 1;
   }
   void User_Error(const std::string& text) {

@@ -29,11 +29,6 @@ std::optional<Project_Files> Project_Of(Context& ctx, const std::string& folder)
   return Set_Files(ctx.Product_Type, folder);
 }
 
-void Show_Failure(Context& ctx, const Check_Result& r) {
-  std::cerr << Check_Text(ctx.State().Catalog, r) << "\n";
-  ctx.Exit = 1;
-}
-
 // The fields the window shows when it opens on the project.
 ParGen_Fields Window_Fields(int type, const Project_Files& files) {
   ParGen_Fields f = Load_ParGen_File(type, files.ParGen);
@@ -45,7 +40,7 @@ ParGen_Fields Window_Fields(int type, const Project_Files& files) {
 bool Check_And_Save(Context& ctx, const Project_Files& files, const ParGen_Fields& f) {
   Check_Result r = Controllo_Dati(ctx.Product_Type, f, Read_Poll_Bytes(ctx.Product_Type, files));
   if (!r.Ok()) {
-    Show_Failure(ctx, r);
+    ctx.User_Error(r);
     return false;
   }
   Save_ParGen_File(ctx.Product_Type, f, files.ParGen);
@@ -118,7 +113,7 @@ void Register_Settings_Commands(CLI::App& app, Context& ctx) {
     ParGen_Fields f = Window_Fields(ctx.Product_Type, *files);
     Check_Result r = Controllo_Dati(ctx.Product_Type, f, Read_Poll_Bytes(ctx.Product_Type, *files));
     if (!r.Ok())
-      Show_Failure(ctx, r);
+      ctx.User_Error(r);
   });
 
   static std::vector<std::string> assignments;

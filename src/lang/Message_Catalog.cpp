@@ -86,6 +86,15 @@ void Message_Catalog::Load_Language_File(const std::filesystem::path& path) {
   Load_Language_Bytes(bytes);
 }
 
+std::string Check_Text(const Message_Catalog& catalog, const Check_Result& r) {
+  std::string text = catalog[r.Message];
+  if (size_t at = text.find("%d"); at != std::string::npos)
+    text.replace(at, 2, r.Extra);
+  else
+    text += r.Extra;
+  return r.Prefix + text;
+}
+
 bool Is_Valid_Language_Name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
          name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;

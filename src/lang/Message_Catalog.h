@@ -3,6 +3,7 @@
 // English texts, then overwritten entry by entry by the selected language
 // file.
 #include "lang/Default_Messages.h"
+#include "platform/Check_Result.h"
 
 #include <filesystem>
 #include <optional>
@@ -45,6 +46,10 @@ void Load_Language(Message_Catalog& catalog, const std::filesystem::path& langua
 // One line of a language file: the entry number and its text, or nothing when
 // the line is not an entry (see the file format rules in the .cpp).
 std::optional<std::pair<int, std::string>> Parse_Language_Line(std::string_view line);
+
+// A failed check as the windows and the CLI show it: the catalog text with
+// the appended text in place of a "%d" in it, or after it.
+std::string Check_Text(const Message_Catalog& catalog, const Check_Result& result);
 
 // Whether a name can be a language: a file name, not a path.
 bool Is_Valid_Language_Name(std::string_view name);

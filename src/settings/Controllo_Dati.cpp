@@ -323,13 +323,4 @@ Check_Result Controllo_Dati(int t, const ParGen_Fields& fields, const Poll_Bytes
   return c.R;
 }
 
-std::string Check_Text(const Message_Catalog& catalog, const Check_Result& r) {
-  std::string text = catalog[r.Message];
-  if (size_t at = text.find("%d"); at != std::string::npos)
-    text.replace(at, 2, r.Extra);
-  else
-    text += r.Extra;
-  return r.Prefix + text;
-}
-
 } // namespace weldar

@@ -37,8 +37,4 @@ Check_Result Controllo_Dati(int product_type, const ParGen_Fields& fields, const
 // Every character is 0-9, A-F or a-f; an empty text passes.
 bool check_Hex_Privacy_Pass(std::string_view text);
 
-// A failed check as the window shows it: the catalog text with the appended
-// text in place of a "%d" in it, or after it.
-std::string Check_Text(const Message_Catalog& catalog, const Check_Result& result);
-
 } // namespace weldar
