@@ -7,6 +7,7 @@
 #include "update/Boot_TCP.h"
 #include "update/Poll_Control.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -69,14 +70,15 @@ struct Poll_Args {
 class Poll_Session {
 public:
   Poll_Session(Context& ctx, const Poll_Args& a) : Ctx(ctx), Args(a), F(ctx.State().Catalog) {
-    F.E_IP_Address = a.Device;
     if (!a.Project.empty()) {
       Project_Files files = Set_Files(ctx.Product_Type, a.Project);
       for (const auto& problem : F.Form_Show({}, files.ModbusM_SetAccess))
         std::cerr << "weldar-cli: " << problem << "\n";
-      F.E_IP_Address = a.Device;
-      Described = Read_Count(files.ModbusM_SetAccess);
+      // Every poll of the table got its description.
+      Described = static_cast<size_t>(std::count_if(
+          F.Rows.begin(), F.Rows.end(), [](const auto& row) { return !row.Description.empty(); }));
     }
+    F.E_IP_Address = a.Device;
   }
 
   bool Open() {
@@ -116,16 +118,6 @@ public:
   size_t Described = 0;
 
 private:
-  static size_t Read_Count(const fs::path& file) {
-    std::error_code ec;
-    if (!fs::exists(file, ec))
-      return 0;
-    try {
-      return Read_Modbus_Polls(file).size();
-    } catch (const std::exception&) {
-      return 0;
-    }
-  }
   std::unique_ptr<Udp_Socket> Sock;
 };
 

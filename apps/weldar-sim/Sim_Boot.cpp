@@ -257,10 +257,7 @@ private:
       return List_Bank(name, Byte_Span(bytes), *layout).Checksums_Hold;
     if (bytes.size() != Block_Size)
       return true;
-    uint32_t stored = 0;
-    for (size_t k = 0; k < 4; ++k)
-      stored |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[Checksum_Offset + k])) << (8 * k);
-    return Block_Checksum(Byte_Span(bytes)) == stored;
+    return Block_Checksum(Byte_Span(bytes)) == Get_U32(Byte_Span(bytes), Checksum_Offset);
   }
 
   std::optional<std::string> Read_Memory(Processor cpu, uint32_t address, uint16_t length) const {

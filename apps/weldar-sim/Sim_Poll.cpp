@@ -4,11 +4,11 @@
 // 0xB5 and 0xB6 without a reply.
 #include "Sim_Poll.h"
 
-#include "app/Common_Routines.h"
 #include "platform/Xml_Doc.h"
 #include "update/Advance_Functions.h"
 #include "update/Poll_Control.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace weldar::sim {

@@ -7,15 +7,8 @@
 
 namespace weldar {
 
-namespace {
-
-// The header record in its image: bytes 0-711 stay in place, the reserved
-// bytes 712-839 and the checksum field 840-843 move to the end of the block.
-constexpr size_t Header_Front = 712;
-constexpr size_t Header_Tail_At = 1912;
+// The record's tail ends where the block checksum begins.
 static_assert(Header_Tail_At + (H::Size - Header_Front) == Checksum_Offset);
-
-} // namespace
 
 uint32_t Block_Checksum(std::span<const uint8_t> block) {
   size_t n = std::min(block.size(), Checksum_Offset);

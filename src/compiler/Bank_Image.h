@@ -23,6 +23,8 @@ uint32_t Block_Checksum(std::span<const uint8_t> block);
 
 // The header image: record bytes 0-711 at 0, zeros, bytes 712-839 at 1912,
 // the record's checksum field at 2040, the block checksum at 2044.
+inline constexpr size_t Header_Front = 712;    // record bytes that stay in place
+inline constexpr size_t Header_Tail_At = 1912; // where the rest of the record goes
 std::vector<uint8_t> Header_Image(const Record& header);
 // The record's bytes back from a header image.
 std::vector<uint8_t> Header_Record_Bytes(std::span<const uint8_t> image);

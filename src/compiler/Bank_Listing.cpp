@@ -70,8 +70,10 @@ void List_Block(std::ostringstream& out, Bank_Listing& listing, const Segment& s
   std::vector<uint8_t> rec;
   if (header) {
     rec = Header_Record_Bytes(block);
-    if (std::any_of(block.begin() + 712, block.begin() + 1912, [](uint8_t c) { return c != 0; }))
-      out << "  reserved bytes " << s.Offset + 712 << " to " << s.Offset + 1911 << " are not zero\n";
+    if (std::any_of(block.begin() + Header_Front, block.begin() + Header_Tail_At,
+                    [](uint8_t c) { return c != 0; }))
+      out << "  reserved bytes " << s.Offset + Header_Front << " to " << s.Offset + Header_Tail_At - 1
+          << " are not zero\n";
   } else {
     rec.assign(block.begin(), block.begin() + std::min<size_t>(Size_Of(s.Record), Block_Size));
   }

@@ -16,10 +16,6 @@ namespace weldar {
 
 namespace {
 
-bool In(int type, std::initializer_list<int> types) {
-  return std::find(types.begin(), types.end(), type) != types.end();
-}
-
 // Serialising steps: append to an image at its current length.
 void Add_Header(Compile_Job& j, Image_Index i) {
   j.Images[i].Append(Segment_Kind::Header_Image, Header_Image(j.H), Record_Kind::Header);
@@ -106,7 +102,7 @@ void Compile_Profibus_Slave(Compile_Job& j) { // 3
 
 void Compile_Modbus_Master(Compile_Job& j) { // 4, 18, 25, 30, 1018, 2004
   const int t = j.Type;
-  const bool snmp = In(t, {18, 30, 1018});
+  const bool snmp = Type_In(t, {18, 30, 1018});
   j.H.Reset();
   j.P.Reset();
   Reset_Modbus_Access(j);
@@ -328,7 +324,7 @@ using Compile_Driver = void (*)(Compile_Job&);
 Compile_Driver Driver_Of(int t) {
   if (t == 12 || t == 17)
     return Compile_Modbus_TCP_Slave;
-  if (In(t, {0, 15, 27, 34}))
+  if (Type_In(t, {0, 15, 27, 34}))
     return Compile_CAN;
   if (t == 1)
     return Compile_DeviceNet_Master;
@@ -336,15 +332,15 @@ Compile_Driver Driver_Of(int t) {
     return Compile_Header_Only;
   if (t == 3)
     return Compile_Profibus_Slave;
-  if (In(t, {4, 18, 25, 30, 1018, 2004}))
+  if (Type_In(t, {4, 18, 25, 30, 1018, 2004}))
     return Compile_Modbus_Master;
-  if (In(t, {5, 16, 26, 37}))
+  if (Type_In(t, {5, 16, 26, 37}))
     return Compile_Modbus_Slave;
-  if (In(t, {6, 14, 32}))
+  if (Type_In(t, {6, 14, 32}))
     return Compile_J1939;
   if (t == 7 || t == 28)
     return Compile_NMEA;
-  if (In(t, {8, 24, 33}))
+  if (Type_In(t, {8, 24, 33}))
     return Compile_CANopen;
   if (t == 9)
     return Compile_Serial;
@@ -389,13 +385,13 @@ std::span<const Bank_File_Entry> Bank_Files_Of(int t) {
     return numbered;
   if (t == 0 || t == 6)
     return numbered.first(3);
-  if (In(t, {14, 15, 24, 27, 29, 32, 33, 34}))
+  if (Type_In(t, {14, 15, 24, 27, 29, 32, 33, 34}))
     return numbered.first(2);
-  if (In(t, {1, 3, 5, 16, 19, 20, 22, 23, 25, 26, 30, 31, 37}))
+  if (Type_In(t, {1, 3, 5, 16, 19, 20, 22, 23, 25, 26, 30, 31, 37}))
     return Files_Bank;
   if (t == 2)
     return Files_Bank_2048;
-  if (In(t, {4, 18, 1018, 2004}))
+  if (Type_In(t, {4, 18, 1018, 2004}))
     return Files_4;
   if (t == 7 || t == 28)
     return Files_7;

@@ -8,9 +8,11 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <vector>
 
 namespace weldar {
@@ -63,6 +65,11 @@ private:
   bool Par_Gen_Loaded = false;
   pugi::xml_document Par_Gen_Doc;
 };
+
+// Whether the product type is one of `types`.
+inline bool Type_In(int type, std::initializer_list<int> types) {
+  return std::find(types.begin(), types.end(), type) != types.end();
+}
 
 // Whether a project file is there to be read (an unset path is not).
 bool Project_File_Exists(const std::filesystem::path& path);

@@ -16,10 +16,6 @@ namespace {
 
 using Ip4 = std::array<uint8_t, 4>;
 
-bool In(int type, std::initializer_list<int> types) {
-  return std::find(types.begin(), types.end(), type) != types.end();
-}
-
 // Bit rates of the drop-down lists, stored by their zero-based index. An
 // index outside the list or a text that is not a number gives `Other`; a
 // missing element the entry at `Missing`.
@@ -262,31 +258,31 @@ struct Fixed_Values {
 };
 
 std::optional<Fixed_Values> Fixed_Values_Of(int t) {
-  if (In(t, {0, 27}))
+  if (Type_In(t, {0, 27}))
     return Fixed_Values{2, 0, 0, 0, 5000, true, false};
-  if (In(t, {15, 34}))
+  if (Type_In(t, {15, 34}))
     return Fixed_Values{0, 0, 0, 0, 10000, true, false};
   if (t == 1)
     return Fixed_Values{0, 0, 0, 0, 5000, false, false};
   if (t == 2)
     return Fixed_Values{0xC0, 0, 0, 4, 5000, false, false};
-  if (In(t, {4, 25, 2004}))
+  if (Type_In(t, {4, 25, 2004}))
     return Fixed_Values{2, 0x10, 0, 0, 5000, true, true};
   if (t == 18)
     return Fixed_Values{0, 0, 0, 0, 10000, true, true};
-  if (In(t, {30, 1018}))
+  if (Type_In(t, {30, 1018}))
     return Fixed_Values{0, 0, 0, 0, 10000, false, false};
-  if (In(t, {5, 26}))
+  if (Type_In(t, {5, 26}))
     return Fixed_Values{2, 0x40, 0, 0, 5000, false, false};
-  if (In(t, {16, 37}))
+  if (Type_In(t, {16, 37}))
     return Fixed_Values{0, 0, 0, 0, 10000, false, false};
-  if (In(t, {6, 14}))
+  if (Type_In(t, {6, 14}))
     return Fixed_Values{2, 0, 0, 0x10, 5000, true, false};
   if (t == 32)
     return Fixed_Values{0, 0, 0, 0, 10000, true, false};
-  if (In(t, {7, 28}))
+  if (Type_In(t, {7, 28}))
     return Fixed_Values{2, 0, 0, 0x30, 5000, false, false};
-  if (In(t, {8, 24, 33}))
+  if (Type_In(t, {8, 24, 33}))
     return Fixed_Values{2, 0, 0, 2, 10000, true, false};
   if (t == 9)
     return Fixed_Values{2, 8, 0, 0, 10000, true, false};
@@ -325,7 +321,7 @@ void Apply_Fixed_Values(Compile_Job& job) {
     job.H.Set(H::Bank_Address_212, 0x65000);
     job.H.Set(H::Bank_Address_216, 0x66800);
     job.H.Set(H::Bank_Address_220, 0x64800);
-  } else if (In(t, {8, 33})) {
+  } else if (Type_In(t, {8, 33})) {
     job.H.Set(H::Bank_Address_560, 0x68800);
     job.P.Set(P::Bank_Address_1744, 0x8E000);
   } else if (t == 11 || t == 19) {
@@ -369,7 +365,7 @@ void First_Interface(Compile_Job& job, const Par_Gen_Reader& r) {
   if (t == 22 || t == 29)
     return Put_Interface(job.P, P::IP_Address, P::Subnet_Mask, P::Gateway, i);
   Put_Interface(job.H, H::IP_Address, H::Subnet_Mask, H::Gateway, i);
-  if (In(t, {0, 27, 15, 34, 4, 18, 25, 30, 1018, 2004, 6, 14, 32, 8, 24, 33, 9, 11, 19, 13, 35}))
+  if (Type_In(t, {0, 27, 15, 34, 4, 18, 25, 30, 1018, 2004, 6, 14, 32, 8, 24, 33, 9, 11, 19, 13, 35}))
     Put_Interface(job.P, P::IP_Address, P::Subnet_Mask, P::Gateway, i);
 }
 
@@ -378,11 +374,11 @@ void First_Interface(Compile_Job& job, const Par_Gen_Reader& r) {
 void Tunnel_Port(Compile_Job& job, const Par_Gen_Reader& r) {
   const int t = job.Type;
   uint16_t fallback = 0;
-  if (In(t, {4, 25, 2004}))
+  if (Type_In(t, {4, 25, 2004}))
     fallback = 10001;
-  else if (In(t, {0, 15, 27, 34}))
+  else if (Type_In(t, {0, 15, 27, 34}))
     fallback = 2000;
-  else if (In(t, {8, 24, 33}))
+  else if (Type_In(t, {8, 24, 33}))
     fallback = 10002;
   uint16_t port = 0;
   if (fallback != 0) {
@@ -399,15 +395,15 @@ void Station_Name(Compile_Job& job, const Par_Gen_Reader& r) {
   const int t = job.Type;
   const std::string name = r.Text("PROFINET_NAME_STA", "devicename1");
   std::vector<std::pair<Record*, const Field*>> to;
-  if (In(t, {0, 27, 4, 25, 2004, 6, 14, 8, 24, 9, 11, 13}))
+  if (Type_In(t, {0, 27, 4, 25, 2004, 6, 14, 8, 24, 9, 11, 13}))
     to = {{&job.H, &H::Station_Name}, {&job.P, &P::Station_Name}};
-  else if (In(t, {15, 34, 16, 37, 19, 32}))
+  else if (Type_In(t, {15, 34, 16, 37, 19, 32}))
     to = {{&job.H, &H::Station_Name_16}};
-  else if (In(t, {18, 30, 1018}))
+  else if (Type_In(t, {18, 30, 1018}))
     to = {{&job.H, &H::Station_Name_16}, {&job.P, &P::SNMP_Station_Name}};
   else if (t == 35)
     to = {{&job.P, &P::SNMP_Station_Name}};
-  else if (In(t, {1, 2, 5, 26, 7, 28, 20}))
+  else if (Type_In(t, {1, 2, 5, 26, 7, 28, 20}))
     to = {{&job.H, &H::Station_Name}};
   else if (t == 33)
     to = {{&job.H, &H::Text_80}, {&job.P, &P::Station_Name_16}};
@@ -480,7 +476,7 @@ void Profibus_Slave_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 
 // 4, 25, 2004: PROFINET / Modbus master; 18, 30, 1018 with an SNMP agent.
 void Modbus_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
-  const bool snmp = In(job.Type, {18, 30, 1018});
+  const bool snmp = Type_In(job.Type, {18, 30, 1018});
   if (snmp)
     Put_SNMP_Agent(job, r, true);
   // RS232 is "0".
@@ -550,7 +546,7 @@ void Modbus_Slave_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 
 // 6, 14, 32: J1939; 7, 28: NMEA 2000.
 void J1939_NMEA_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
-  const bool j1939 = In(job.Type, {6, 14, 32});
+  const bool j1939 = Type_In(job.Type, {6, 14, 32});
   const std::string prefix = j1939 ? "J1939_" : "NMEA2000_";
   job.H.Set(H::Input_Bytes, 0);
   job.H.Set(H::Output_Bytes, 0);
@@ -785,7 +781,7 @@ void Run_Param_Step(Compile_Job& job) {
 
   Apply_Fixed_Values(job);
   // These products always encode their SNMP objects table.
-  if (In(t, {30, 1018, 37}))
+  if (Type_In(t, {30, 1018, 37}))
     job.SNMP_Map = 1;
 
   pugi::xml_node root = job.Par_Gen();
@@ -799,7 +795,7 @@ void Run_Param_Step(Compile_Job& job) {
   Tunnel_Port(job, r);
   Station_Name(job, r);
 
-  if (In(t, {0, 27, 15, 34}))
+  if (Type_In(t, {0, 27, 15, 34}))
     CAN_Elements(job, r);
   else if (t == 1)
     DeviceNet_Master_Elements(job, r);
@@ -807,13 +803,13 @@ void Run_Param_Step(Compile_Job& job) {
     DeviceNet_Slave_Elements(job, r);
   else if (t == 3)
     Profibus_Slave_Elements(job, r);
-  else if (In(t, {4, 25, 2004, 18, 30, 1018}))
+  else if (Type_In(t, {4, 25, 2004, 18, 30, 1018}))
     Modbus_Master_Elements(job, r);
-  else if (In(t, {5, 26, 16, 37}))
+  else if (Type_In(t, {5, 26, 16, 37}))
     Modbus_Slave_Elements(job, r);
-  else if (In(t, {6, 14, 32, 7, 28}))
+  else if (Type_In(t, {6, 14, 32, 7, 28}))
     J1939_NMEA_Elements(job, r);
-  else if (In(t, {8, 24, 33}))
+  else if (Type_In(t, {8, 24, 33}))
     CANopen_Elements(job, r);
   else if (t == 9)
     Serial_Elements(job, r);

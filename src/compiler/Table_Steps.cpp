@@ -18,10 +18,6 @@ constexpr size_t DeviceNet_Slave_Area = 64 * 16 + 1024; // slave records, then 1
 constexpr size_t MBus_SNMP_Records = 2048;
 constexpr size_t MBus_SNMP_Record_Size = 48;
 
-bool Type_In(int type, std::initializer_list<int> types) {
-  return std::find(types.begin(), types.end(), type) != types.end();
-}
-
 bool Is_J1939(int type) { return Type_In(type, {6, 14, 32}); }
 
 } // namespace

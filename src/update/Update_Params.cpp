@@ -71,20 +71,22 @@ std::string Title_Of(int type) {
   return maker + " - " + std::string(Profile_Of(type).Sw_Code) + " Ethernet Update";
 }
 
+// The types that send a second firmware image ("_K64") and a bank for it;
+// their file names a second protection address too.
+const std::initializer_list<int> kSecondImageTypes = {0, 4, 6, 8, 9, 11, 12, 13, 17, 18, 35, 1018, 2004};
+const std::initializer_list<int> kSecondSideTypes = {0, 6, 8, 11, 15, 27, 28, 32, 33, 34};
+
 Update_Params Root(int type, const std::string& ip) {
   Update_Params p;
   p.Title = Title_Of(type);
   p.IP_Address_Dev = ip;
   p.Application_Port = In(type, {0, 4, 6, 11, 12, 13, 20, 25, 26, 27, 28, 29, 31, 2004}) ? "5000" : "10000";
   p.Address_Protection = In(type, {29, 31}) ? "0x07800" : "0x78000";
-  if (In(type, {0, 4, 6, 8, 9, 11, 12, 13, 17, 18, 35, 1018, 2004}))
+  if (In(type, kSecondImageTypes))
     p.Address_Protection_Sec = "0x07800";
   p.Protections = Protection_Codes(type);
   return p;
 }
-
-const std::initializer_list<int> kSecondImageTypes = {0, 4, 6, 8, 9, 11, 12, 13, 17, 18, 35, 1018, 2004};
-const std::initializer_list<int> kSecondSideTypes = {0, 6, 8, 11, 15, 27, 28, 32, 33, 34};
 
 } // namespace
 

@@ -39,6 +39,8 @@ TEST(Bank_Listing, Lists_Named_Fields_And_Checks_The_Checksum) {
   l = List(12, "bank.bin", header);
   EXPECT_FALSE(l.Checksums_Hold);
   EXPECT_TRUE(Has(l.Text, "does not hold")) << l.Text;
+  header[800] = 1; // in the gap between the record's two parts
+  EXPECT_TRUE(Has(List(12, "bank.bin", header).Text, "reserved bytes 712 to 1911 are not zero\n"));
 
   l = List(12, "bank1.bin", File_Bytes(banks, "bank1.bin"));
   EXPECT_TRUE(Has(l.Text, "parameter image of Param_Record")) << l.Text;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace weldar {
 
@@ -67,7 +68,7 @@ TEST(Start_Program, Waits_For_The_Program_Or_For_The_Bound_In_Virtual_Time) {
 }
 
 TEST(Start_Program, Arguments_Reach_The_Program_Untouched_By_Any_Shell) {
-  auto dir = std::filesystem::temp_directory_path() / "weldar_start_program";
+  auto dir = std::filesystem::temp_directory_path() / ("weldar_start_program_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   // Texts a shell would expand or split: here they are file names.

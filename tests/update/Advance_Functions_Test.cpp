@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace weldar {
 
@@ -132,7 +133,8 @@ TEST_F(Advance_Functions_Test, B5_And_B6_Check_Their_Numbers) {
 }
 
 TEST_F(Advance_Functions_Test, Showing_Takes_The_Address_And_The_Descriptions_Of_The_Project) {
-  auto dir = std::filesystem::temp_directory_path() / "weldar_advance_functions";
+  auto dir =
+      std::filesystem::temp_directory_path() / ("weldar_advance_functions_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   Write_File_Atomic(dir / "ParGen.xml",
                     "<ParGen><PROFINET_IP1>127</PROFINET_IP1><PROFINET_IP4>7</PROFINET_IP4>"

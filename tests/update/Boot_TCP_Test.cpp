@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <unistd.h>
 
 namespace weldar {
 
@@ -99,7 +100,7 @@ TEST(Boot_TCP, Connection_Check_In_Virtual_Time) {
 }
 
 TEST(Boot_TCP, Map_Type_From_The_Communication_File) {
-  auto dir = std::filesystem::temp_directory_path() / "weldar_boot_map_type";
+  auto dir = std::filesystem::temp_directory_path() / ("weldar_boot_map_type_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   auto pargen = dir / "ParGen.xml";
   std::filesystem::remove(pargen);
@@ -116,7 +117,7 @@ TEST(Boot_TCP, Map_Type_From_The_Communication_File) {
 }
 
 TEST(Boot_TCP, Prepare_Update_Writes_The_File_Or_Builds_The_Argument_List) {
-  auto dir = std::filesystem::temp_directory_path() / "weldar_boot_prepare";
+  auto dir = std::filesystem::temp_directory_path() / ("weldar_boot_prepare_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   App_Folders folders = App_Folders::Of(dir / "app");
   std::filesystem::create_directories(folders.App);

@@ -117,9 +117,7 @@ std::string Block_Image(unsigned seed) {
   std::vector<uint8_t> b(Block_Size);
   for (size_t i = 0; i < Checksum_Offset; ++i)
     b[i] = static_cast<uint8_t>((i * 131 + seed * 17) & 0xFF);
-  uint32_t sum = Block_Checksum(b);
-  for (size_t k = 0; k < 4; ++k)
-    b[Checksum_Offset + k] = static_cast<uint8_t>(sum >> (8 * k));
+  Put_U32(b, Checksum_Offset, Block_Checksum(b));
   return std::string(b.begin(), b.end());
 }
 

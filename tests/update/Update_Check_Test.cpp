@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace weldar {
 
@@ -70,7 +71,7 @@ TEST(Update_Check, Asks_The_Version_Query_Page_With_The_Configurator_Code) {
 }
 
 TEST(Update_Check, The_Server_Is_A_Setting_Beside_The_Settings_File) {
-  auto dir = std::filesystem::temp_directory_path() / "weldar_update_server";
+  auto dir = std::filesystem::temp_directory_path() / ("weldar_update_server_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   Update_Server d = Read_Update_Server(dir);

@@ -222,6 +222,25 @@ TEST(Update_E2E, Poll_Control_Of_The_Simulated_Converter) {
   Run_Result errors = cli({"read-errors", "--count", "3"});
   EXPECT_EQ(errors.Exit, 0) << errors.Err;
   EXPECT_EQ(errors.Out.substr(0, 4), "1\t0\n") << errors.Out;
+
+  // A Modbus master project names the rows: as many as its table has polls.
+  const fs::path project = root / "Master";
+  fs::create_directories(project);
+  Write_File_Atomic(
+      project / "ModbusM_SetAccess.xml",
+      "<T><Modbus_Read><row Slave_ID=\"1\" Type=\"3\" Address=\"100\" NPoint=\"2\" Mnemonic=\"T1\"/>"
+      "<row Slave_ID=\"2\" Type=\"3\" Address=\"7\" NPoint=\"1\" Mnemonic=\"T2\"/></Modbus_Read>"
+      "<Modbus_Write><row Slave_ID=\"4\" Type=\"5\" Address=\"9\" NPoint=\"1\" Mnemonic=\"V\"/>"
+      "</Modbus_Write></T>");
+  Run_Result described =
+      Run_Program(Bin("weldar-cli"),
+                  {"--app-folder", root.string(), "--product-type", "4", "poll", "read-status", "--device",
+                   "127.0.5.5", "--bind", "127.0.5.6", "--timeout", "2000", "--project", project.string()});
+  EXPECT_EQ(described.Exit, 0) << described.Err;
+  EXPECT_EQ(described.Out,
+            "1\tEnable\tRead; Slave ID = 1; Type = 3; Address = 100; NPoint = 2; Mnemonic = T1; \n"
+            "2\tEnable\tRead; Slave ID = 2; Type = 3; Address = 7; NPoint = 1; Mnemonic = T2; \n"
+            "3\tDisable\tWrite; Slave ID = 4; Type = 5; Address = 9; NPoint = 1; Mnemonic = V; \n");
   Run_Result silent =
       Run_Program(Bin("weldar-cli"), {"--app-folder", root.string(), "poll", "read-status", "--device",
                                       "127.0.5.97", "--bind", "127.0.5.6", "--timeout", "100"});

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace weldar {
 
@@ -261,7 +262,8 @@ TEST(Update_Params, Protection_Codes_Are_Short_Hex_Texts_For_Every_Type) {
 }
 
 TEST(Update_Params, Survives_Writing_And_Reading_Back) {
-  auto dir = std::filesystem::temp_directory_path() / "weldar_update_params_rt";
+  auto dir =
+      std::filesystem::temp_directory_path() / ("weldar_update_params_rt_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   for (int type : {12, 10, 29, 0}) {
     Update_Params p = Build_Update_Params(type, "127.0.0.2", Update_Choice{}, kFolders, 0);

@@ -96,7 +96,6 @@ TFAdvanceFunctions::TFAdvanceFunctions(App_State& state, Dialogs& dialogs, QWidg
 
 void TFAdvanceFunctions::Build_Controls() {
   const int type = State.Product_Type;
-  Set_Client_Size(635, 465);
   Title = Make_Title_Panel(this, 635, QString::fromUtf8(Profile_Of(type).Sw_Code.data()),
                            type == 2004 ? 18 : 24, false);
   L_IP_Address = new QLabel(this);
