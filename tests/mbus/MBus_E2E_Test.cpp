@@ -1,6 +1,7 @@
 // weldar-cli against the converter simulator, over loopback UDP in real time.
-// The simulator serves on a loopback address of its own, so these tests can
-// run beside others that start it on 127.0.0.2.
+// The simulator serves on a loopback address of this run's own, so these tests
+// can run beside others that start it on 127.0.0.2, and beside this same test
+// run at the same time from another checkout.
 #include "platform/Atomic_File.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,10 @@ using namespace std::chrono_literals;
 
 const fs::path Bin = WELDAR_BIN_DIR;
 const fs::path Frames = fs::path(WELDAR_SHARED_DIR) / "mbus-frames";
-constexpr const char* Device = "127.0.7.2";
+// 127.7.x.y from the process id: the simulator binds with address reuse, so
+// two runs on one address would answer each other's scans.
+const std::string Device =
+    "127.7." + std::to_string(::getpid() / 254 % 254 + 1) + "." + std::to_string(::getpid() % 254 + 1);
 
 struct Run_Result {
   int Exit = -1;
