@@ -5,11 +5,11 @@
 
 #include "mbus/MBus_Frames.h"
 #include "mbus/MBus_Meter_Sim.h"
+#include "platform/Hex_Text.h"
 #include "platform/Weldar_Error.h"
 #include "platform/Xml_Doc.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace weldar::sim {
 
@@ -107,10 +107,8 @@ std::unique_ptr<Sim_Service> Make_Analyzer_Service(const Sim_Config& config) {
   for (Sim_Meter& m : meters) {
     m.Silent = std::count(Options.Silent.begin(), Options.Silent.end(), m.Primary) > 0;
     m.Bad_Checksum = std::count(Options.Bad_Checksum.begin(), Options.Bad_Checksum.end(), m.Primary) > 0;
-    char id[16];
-    std::snprintf(id, sizeof id, "%08X", m.Ident());
     Log(config, "analyzer",
-        "meter at " + std::to_string(m.Primary) + ", secondary address " + id + ", " +
+        "meter at " + std::to_string(m.Primary) + ", secondary address " + Hex_Upper(m.Ident(), 8) + ", " +
             std::to_string(m.Telegrams.size()) + " telegram(s)" + (m.Silent ? ", silent" : "") +
             (m.Bad_Checksum ? ", bad checksum" : ""));
   }
