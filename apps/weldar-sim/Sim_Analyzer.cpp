@@ -27,11 +27,8 @@ Analyzer_Options Options;
 std::string Describe(std::string_view d) {
   if (d == Enable_Analyzer_Command || d == Disable_Analyzer_Command)
     return std::string(d);
-  if (d.rfind(Set_Line_Prefix, 0) == 0 && d.size() == Set_Line_Prefix.size() + 6) {
-    std::span<const uint8_t> b = As_Bytes(d.substr(Set_Line_Prefix.size()));
-    uint32_t baud = static_cast<uint32_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
-    return "line " + std::to_string(baud) + " baud, parity byte " + std::to_string(b[5]);
-  }
+  if (std::optional<Line_Setting> line = Parse_Set_Line_Command(d))
+    return "line " + std::to_string(line->Baud) + " baud, parity byte " + std::to_string(line->Parity_Byte);
   std::string hex = Hex_Text(As_Bytes(d.substr(0, 24)));
   return hex + (d.size() > 24 ? "... (" + std::to_string(d.size()) + " bytes)" : "");
 }
