@@ -5,6 +5,7 @@
 #include "platform/Xml_Doc.h"
 
 #include <limits>
+#include <optional>
 
 namespace weldar {
 
@@ -193,29 +194,27 @@ namespace {
 
 constexpr int SNMP_Product_Type = 21;
 
+// An attribute read as a decimal number of the field's range; none when it
+// is missing or its text is not such a number.
+template <class T>
+std::optional<T> Number_Attr(pugi::xml_node n, const char* name) {
+  std::optional<long long> v = Parse_Decimal(n.attribute(name).value());
+  if (!v || *v < std::numeric_limits<T>::min() || *v > std::numeric_limits<T>::max())
+    return std::nullopt;
+  return static_cast<T>(*v);
+}
+
 // Attribute readers: a missing attribute, or one whose text is not a number
 // of the field's range, takes the default.
 int32_t Int_Attr(pugi::xml_node n, const char* name, int32_t fallback) {
-  pugi::xml_attribute a = n.attribute(name);
-  if (!a)
-    return fallback;
-  auto v = Parse_Decimal(a.value());
-  if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max())
-    return fallback;
-  return static_cast<int32_t>(*v);
+  return Number_Attr<int32_t>(n, name).value_or(fallback);
 }
 // Byte fields keep the low byte of the number, as a byte does.
 uint8_t Byte_Attr(pugi::xml_node n, const char* name, uint8_t fallback) {
   return static_cast<uint8_t>(Int_Attr(n, name, fallback));
 }
 uint32_t Unsigned_Attr(pugi::xml_node n, const char* name, uint32_t fallback) {
-  pugi::xml_attribute a = n.attribute(name);
-  if (!a)
-    return fallback;
-  auto v = Parse_Decimal(a.value());
-  if (!v || *v < 0 || *v > std::numeric_limits<uint32_t>::max())
-    return fallback;
-  return static_cast<uint32_t>(*v);
+  return Number_Attr<uint32_t>(n, name).value_or(fallback);
 }
 std::string Text_Attr(pugi::xml_node n, const char* name) { return n.attribute(name).value(); }
 // "1" reads true, anything else false; missing false.
@@ -313,11 +312,8 @@ TNodo Read_Nodo(pugi::xml_node e, bool snmp) {
   n.Enable = Not_Zero_Attr(e, "Enable_Node", true);
   n.Node_ID_Type = Byte_Attr(e, "Node_ID_Type", 0);
   // Older files hold one address, ID, meant by the node's address type.
-  pugi::xml_attribute id = e.attribute("ID");
-  auto old_id = id ? Parse_Decimal(id.value()) : std::nullopt;
-  if (old_id && *old_id >= std::numeric_limits<int32_t>::min() &&
-      *old_id <= std::numeric_limits<int32_t>::max()) {
-    (n.Node_ID_Type == 1 ? n.Node_ID_Secondary : n.Node_ID_Primary) = static_cast<int32_t>(*old_id);
+  if (std::optional<int32_t> old_id = Number_Attr<int32_t>(e, "ID")) {
+    (n.Node_ID_Type == 1 ? n.Node_ID_Secondary : n.Node_ID_Primary) = *old_id;
     (n.Node_ID_Type == 1 ? n.Node_ID_Primary : n.Node_ID_Secondary) = 1;
   } else {
     n.Node_ID_Primary = Int_Attr(e, "ID_Primary", 1);
