@@ -5,11 +5,11 @@
 
 #include "mbus/MBus_Frames.h"
 #include "mbus/MBus_Meter_Sim.h"
+#include "platform/Hex_Text.h"
 #include "platform/Weldar_Error.h"
 #include "platform/Xml_Doc.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace weldar::sim {
 
@@ -27,11 +27,8 @@ Analyzer_Options Options;
 std::string Describe(std::string_view d) {
   if (d == Enable_Analyzer_Command || d == Disable_Analyzer_Command)
     return std::string(d);
-  if (d.rfind(Set_Line_Prefix, 0) == 0 && d.size() == Set_Line_Prefix.size() + 6) {
-    std::span<const uint8_t> b = As_Bytes(d.substr(Set_Line_Prefix.size()));
-    uint32_t baud = static_cast<uint32_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
-    return "line " + std::to_string(baud) + " baud, parity byte " + std::to_string(b[5]);
-  }
+  if (std::optional<Line_Setting> line = Parse_Set_Line_Command(d))
+    return "line " + std::to_string(line->Baud) + " baud, parity byte " + std::to_string(line->Parity_Byte);
   std::string hex = Hex_Text(As_Bytes(d.substr(0, 24)));
   return hex + (d.size() > 24 ? "... (" + std::to_string(d.size()) + " bytes)" : "");
 }
@@ -107,10 +104,8 @@ std::unique_ptr<Sim_Service> Make_Analyzer_Service(const Sim_Config& config) {
   for (Sim_Meter& m : meters) {
     m.Silent = std::count(Options.Silent.begin(), Options.Silent.end(), m.Primary) > 0;
     m.Bad_Checksum = std::count(Options.Bad_Checksum.begin(), Options.Bad_Checksum.end(), m.Primary) > 0;
-    char id[16];
-    std::snprintf(id, sizeof id, "%08X", m.Ident());
     Log(config, "analyzer",
-        "meter at " + std::to_string(m.Primary) + ", secondary address " + id + ", " +
+        "meter at " + std::to_string(m.Primary) + ", secondary address " + Hex_Upper(m.Ident(), 8) + ", " +
             std::to_string(m.Telegrams.size()) + " telegram(s)" + (m.Silent ? ", silent" : "") +
             (m.Bad_Checksum ? ", bad checksum" : ""));
   }

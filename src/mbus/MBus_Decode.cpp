@@ -13,6 +13,9 @@ namespace weldar {
 
 namespace {
 
+// The hexadecimal texts of the header and of each record are written in place
+// from this table, not through Hex_Upper or Hex_Text: a call per record costs
+// the decoder a few percent of its rate.
 constexpr char Hex_Digits[] = "0123456789ABCDEF";
 
 void Append_Dollar_Hex(std::string& s, uint8_t b, bool blank) {

@@ -13,6 +13,14 @@ std::string Set_Line_Command(uint32_t baud, int parity) {
   return s;
 }
 
+std::optional<Line_Setting> Parse_Set_Line_Command(std::string_view d) {
+  const size_t n = Set_Line_Prefix.size();
+  if (d.size() != n + 6 || !d.starts_with(Set_Line_Prefix) || d[n + 4] != ',')
+    return std::nullopt;
+  std::span<const uint8_t> b = As_Bytes(d.substr(n));
+  return Line_Setting{static_cast<uint32_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3], b[5]};
+}
+
 uint8_t Frame_Checksum(std::span<const uint8_t> bytes) {
   uint8_t sum = 0;
   for (uint8_t b : bytes)

@@ -30,6 +30,13 @@ inline constexpr std::string_view No_Slave_Answer = "NO_SLAVE\n\r";
 // parity byte of the converter: parity 0 none sends 0, 1 even sends 2, 2 odd sends 1.
 std::string Set_Line_Command(uint32_t baud, int parity);
 
+struct Line_Setting {
+  uint32_t Baud = 0;
+  uint8_t Parity_Byte = 0;
+};
+// What a set-line command asks for; none when the datagram is not one.
+std::optional<Line_Setting> Parse_Set_Line_Command(std::string_view datagram);
+
 // The 8-bit sum of the bytes.
 uint8_t Frame_Checksum(std::span<const uint8_t> bytes);
 

@@ -1,6 +1,6 @@
 #include "mbus/MBus_Json.h"
 
-#include "mbus/MBus_Frames.h"
+#include "platform/Hex_Text.h"
 
 #include <charconv>
 #include <cmath>
@@ -83,7 +83,7 @@ std::string Slave_Json(const TSlave_MBus& slave) {
     s += '{';
     Field(s, "dif", Json_String(Plain_Hex(v.DIF)), true);
     Field(s, "difes", Json_String(Plain_Hex(v.DIFE)));
-    Field(s, "vif", Json_String(Hex_Text(std::span<const uint8_t>(&v.VIF, 1))));
+    Field(s, "vif", Json_String(Hex_Upper(v.VIF, 2)));
     Field(s, "vifes", Json_String(Plain_Hex(v.VIFE)));
     Field(s, "vif_ascii", Json_String(v.VIF_ASCII));
     Field(s, "data", Json_String(v.totdati));

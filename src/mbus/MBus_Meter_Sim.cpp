@@ -149,11 +149,9 @@ std::optional<std::string> MBus_Analyzer_Sim::On_Datagram(std::string_view d) {
   }
   if (!Enabled)
     return std::nullopt;
-  if (d.size() == Set_Line_Prefix.size() + 6 && d.substr(0, Set_Line_Prefix.size()) == Set_Line_Prefix &&
-      d[Set_Line_Prefix.size() + 4] == ',') {
-    std::span<const uint8_t> b = As_Bytes(d.substr(Set_Line_Prefix.size()));
-    Baud = static_cast<uint32_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
-    Parity_Byte = b[5];
+  if (std::optional<Line_Setting> line = Parse_Set_Line_Command(d)) {
+    Baud = line->Baud;
+    Parity_Byte = line->Parity_Byte;
     return std::string(Set_Line_Answer);
   }
   if (!d.empty() && (d[0] == 0x10 || d[0] == 0x68))

@@ -5,6 +5,7 @@
 #include "platform/Xml_Doc.h"
 
 #include <limits>
+#include <optional>
 
 namespace weldar {
 
@@ -193,29 +194,27 @@ namespace {
 
 constexpr int SNMP_Product_Type = 21;
 
+// An attribute read as a decimal number of the field's range; none when it
+// is missing or its text is not such a number.
+template <class T>
+std::optional<T> Number_Attr(pugi::xml_node n, const char* name) {
+  std::optional<long long> v = Parse_Decimal(n.attribute(name).value());
+  if (!v || *v < std::numeric_limits<T>::min() || *v > std::numeric_limits<T>::max())
+    return std::nullopt;
+  return static_cast<T>(*v);
+}
+
 // Attribute readers: a missing attribute, or one whose text is not a number
 // of the field's range, takes the default.
 int32_t Int_Attr(pugi::xml_node n, const char* name, int32_t fallback) {
-  pugi::xml_attribute a = n.attribute(name);
-  if (!a)
-    return fallback;
-  auto v = Parse_Decimal(a.value());
-  if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max())
-    return fallback;
-  return static_cast<int32_t>(*v);
+  return Number_Attr<int32_t>(n, name).value_or(fallback);
 }
 // Byte fields keep the low byte of the number, as a byte does.
 uint8_t Byte_Attr(pugi::xml_node n, const char* name, uint8_t fallback) {
   return static_cast<uint8_t>(Int_Attr(n, name, fallback));
 }
 uint32_t Unsigned_Attr(pugi::xml_node n, const char* name, uint32_t fallback) {
-  pugi::xml_attribute a = n.attribute(name);
-  if (!a)
-    return fallback;
-  auto v = Parse_Decimal(a.value());
-  if (!v || *v < 0 || *v > std::numeric_limits<uint32_t>::max())
-    return fallback;
-  return static_cast<uint32_t>(*v);
+  return Number_Attr<uint32_t>(n, name).value_or(fallback);
 }
 std::string Text_Attr(pugi::xml_node n, const char* name) { return n.attribute(name).value(); }
 // "1" reads true, anything else false; missing false.
@@ -235,49 +234,49 @@ void Put(pugi::xml_node n, const char* name, long long v) { Put(n, name, std::to
 void Put_Flag(pugi::xml_node n, const char* name, bool v) { Put(n, name, v ? "1" : "0"); }
 
 // The seven SNMP trap attributes of an object, with the prefix of their
-// names ("NS_", "IN_", "Var_").
+// names ("NS_", "IN_", "Var_"), as members of its record.
+template <class T>
 struct Trap_Fields {
-  std::string* Comm_Name;
-  bool* On_Change;
-  bool* On_Timer;
-  int32_t* Timer;
-  std::string* Desc;
-  std::string* IP_Add;
-  std::string* Mnemonic;
+  std::string T::*Comm_Name;
+  bool T::*On_Change;
+  bool T::*On_Timer;
+  int32_t T::*Timer;
+  std::string T::*Desc;
+  std::string T::*IP_Add;
+  std::string T::*Mnemonic;
 };
 
-void Read_Trap(pugi::xml_node n, const std::string& prefix, Trap_Fields f) {
-  *f.Comm_Name = Text_Attr(n, (prefix + "Community_Name").c_str());
-  *f.On_Change = Not_Zero_Attr(n, (prefix + "OnChange").c_str(), false);
-  *f.On_Timer = Not_Zero_Attr(n, (prefix + "OnTimer").c_str(), false);
-  *f.Timer = Int_Attr(n, (prefix + "Timer").c_str(), 0);
-  *f.Desc = Text_Attr(n, (prefix + "Desc").c_str());
-  *f.IP_Add = Text_Attr(n, (prefix + "IP_Add").c_str());
-  *f.Mnemonic = Text_Attr(n, (prefix + "Mnemonic").c_str());
+template <class T>
+void Read_Trap(pugi::xml_node n, const std::string& prefix, T& o, const Trap_Fields<T>& f) {
+  o.*f.Comm_Name = Text_Attr(n, (prefix + "Community_Name").c_str());
+  o.*f.On_Change = Not_Zero_Attr(n, (prefix + "OnChange").c_str(), false);
+  o.*f.On_Timer = Not_Zero_Attr(n, (prefix + "OnTimer").c_str(), false);
+  o.*f.Timer = Int_Attr(n, (prefix + "Timer").c_str(), 0);
+  o.*f.Desc = Text_Attr(n, (prefix + "Desc").c_str());
+  o.*f.IP_Add = Text_Attr(n, (prefix + "IP_Add").c_str());
+  o.*f.Mnemonic = Text_Attr(n, (prefix + "Mnemonic").c_str());
 }
 
-void Write_Trap(pugi::xml_node n, const std::string& prefix, Trap_Fields f) {
-  Put(n, (prefix + "Community_Name").c_str(), *f.Comm_Name);
-  Put_Flag(n, (prefix + "OnChange").c_str(), *f.On_Change);
-  Put_Flag(n, (prefix + "OnTimer").c_str(), *f.On_Timer);
-  Put(n, (prefix + "Timer").c_str(), *f.Timer);
-  Put(n, (prefix + "Desc").c_str(), *f.Desc);
-  Put(n, (prefix + "IP_Add").c_str(), *f.IP_Add);
-  Put(n, (prefix + "Mnemonic").c_str(), *f.Mnemonic);
+template <class T>
+void Write_Trap(pugi::xml_node n, const std::string& prefix, const T& o, const Trap_Fields<T>& f) {
+  Put(n, (prefix + "Community_Name").c_str(), o.*f.Comm_Name);
+  Put_Flag(n, (prefix + "OnChange").c_str(), o.*f.On_Change);
+  Put_Flag(n, (prefix + "OnTimer").c_str(), o.*f.On_Timer);
+  Put(n, (prefix + "Timer").c_str(), o.*f.Timer);
+  Put(n, (prefix + "Desc").c_str(), o.*f.Desc);
+  Put(n, (prefix + "IP_Add").c_str(), o.*f.IP_Add);
+  Put(n, (prefix + "Mnemonic").c_str(), o.*f.Mnemonic);
 }
 
-Trap_Fields NS_Fields(TNodo& n) {
-  return {&n.NS_CommName, &n.NS_OnChange, &n.NS_OnTimer, &n.NS_Timer,
-          &n.NS_Desc,     &n.NS_IP_Add,   &n.NS_Mnemonic};
-}
-Trap_Fields IN_Fields(TNodo& n) {
-  return {&n.IN_CommName, &n.IN_OnChange, &n.IN_OnTimer, &n.IN_Timer,
-          &n.IN_Desc,     &n.IN_IP_Add,   &n.IN_Mnemonic};
-}
-Trap_Fields Var_Fields(TVariabile& v) {
-  return {&v.Var_CommName, &v.Var_OnChange, &v.Var_OnTimer, &v.Var_Timer,
-          &v.Var_Desc,     &v.Var_IP_Add,   &v.Var_Mnemonic};
-}
+constexpr Trap_Fields<TNodo> NS_Fields{&TNodo::NS_CommName, &TNodo::NS_OnChange, &TNodo::NS_OnTimer,
+                                       &TNodo::NS_Timer,    &TNodo::NS_Desc,     &TNodo::NS_IP_Add,
+                                       &TNodo::NS_Mnemonic};
+constexpr Trap_Fields<TNodo> IN_Fields{&TNodo::IN_CommName, &TNodo::IN_OnChange, &TNodo::IN_OnTimer,
+                                       &TNodo::IN_Timer,    &TNodo::IN_Desc,     &TNodo::IN_IP_Add,
+                                       &TNodo::IN_Mnemonic};
+constexpr Trap_Fields<TVariabile> Var_Fields{
+    &TVariabile::Var_CommName, &TVariabile::Var_OnChange, &TVariabile::Var_OnTimer, &TVariabile::Var_Timer,
+    &TVariabile::Var_Desc,     &TVariabile::Var_IP_Add,   &TVariabile::Var_Mnemonic};
 
 TVariabile Read_Variabile(pugi::xml_node e, bool snmp) {
   TVariabile v;
@@ -303,7 +302,7 @@ TVariabile Read_Variabile(pugi::xml_node e, bool snmp) {
   v.Post_Operation = Byte_Attr(e, "Post_Operation", 0);
   if (snmp) {
     v.Conv_Float = One_Attr(e, "Conv_Float");
-    Read_Trap(e, "Var_", Var_Fields(v));
+    Read_Trap(e, "Var_", v, Var_Fields);
   }
   return v;
 }
@@ -313,11 +312,8 @@ TNodo Read_Nodo(pugi::xml_node e, bool snmp) {
   n.Enable = Not_Zero_Attr(e, "Enable_Node", true);
   n.Node_ID_Type = Byte_Attr(e, "Node_ID_Type", 0);
   // Older files hold one address, ID, meant by the node's address type.
-  pugi::xml_attribute id = e.attribute("ID");
-  auto old_id = id ? Parse_Decimal(id.value()) : std::nullopt;
-  if (old_id && *old_id >= std::numeric_limits<int32_t>::min() &&
-      *old_id <= std::numeric_limits<int32_t>::max()) {
-    (n.Node_ID_Type == 1 ? n.Node_ID_Secondary : n.Node_ID_Primary) = static_cast<int32_t>(*old_id);
+  if (std::optional<int32_t> old_id = Number_Attr<int32_t>(e, "ID")) {
+    (n.Node_ID_Type == 1 ? n.Node_ID_Secondary : n.Node_ID_Primary) = *old_id;
     (n.Node_ID_Type == 1 ? n.Node_ID_Primary : n.Node_ID_Secondary) = 1;
   } else {
     n.Node_ID_Primary = Int_Attr(e, "ID_Primary", 1);
@@ -333,8 +329,8 @@ TNodo Read_Nodo(pugi::xml_node e, bool snmp) {
   n.Var_List_Type = Byte_Attr(e, "Var_List_Type", 0);
   n.Cut_After = Byte_Attr(e, "Cut_After", 0);
   if (snmp) {
-    Read_Trap(e, "NS_", NS_Fields(n));
-    Read_Trap(e, "IN_", IN_Fields(n));
+    Read_Trap(e, "NS_", n, NS_Fields);
+    Read_Trap(e, "IN_", n, IN_Fields);
   }
   for (pugi::xml_node v : e.children("Variabile"))
     n.Var_List.push_back(Read_Variabile(v, snmp));
@@ -360,7 +356,7 @@ void Save_MBus_Network(const std::filesystem::path& file, const std::vector<TNod
   pugi::xml_document doc;
   pugi::xml_node root = doc.append_child("M-Bus_Network");
   Add_Version_Comment(doc, MBus_File_Version);
-  for (TNodo n : nodes) {
+  for (const TNodo& n : nodes) {
     pugi::xml_node e = root.append_child("Nodo");
     Put_Flag(e, "Enable_Node", n.Enable);
     Put(e, "ID_Primary", n.Node_ID_Primary);
@@ -376,10 +372,10 @@ void Save_MBus_Network(const std::filesystem::path& file, const std::vector<TNod
     Put(e, "Var_List_Type", n.Var_List_Type);
     Put(e, "Cut_After", n.Cut_After);
     if (snmp) {
-      Write_Trap(e, "NS_", NS_Fields(n));
-      Write_Trap(e, "IN_", IN_Fields(n));
+      Write_Trap(e, "NS_", n, NS_Fields);
+      Write_Trap(e, "IN_", n, IN_Fields);
     }
-    for (TVariabile v : n.Var_List) {
+    for (const TVariabile& v : n.Var_List) {
       pugi::xml_node x = e.append_child("Variabile");
       Put_Flag(x, "Enable", v.Enable);
       Put(x, "Desc", v.Description);
@@ -401,7 +397,7 @@ void Save_MBus_Network(const std::filesystem::path& file, const std::vector<TNod
       Put(x, "Post_Operation", v.Post_Operation);
       if (snmp) {
         Put_Flag(x, "Conv_Float", v.Conv_Float);
-        Write_Trap(x, "Var_", Var_Fields(v));
+        Write_Trap(x, "Var_", v, Var_Fields);
       }
     }
   }

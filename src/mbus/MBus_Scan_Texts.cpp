@@ -1,6 +1,6 @@
 #include "mbus/MBus_Scan_Texts.h"
 
-#include <cstdio>
+#include "platform/Hex_Text.h"
 
 namespace weldar {
 
@@ -13,11 +13,8 @@ std::optional<std::string> Scan_Progress_Line(int kind, uint32_t value, int foun
     return catalog[1228];
   if (kind != 2)
     return std::nullopt;
-  if (secondary) {
-    char id[16];
-    std::snprintf(id, sizeof id, "%08X", value);
-    return std::string("ID = ") + id;
-  }
+  if (secondary)
+    return "ID = " + Hex_Upper(value, 8);
   return "ID = " + std::to_string(value) + "\t" + (found ? "" : std::string(Not_Found_Mark));
 }
 
@@ -38,8 +35,6 @@ std::string Record_Tree_Text(const TVariable_MBus& r) {
 }
 
 std::vector<std::string> Record_Detail_Lines(const TVariable_MBus& r) {
-  char vif[8];
-  std::snprintf(vif, sizeof vif, "%02X", r.VIF);
   return {"Storage Number = " + std::to_string(r.storage_number),
           "Tariff = " + std::to_string(r.tarif),
           "Unit = " + std::to_string(r.device),
@@ -48,7 +43,7 @@ std::vector<std::string> Record_Detail_Lines(const TVariable_MBus& r) {
           "Type = " + r.Desc_Type_Data,
           "Value = " + r.ValueStr,
           "DIF = " + r.DIF,
-          "VIF = $" + std::string(vif),
+          "VIF = $" + Hex_Upper(r.VIF, 2),
           "DIFE = " + r.DIFE,
           "VIFE = " + r.VIFE,
           "DATA = $" + r.totdati};

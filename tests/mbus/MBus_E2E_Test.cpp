@@ -1,6 +1,8 @@
 // weldar-cli against the converter simulator, over loopback UDP in real time.
-// The simulator serves on a loopback address of its own, so these tests can
-// run beside others that start it on 127.0.0.2.
+// The simulator serves on a loopback address of this run's own, so these tests
+// can run beside others that start it on 127.0.0.2, and beside this same test
+// run at the same time from another checkout.
+#include "platform/Ansi_Text.h"
 #include "platform/Atomic_File.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,10 @@ using namespace std::chrono_literals;
 
 const fs::path Bin = WELDAR_BIN_DIR;
 const fs::path Frames = fs::path(WELDAR_SHARED_DIR) / "mbus-frames";
-constexpr const char* Device = "127.0.7.2";
+// 127.7.x.y from the process id: the simulator binds with address reuse, so
+// two runs on one address would answer each other's scans.
+const std::string Device =
+    "127.7." + std::to_string(::getpid() / 254 % 254 + 1) + "." + std::to_string(::getpid() % 254 + 1);
 
 struct Run_Result {
   int Exit = -1;
@@ -84,19 +89,6 @@ private:
   pid_t Pid = -1;
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  size_t p = 0;
-  while (p < text.size()) {
-    size_t e = text.find('\n', p);
-    out.push_back(text.substr(p, e - p));
-    if (e == std::string::npos)
-      break;
-    p = e + 1;
-  }
-  return out;
-}
-
 TEST(MBus_E2E, Primary_Scan_Of_A_Few_Addresses_Against_The_Simulator) {
   Simulator sim({"--meter", "1=" + (Frames / "elv_temp_humid.hex").string(), "--meter",
                  "2=" + (Frames / "frame2.hex").string(), "--meter", "3=" + (Frames / "tecson.hex").string(),
@@ -105,7 +97,7 @@ TEST(MBus_E2E, Primary_Scan_Of_A_Few_Addresses_Against_The_Simulator) {
   Run_Result r =
       Run_Cli({"mbus-scan", "--device", Device, "--primary", "--from", "1", "--to", "3", "--json"});
   ASSERT_EQ(r.Exit, 0) << r.Err;
-  std::vector<std::string> lines = Lines(r.Out);
+  std::vector<std::string> lines = Split_Lines(r.Out);
   ASSERT_EQ(lines.size(), 5u) << r.Out;
   EXPECT_EQ(lines[0], "ID = 1\t");
   EXPECT_EQ(lines[1], "ID = 2\t");
@@ -133,7 +125,7 @@ TEST(MBus_E2E, Decode_Prints_One_Object_Per_Telegram_And_Fails_On_A_Bad_One) {
   Write_File_Atomic(dir / "two.hex", two);
   Run_Result ok = Run_Cli({"mbus-decode", "--file", (dir / "two.hex").string()});
   EXPECT_EQ(ok.Exit, 0) << ok.Err;
-  std::vector<std::string> lines = Lines(ok.Out);
+  std::vector<std::string> lines = Split_Lines(ok.Out);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find(R"("manufacturer":"PAD")"), std::string::npos);
   EXPECT_NE(lines[1].find(R"("manufacturer":"TEC")"), std::string::npos);

@@ -34,6 +34,9 @@ TEST(Meter_Sim, The_Analyzer_Answers_Its_Commands_And_Relays_Only_When_Enabled) 
   EXPECT_EQ(a.On_Datagram(Set_Line_Command(9600, 2)), std::string(Set_Line_Answer));
   EXPECT_EQ(a.Baud, 9600u);
   EXPECT_EQ(a.Parity_Byte, 1);
+  EXPECT_EQ(a.On_Datagram(std::string("Norvane_S_M:\0\0\x25\x80;\x02", 18)), std::nullopt)
+      << "a set-line command without its comma";
+  EXPECT_EQ(a.Baud, 9600u);
   EXPECT_EQ(Ask(a, "10 40 01 41 16"), std::string(1, '\xE5'));
   EXPECT_EQ(Ask(a, "10 40 01 42 16"), std::nullopt) << "a bad checksum gets no answer";
   EXPECT_EQ(a.On_Datagram("hello"), std::nullopt);

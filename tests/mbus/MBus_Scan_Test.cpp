@@ -5,6 +5,7 @@
 
 #include "mbus/MBus_Frames.h"
 #include "mbus/MBus_Meter_Sim.h"
+#include "mbus/MBus_Scan_Texts.h"
 #include "mbus/TMBusScanDecode.h"
 
 #include <gtest/gtest.h>
@@ -333,6 +334,17 @@ TEST_F(Scan, The_Thread_Runs_Only_While_The_Window_Lets_It) {
     std::this_thread::sleep_for(1ms);
   ASSERT_FALSE(Worker.InScan());
   EXPECT_EQ(Worker.Slave_List().size(), 1u);
+}
+
+TEST(Scan_Texts, Addresses_And_Codes_Keep_Their_Leading_Zeros) {
+  const Message_Catalog catalog;
+  EXPECT_EQ(Scan_Progress_Line(2, 0x0012AB00, 1, 2, catalog), "ID = 0012AB00");
+  EXPECT_EQ(Scan_Progress_Line(2, 4, 0, 1, catalog), "ID = 4\t[NOT FOUND]");
+  EXPECT_EQ(Scan_Progress_Line(1, 0, 0, 2, catalog), catalog[1227]);
+  EXPECT_EQ(Scan_Progress_Line(1, 0, 0, 1, catalog), std::nullopt);
+  TVariable_MBus r;
+  r.VIF = 0x0B;
+  EXPECT_EQ(Record_Detail_Lines(r).at(8), "VIF = $0B");
 }
 
 } // namespace
