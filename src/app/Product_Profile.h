@@ -3,6 +3,7 @@
 // and which steps, buttons and project files it has. The product type is a
 // value handed down from the build (WELDAR_PRODUCT_TYPE), never a global.
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -76,6 +77,14 @@ std::span<const int> All_Product_Types();
 bool Is_Product_Type(int type);
 // The profile of a type; throws std::out_of_range for a type with no row.
 const Product_Profile& Profile_Of(int type);
+
+// Whether the type is one of the listed ones.
+inline bool Type_In(int type, std::initializer_list<int> types) {
+  for (int t : types)
+    if (t == type)
+      return true;
+  return false;
+}
 
 // The SNMP product types: the first Ethernet side is an SNMP agent.
 bool Is_SNMP_Type(int type);

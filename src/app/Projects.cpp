@@ -1,5 +1,6 @@
 #include "app/Projects.h"
 
+#include "app/Product_Profile.h"
 #include "platform/Ansi_Text.h"
 
 #include <algorithm>
@@ -7,10 +8,6 @@
 namespace weldar {
 
 namespace {
-
-bool Type_In(int type, std::initializer_list<int> types) {
-  return std::find(types.begin(), types.end(), type) != types.end();
-}
 
 // Simple case folding over the letters of the Latin scripts (ASCII, Latin-1,
 // Latin Extended-A, Greek and Cyrillic basics).

@@ -2,6 +2,7 @@
 // What one compile works on: the product type, the project's files, the
 // device records, the mapping tables and the bank images. Every compile
 // starts from a new job, so nothing of an earlier compile survives.
+#include "app/Product_Profile.h"
 #include "app/Projects.h"
 #include "compiler/Bank_Image.h"
 #include "compiler/Record_Layout.h"
@@ -67,10 +68,6 @@ private:
 };
 
 // Whether the product type is one of `types`.
-inline bool Type_In(int type, std::initializer_list<int> types) {
-  return std::find(types.begin(), types.end(), type) != types.end();
-}
-
 // Whether a project file is there to be read (an unset path is not).
 bool Project_File_Exists(const std::filesystem::path& path);
 

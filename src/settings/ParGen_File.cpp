@@ -44,10 +44,6 @@ constexpr std::string_view Priv_Mode[] = {"DES", "AES"};
 constexpr std::string_view SNMP_Map[] = {"Fixed", "Variable"};
 constexpr std::string_view DMX_Direction[] = {"IN", "OUT"};
 
-bool In(int type, std::initializer_list<int> types) {
-  return std::find(types.begin(), types.end(), type) != types.end();
-}
-
 ParGen_Element Make(std::string_view name, Value_Form form, std::string_view field, std::string_view def,
                     std::string_view new_value = {}, Items items = {}, Value_Rule rule = Value_Rule::Plain,
                     std::string_view fixed = {}, int choice = -1) {
@@ -184,7 +180,7 @@ struct Builder {
   }
 
   void Modbus_Master() { // 4, 25, 2004; 18, 30, 1018 with the SNMP agent
-    const bool profinet = In(T, {4, 25, 2004});
+    const bool profinet = Type_In(T, {4, 25, 2004});
     if (profinet) {
       NB("MODBUS_MASTER_NB_IN", "MODBUS_MASTER_NB_OUT", "512");
       Diagnostic();
@@ -270,7 +266,7 @@ struct Builder {
     Text("CANopen_SDO_TimeOut", "E_SDO_TO_CANopen", "10000");
     Flag("CANopen_Sync_Enable", "CB_CANopen_En_Sync");
     Text("CANopen_Sync_Time", "E_CANopen_Sync_Time", "1000");
-    if (In(T, {8, 33})) {
+    if (Type_In(T, {8, 33})) {
       Flag("CANopen_Enable_Restart", "CB_CANopen_En_Restart");
       Flag("CANopen_Enable_Reset_Data", "CB_CANopen_En_Reset_Data");
     }
@@ -278,7 +274,7 @@ struct Builder {
     Text("CANopen_Triggered_SDO_Address_Input", "E_CANopen_TSDO_Add_In", "0");
     Text("CANopen_Triggered_SDO_Address_Output", "E_CANopen_TSDO_Add_Out", "0");
     Text("CANopen_HeartBeat_Time", "E_CANopen_HeartBeatTime", "1000");
-    if (In(T, {8, 24})) {
+    if (Type_In(T, {8, 24})) {
       Flag("CANopen_Reset_Data_PROFINET_Fault", "CB_CANopen_Reset_Data_PROFINET_Fault");
       Flag("CANopen_Enable_ID_Baud_ProfiNet", "CB_CANopen_ID_BAUD_Profinet");
       Text("CANopen_ID_Baud_ProfiNet", "E_CANopen_ID_BAUD_Profinet", "0");
@@ -516,9 +512,9 @@ std::array<std::string_view, 12> Address_Fields(std::string_view pattern) {
   return names;
 }
 
-bool Has_Tunnel_Port(int type) { return In(type, {0, 4, 8, 15, 24, 25, 27, 34, 2004}); }
+bool Has_Tunnel_Port(int type) { return Type_In(type, {0, 4, 8, 15, 24, 25, 27, 34, 2004}); }
 
-bool Map_Type_Always_Dynamic(int type) { return In(type, {30, 32, 33, 35, 37, 1018}); }
+bool Map_Type_Always_Dynamic(int type) { return Type_In(type, {30, 32, 33, 35, 37, 1018}); }
 
 const std::vector<ParGen_Element>& ParGen_Elements(int type) {
   static const auto all = [] {

@@ -12,10 +12,6 @@ namespace weldar {
 
 namespace {
 
-bool In(int type, std::initializer_list<int> types) {
-  return std::find(types.begin(), types.end(), type) != types.end();
-}
-
 constexpr int First_Row_Top = 22;
 constexpr int Row_Pitch = 34;
 constexpr int Tall_Pitch = 55;
@@ -395,10 +391,10 @@ std::vector<std::string_view> Second_Group_Rows(int t, const ParGen_Fields& f) {
     return t == 12 ? All_Rows_But(g, {"Swap"}) : All_Rows_But(g, {});
   if (g == "GB_EtherNetIP")
     return t == 13 ? All_Rows_But(g, {"NB_IN", "NB_OUT"}) : All_Rows_But(g, {});
-  if (g == "GB_Modbus_Master" && In(t, {18, 30, 1018}))
+  if (g == "GB_Modbus_Master" && Type_In(t, {18, 30, 1018}))
     return All_Rows_But(g, {"Stop", "En_Mode", "En_Poll", "Clear_Data"});
   if (g == "GB_Modbus_Slave")
-    return In(t, {16, 37}) ? All_Rows_But(g, {"Read_IR"}) : All_Rows_But(g, {"Swap"});
+    return Type_In(t, {16, 37}) ? All_Rows_But(g, {"Read_IR"}) : All_Rows_But(g, {"Swap"});
   if (g == "GB_CANopen") {
     if (t == 33)
       return All_Rows_But(g, {"Reset_PROFINET_Fault", "ID_Baud"});
@@ -418,17 +414,17 @@ std::vector<std::string_view> Second_Group_Rows(int t, const ParGen_Fields& f) {
 }
 
 bool SNMP_Ver3_Rows_In_PROFINET(int t, const ParGen_Fields& f) {
-  if (In(t, {15, 34, 21}) || Map_Type_Always_Dynamic(t))
+  if (Type_In(t, {15, 34, 21}) || Map_Type_Always_Dynamic(t))
     return true;
-  if (In(t, {16, 17, 18, 19}))
+  if (Type_In(t, {16, 17, 18, 19}))
     return f.Index("CB_SNMP_PROFINET_Map_Type") == 1;
   return false;
 }
 
-bool Tunnel_Port_Row(int t) { return In(t, {0, 4, 8, 15, 24, 25, 27, 34}); }
+bool Tunnel_Port_Row(int t) { return Type_In(t, {0, 4, 8, 15, 24, 25, 27, 34}); }
 
 int Station_Name_Limit(int t) {
-  return In(t, {15, 16, 17, 18, 19, 21, 30, 32, 33, 34, 35, 37, 1018}) ? 15 : 31;
+  return Type_In(t, {15, 16, 17, 18, 19, 21, 30, 32, 33, 34, 35, 37, 1018}) ? 15 : 31;
 }
 
 // Places the rows of a group box from its top; returns the bottom of the last
@@ -555,34 +551,34 @@ std::vector<std::string_view> Show_SNMP_Ver3(const ParGen_Fields& f, std::string
 std::vector<std::string_view> GB_PROFINET_Rows(int t, const ParGen_Fields& f) {
   std::vector<std::string_view> rows = {"IP", "SM", "GAT"};
   const bool snmp = Is_SNMP_Type(t);
-  if (!(snmp && !In(t, {15, 34})) && t != 2004)
+  if (!(snmp && !Type_In(t, {15, 34})) && t != 2004)
     rows.push_back("Port");
   auto ver3 = [&] {
     if (SNMP_Ver3_Rows_In_PROFINET(t, f))
       Append(rows, Show_SNMP_Ver3(f, "CB_PROFI_SNMP_Version", "CB_PROFI_SNMP_Secure_Lev"));
   };
-  if (In(t, {12, 1, 4, 5, 8, 9, 11, 13, 20, 24, 25, 26, 31, 36})) {
+  if (Type_In(t, {12, 1, 4, 5, 8, 9, 11, 13, 20, 24, 25, 26, 31, 36})) {
     Append(rows, {"Name", "NB_IN", "NB_OUT"});
     if (t == 8)
       Append(rows, {"Diag", "Node_Not_Present", "CANopen_CMD", "Status_Byte", "TimeOut_Sync"});
-    else if (In(t, {1, 11}))
+    else if (Type_In(t, {1, 11}))
       rows.push_back("Diag");
-    else if (In(t, {4, 25}))
+    else if (Type_In(t, {4, 25}))
       Append(rows, {"Diag", "Polls"});
-  } else if (In(t, {0, 27})) {
+  } else if (Type_In(t, {0, 27})) {
     Append(rows, {"Send_Back", "Replay", "Name", "NB_IN", "NB_OUT", "Diag"});
     if (t == 0)
       rows.push_back("Polls");
   } else if (t == 10) {
     Append(rows, {"Name", "Working_Mode", "Auto_Calc", "NB_OUT"});
-  } else if (In(t, {15, 34})) {
+  } else if (Type_In(t, {15, 34})) {
     Append(rows, {"Send_Back", "Replay", "Name", "Contact", "Location"});
     ver3();
   } else if (t == 21) {
     Append(rows, {"Name", "Aux_Int", "Contact", "Location"});
     ver3();
     rows.push_back("SNMP_Map");
-  } else if (In(t, {16, 17, 18, 19})) {
+  } else if (Type_In(t, {16, 17, 18, 19})) {
     Append(rows, {"Name", "Contact", "Location", "Map_Type"});
     ver3();
   } else if (Map_Type_Always_Dynamic(t)) {
@@ -657,7 +653,7 @@ ParGen_Layout Move_GroupBoxs(int t, const ParGen_Fields& f, const Expanded_Flags
   L.Max_Length["E_PROFI_SNMP_Auth_Pass"] = L.Max_Length["E_SNMP_Auth_Pass"] = 15;
   // Hexadecimal digits take two per byte of the pass phrase.
   const bool hex = Priv_Hex_Shown(t, f) && f.Flag("CB_PROFI_SNMP_Priv_Pass_Hex");
-  L.Max_Length["E_PROFI_SNMP_Priv_Pass"] = In(t, {15, 34, 21}) ? (hex ? 30 : 15) : (hex ? 32 : 16);
+  L.Max_Length["E_PROFI_SNMP_Priv_Pass"] = Type_In(t, {15, 34, 21}) ? (hex ? 30 : 15) : (hex ? 32 : 16);
   return L;
 }
 
@@ -710,11 +706,11 @@ Full_Stop_Action Full_Stop_Key(int t, std::string_view field) {
     return std::nullopt;
   };
   std::vector<std::string_view> patterns = {"E_#"};
-  if (In(t, {11, 19}))
+  if (Type_In(t, {11, 19}))
     patterns.push_back("E_#_Modbus_TCP_Master");
-  if (In(t, {12, 17}))
+  if (Type_In(t, {12, 17}))
     patterns.push_back("E_#_Modbus_TCP_Slave");
-  if (In(t, {13, 35}))
+  if (Type_In(t, {13, 35}))
     patterns.push_back("E_EIP_#");
   if (t == 20)
     patterns.push_back("E_SNMP_#");

@@ -11,10 +11,6 @@ namespace weldar {
 
 namespace {
 
-bool In(int type, std::initializer_list<int> types) {
-  return std::find(types.begin(), types.end(), type) != types.end();
-}
-
 std::string Path_Text(const std::filesystem::path& folder, std::initializer_list<const char*> parts) {
   std::filesystem::path p = folder;
   for (const char* part : parts)
@@ -80,9 +76,10 @@ Update_Params Root(int type, const std::string& ip) {
   Update_Params p;
   p.Title = Title_Of(type);
   p.IP_Address_Dev = ip;
-  p.Application_Port = In(type, {0, 4, 6, 11, 12, 13, 20, 25, 26, 27, 28, 29, 31, 2004}) ? "5000" : "10000";
-  p.Address_Protection = In(type, {29, 31}) ? "0x07800" : "0x78000";
-  if (In(type, kSecondImageTypes))
+  p.Application_Port =
+      Type_In(type, {0, 4, 6, 11, 12, 13, 20, 25, 26, 27, 28, 29, 31, 2004}) ? "5000" : "10000";
+  p.Address_Protection = Type_In(type, {29, 31}) ? "0x07800" : "0x78000";
+  if (Type_In(type, kSecondImageTypes))
     p.Address_Protection_Sec = "0x07800";
   p.Protections = Protection_Codes(type);
   return p;
@@ -91,7 +88,7 @@ Update_Params Root(int type, const std::string& ip) {
 } // namespace
 
 bool Uses_Parameter_File(int type) {
-  return Is_Product_Type(type) && !In(type, {1, 2, 3, 5, 7, 14, 22, 23, 24});
+  return Is_Product_Type(type) && !Type_In(type, {1, 2, 3, 5, 7, 14, 22, 23, 24});
 }
 
 Update_Params Compile_XML_Parameter(int type, const std::string& ip, const Update_Choice& c,
@@ -106,10 +103,10 @@ Update_Params Compile_XML_Parameter(int type, const std::string& ip, const Updat
 
   if (c.Firmware) {
     if (type != 35) {
-      bool fix_map = In(type, {16, 17, 18, 19}) && map_type_018 != 1;
+      bool fix_map = Type_In(type, {16, 17, 18, 19}) && map_type_018 != 1;
       ops.push_back(Firmware_Step(code1, Image(f, type, fix_map ? "_FixMap.sim" : ".sim"), c));
     }
-    if (In(type, kSecondImageTypes)) {
+    if (Type_In(type, kSecondImageTypes)) {
       Update_Operation op = Firmware_Step(code2, Image(f, type, "_K64.sim"), c);
       op.Address_CSS = "0x7A00";
       op.Command_CSS = "0x02";
@@ -118,25 +115,29 @@ Update_Params Compile_XML_Parameter(int type, const std::string& ip, const Updat
   }
   if (c.Project) {
     if (type != 35) {
-      bool second_side = In(type, kSecondSideTypes);
+      bool second_side = Type_In(type, kSecondSideTypes);
       ops.push_back(Bank_Step(code1, Bank(f, second_side ? "bank1.bin" : "bank.bin"),
-                              In(type, {18, 19, 30, 36, 1018}) ? "0x62000" : "0x68000", !second_side, c));
+                              Type_In(type, {18, 19, 30, 36, 1018}) ? "0x62000" : "0x68000", !second_side,
+                              c));
     }
-    if (In(type, kSecondImageTypes)) {
-      const char* file = In(type, {0, 6, 8, 11}) ? "bank3.bin"
-                         : type == 9             ? "bank_K64.bin"
-                         : type == 17            ? "bank1_K64.bin"
-                                                 : "bank1.bin";
-      ops.push_back(Bank_Step(code2, Bank(f, file), "0x07000", In(type, {9, 12, 13}), c));
+    if (Type_In(type, kSecondImageTypes)) {
+      const char* file = Type_In(type, {0, 6, 8, 11}) ? "bank3.bin"
+                         : type == 9                  ? "bank_K64.bin"
+                         : type == 17                 ? "bank1_K64.bin"
+                                                      : "bank1.bin";
+      ops.push_back(Bank_Step(code2, Bank(f, file), "0x07000", Type_In(type, {9, 12, 13}), c));
     }
-    if (In(type, {4, 17, 18, 35, 1018, 2004}))
+    if (Type_In(type, {4, 17, 18, 35, 1018, 2004}))
       ops.push_back(
           Bank_Step(code2, Bank(f, type == 17 ? "bank2_K64.bin" : "bank2.bin"), "0x80000", true, c));
-    if (In(type, kSecondSideTypes)) {
-      const char* start = In(type, {6, 11, 28, 32}) ? "0x58000" : In(type, {8, 33}) ? "0x56000" : "0x50000";
-      ops.push_back(Bank_Step(In(type, {0, 6, 8, 11}) ? code1 : "", Bank(f, "bank2.bin"), start, true, c));
+    if (Type_In(type, kSecondSideTypes)) {
+      const char* start = Type_In(type, {6, 11, 28, 32}) ? "0x58000"
+                          : Type_In(type, {8, 33})       ? "0x56000"
+                                                         : "0x50000";
+      ops.push_back(
+          Bank_Step(Type_In(type, {0, 6, 8, 11}) ? code1 : "", Bank(f, "bank2.bin"), start, true, c));
     }
-    if (In(type, {0, 6, 8, 11}))
+    if (Type_In(type, {0, 6, 8, 11}))
       ops.push_back(Bank_Step(code2, Bank(f, type == 8 ? "bank4.bin" : "bank2.bin"), "0x80000", true, c));
   }
 
@@ -210,9 +211,9 @@ Update_Params Compile_XML_Parameter_New_Boot(int type, const std::string& ip, co
 
 Update_Params Build_Update_Params(int type, const std::string& ip, const Update_Choice& c,
                                   const Update_Folders& f, int map_type_018) {
-  if (In(type, {10, 21}))
+  if (Type_In(type, {10, 21}))
     return Compile_XML_Parameter_010(type, ip, c, f);
-  if (In(type, {29, 31}))
+  if (Type_In(type, {29, 31}))
     return Compile_XML_Parameter_New_Boot(type, ip, c, f);
   return Compile_XML_Parameter(type, ip, c, f, map_type_018);
 }
@@ -362,7 +363,7 @@ std::vector<std::string> Updater_Arguments(int type, const std::string& ip, cons
           c.Project ? "PW" : "NO",
           c.Read_Project ? "PR" : "NO",
           Path_Text(f.Master, {("sim" + code + ".sim").c_str()}),
-          In(type, {7, 14, 24}) ? Path_Text(f.Project, {"bin"}) : Bank(f, "bank.bin")};
+          Type_In(type, {7, 14, 24}) ? Path_Text(f.Project, {"bin"}) : Bank(f, "bank.bin")};
 }
 
 std::string Updater_Command_Line(const std::vector<std::string>& args) {
