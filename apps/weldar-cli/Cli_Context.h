@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace weldar::cli {
@@ -36,6 +37,17 @@ struct Context {
   void User_Error(const std::string& text) {
     std::cerr << text << "\n";
     Exit = 1;
+  }
+
+  // The file paths of a PROJECT argument (a project folder) for the product
+  // type; a user error when there is no such folder.
+  std::optional<Project_Files> Project_Files_Of(const std::string& folder) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+      User_Error("no project folder: " + folder);
+      return std::nullopt;
+    }
+    return Set_Files(Product_Type, folder);
   }
 
 private:

@@ -19,10 +19,10 @@ void Register_Compiler_Commands(CLI::App& app, Context& ctx) {
   static std::string project;
   compile->add_option("PROJECT", project, "The project folder")->required();
   compile->callback([&] {
-    const std::filesystem::path folder = project;
-    if (!std::filesystem::is_directory(folder))
-      return ctx.User_Error("not a project folder: " + project);
-    const auto written = Update_Device_Compile(ctx.Product_Type, Set_Files(ctx.Product_Type, folder));
+    const auto files = ctx.Project_Files_Of(project);
+    if (!files)
+      return;
+    const auto written = Update_Device_Compile(ctx.Product_Type, *files);
     if (written.empty())
       std::cerr << "product type " << ctx.Product_Type << " has no bank files\n";
     for (const Written_Bank& w : written)

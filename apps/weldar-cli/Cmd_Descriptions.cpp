@@ -25,14 +25,6 @@ struct Description_Options {
 };
 
 // The project's files, or empty when the folder does not exist.
-std::optional<Project_Files> Project_Of(Context& ctx, const std::string& folder) {
-  if (!std::filesystem::is_directory(folder)) {
-    ctx.User_Error("no project folder " + folder);
-    return std::nullopt;
-  }
-  return Set_Files(ctx.Product_Type, folder);
-}
-
 CLI::App* Add_Command(CLI::App& app, const char* name, const char* help, Description_Options& o) {
   CLI::App* c = app.add_subcommand(name, help);
   c->add_option("PROJECT", o.Project, "The project folder")->required();
@@ -52,7 +44,7 @@ void Register_Description_Commands(CLI::App& app, Context& ctx) {
                   gsdml);
   c->add_option("--user-part", gsdml.User_Part, "The free middle part of the conventional file name");
   c->callback([&] {
-    auto files = Project_Of(ctx, gsdml.Project);
+    auto files = ctx.Project_Files_Of(gsdml.Project);
     if (!files)
       return;
     if (!Has_Gsdml_Variant(ctx.Product_Type))
@@ -66,7 +58,7 @@ void Register_Description_Commands(CLI::App& app, Context& ctx) {
   });
 
   Add_Command(app, "gsd", "Write the PROFIBUS GSD file", gsd)->callback([&] {
-    auto files = Project_Of(ctx, gsd.Project);
+    auto files = ctx.Project_Files_Of(gsd.Project);
     if (!files)
       return;
     if (!std::filesystem::exists(files->ParGen))
@@ -77,7 +69,7 @@ void Register_Description_Commands(CLI::App& app, Context& ctx) {
   });
 
   Add_Command(app, "eds", "Write the CANopen EDS file", eds)->callback([&] {
-    auto files = Project_Of(ctx, eds.Project);
+    auto files = ctx.Project_Files_Of(eds.Project);
     if (!files)
       return;
     Write_EDS(ctx.Product_Type, *files, eds.Out, Real_Clock());
@@ -85,7 +77,7 @@ void Register_Description_Commands(CLI::App& app, Context& ctx) {
   });
 
   Add_Command(app, "mib", "Write the SNMP MIB file", mib)->callback([&] {
-    auto files = Project_Of(ctx, mib.Project);
+    auto files = ctx.Project_Files_Of(mib.Project);
     if (!files)
       return;
     Write_MIB_File(mib.Out, Read_MIB_Lists(ctx.Product_Type, files->SNMP_Trap));

@@ -20,15 +20,6 @@ namespace fs = std::filesystem;
 
 // The project's files as the settings window finds them; empty when the
 // folder does not exist (a user error).
-std::optional<Project_Files> Project_Of(Context& ctx, const std::string& folder) {
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) {
-    ctx.User_Error("not a project folder: " + folder);
-    return std::nullopt;
-  }
-  return Set_Files(ctx.Product_Type, folder);
-}
-
 // The fields the window shows when it opens on the project.
 ParGen_Fields Window_Fields(int type, const Project_Files& files) {
   ParGen_Fields f = Load_ParGen_File(type, files.ParGen);
@@ -92,7 +83,7 @@ void Register_Settings_Commands(CLI::App& app, Context& ctx) {
   create->add_option("PROJECT", project, "The project folder")->required();
   create->add_flag("--force", force, "Replace an existing ParGen.xml");
   create->callback([&] {
-    auto files = Project_Of(ctx, project);
+    auto files = ctx.Project_Files_Of(project);
     if (!files)
       return;
     std::error_code ec;
@@ -107,7 +98,7 @@ void Register_Settings_Commands(CLI::App& app, Context& ctx) {
       "Run the settings window's checks on PROJECT's files; the first failure goes to stderr (exit 1)");
   check->add_option("PROJECT", project, "The project folder")->required();
   check->callback([&] {
-    auto files = Project_Of(ctx, project);
+    auto files = ctx.Project_Files_Of(project);
     if (!files)
       return;
     ParGen_Fields f = Window_Fields(ctx.Product_Type, *files);
@@ -128,7 +119,7 @@ void Register_Settings_Commands(CLI::App& app, Context& ctx) {
       "--stdin", from_stdin,
       "Also read ELEMENT=VALUE lines from standard input (keeps pass phrases off the command line)");
   set->callback([&] {
-    auto files = Project_Of(ctx, project);
+    auto files = ctx.Project_Files_Of(project);
     if (!files)
       return;
     std::vector<std::string> all = assignments;

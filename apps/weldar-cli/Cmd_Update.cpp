@@ -26,9 +26,8 @@ struct Update_Args {
 };
 
 void Update_Params_Command(Context& ctx, const Update_Args& a) {
-  std::error_code ec;
-  if (!fs::is_directory(a.Project, ec))
-    return ctx.User_Error("not a project folder: " + a.Project);
+  if (!ctx.Project_Files_Of(a.Project))
+    return;
   Valid_IP_Result ip = Valid_IP(a.Device);
   if (!ip.Valid)
     return ctx.User_Error("not a device address: " + a.Device);
