@@ -3,7 +3,6 @@
 #include "app/Common_Routines.h"
 #include "platform/Xml_Doc.h"
 
-
 namespace weldar {
 
 namespace {
@@ -92,22 +91,18 @@ Dispatch Dispatch_Button(int type, Button b, bool project_active) {
 }
 
 int Select_Type(int type, const std::filesystem::path& pargen) {
-  std::error_code ec;
-  if (pargen.empty() || !std::filesystem::exists(pargen, ec))
-    return 1;
   pugi::xml_document doc;
-  Load_Xml_File(doc, pargen);
+  if (!Load_Xml_File_If_Exists(doc, pargen))
+    return 1;
   if (type != 18 && type != 19)
     return 1;
   return static_cast<int>(Child_Int(Xml_Root(doc), "SNMP_MapType", 0));
 }
 
 bool Select_Map_SNMP(const std::filesystem::path& pargen) {
-  std::error_code ec;
-  if (pargen.empty() || !std::filesystem::exists(pargen, ec))
-    return false;
   pugi::xml_document doc;
-  Load_Xml_File(doc, pargen);
+  if (!Load_Xml_File_If_Exists(doc, pargen))
+    return false;
   return Is_Variable_Map(Child_Text(Xml_Root(doc), "SNMP_MAP"));
 }
 

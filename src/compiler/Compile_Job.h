@@ -67,8 +67,4 @@ private:
   pugi::xml_document Par_Gen_Doc;
 };
 
-// Whether the product type is one of `types`.
-// Whether a project file is there to be read (an unset path is not).
-bool Project_File_Exists(const std::filesystem::path& path);
-
 } // namespace weldar

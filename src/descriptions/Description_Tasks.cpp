@@ -27,7 +27,8 @@ bool Reporting_Failures(Dialogs& dialogs, Step step) {
 }
 
 bool Overwrite_Refused(App_State& state, Dialogs& dialogs, const std::filesystem::path& target, int message) {
-  return std::filesystem::exists(target) && !dialogs.Ask_Yes_No(state.Msg(message));
+  std::error_code ec;
+  return std::filesystem::exists(target, ec) && !dialogs.Ask_Yes_No(state.Msg(message));
 }
 
 // The save dialog, starting in the project folder.
@@ -65,7 +66,8 @@ bool Write_GSDML(App_State& state, Dialogs& dialogs, const std::string& name) {
 
 bool Write_GSD(App_State& state, Dialogs& dialogs) {
   return Reporting_Failures(dialogs, [&] {
-    if (state.Files.ParGen.empty() || !std::filesystem::exists(state.Files.ParGen)) {
+    std::error_code ec;
+    if (state.Files.ParGen.empty() || !std::filesystem::exists(state.Files.ParGen, ec)) {
       dialogs.Error(state.Msg(336));
       return false;
     }

@@ -227,16 +227,11 @@ void Application_Object(Eds_Lines& e, const SDO_Index& o) {
 
 EDS_Inputs Read_EDS_Inputs(const Project_Files& files) {
   EDS_Inputs in;
-  auto exists = [](const std::filesystem::path& p) { return !p.empty() && std::filesystem::exists(p); };
-  if (exists(files.PDO_CANopen)) {
-    pugi::xml_document doc;
-    Load_Xml_File(doc, files.PDO_CANopen);
+  if (pugi::xml_document doc; Load_Xml_File_If_Exists(doc, files.PDO_CANopen)) {
     Read_PDOs(Xml_Root(doc), "Receive_PDO", files.PDO_CANopen, in.Receive);
     Read_PDOs(Xml_Root(doc), "Transmit_PDO", files.PDO_CANopen, in.Transmit);
   }
-  if (exists(files.SDO_Server_CANopen)) {
-    pugi::xml_document doc;
-    Load_Xml_File(doc, files.SDO_Server_CANopen);
+  if (pugi::xml_document doc; Load_Xml_File_If_Exists(doc, files.SDO_Server_CANopen)) {
     Read_SDOs(Xml_Root(doc), "SDO_Read", true, files.SDO_Server_CANopen, in.Objects);
     Read_SDOs(Xml_Root(doc), "SDO_Write", false, files.SDO_Server_CANopen, in.Objects);
   }

@@ -182,10 +182,9 @@ bool Is_Yes(const pugi::xml_node& row, const char* attribute) {
 }
 
 long long Frame_Table_Sum(const std::filesystem::path& file, Frame_Table table) {
-  if (file.empty() || !std::filesystem::exists(file))
-    return 0;
   pugi::xml_document doc;
-  Load_Xml_File(doc, file);
+  if (!Load_Xml_File_If_Exists(doc, file))
+    return 0;
   long long sum = 0;
   int row_number = 0;
   for (pugi::xml_node row : Xml_Root(doc).children()) {
@@ -429,11 +428,9 @@ Gsdml_Inputs Read_Gsdml_Inputs(int product_type, const Project_Files& files) {
     return in;
   pugi::xml_document doc;
   pugi::xml_node root;
-  bool have_pargen = !files.ParGen.empty() && std::filesystem::exists(files.ParGen);
-  if (have_pargen) {
-    Load_Xml_File(doc, files.ParGen);
+  const bool have_pargen = Load_Xml_File_If_Exists(doc, files.ParGen);
+  if (have_pargen)
     root = Xml_Root(doc);
-  }
 
   switch (v->Source) {
   case Length_Source::Elements:

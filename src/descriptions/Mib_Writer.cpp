@@ -92,10 +92,9 @@ void Add_Blocks(std::vector<std::string>& lines, const char* parent, const char*
 
 MIB_Lists Read_MIB_Lists(int product_type, const std::filesystem::path& snmp_trap) {
   MIB_Lists lists;
-  if (snmp_trap.empty() || !std::filesystem::exists(snmp_trap))
-    return lists;
   pugi::xml_document doc;
-  Load_Xml_File(doc, snmp_trap);
+  if (!Load_Xml_File_If_Exists(doc, snmp_trap))
+    return lists;
   pugi::xml_node root = Xml_Root(doc);
   Read_List(root.child("SNMP_Trap_Read"), lists.Read);
   // The M-Bus agent (type 21) has no objects to write.

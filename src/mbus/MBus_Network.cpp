@@ -341,10 +341,9 @@ TNodo Read_Nodo(pugi::xml_node e, bool snmp) {
 
 std::vector<TNodo> Load_MBus_Network(const std::filesystem::path& file, int product_type) {
   std::vector<TNodo> nodes;
-  if (!std::filesystem::exists(file))
-    return nodes;
   pugi::xml_document doc;
-  Load_Xml_File(doc, file);
+  if (!Load_Xml_File_If_Exists(doc, file))
+    return nodes;
   bool snmp = product_type == SNMP_Product_Type;
   for (pugi::xml_node n : Xml_Root(doc).children("Nodo"))
     nodes.push_back(Read_Nodo(n, snmp));

@@ -21,6 +21,14 @@ void Load_Xml_File(pugi::xml_document& doc, const std::filesystem::path& path) {
   Load_Xml_Bytes(doc, Read_File(path), path);
 }
 
+bool Load_Xml_File_If_Exists(pugi::xml_document& doc, const std::filesystem::path& path) {
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(path, ec))
+    return false;
+  Load_Xml_File(doc, path);
+  return true;
+}
+
 pugi::xml_node Xml_Root(const pugi::xml_document& doc) {
   for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
     if (n.type() == pugi::node_element)

@@ -20,6 +20,9 @@ namespace weldar {
 // Loads a file. Throws Weldar_Error naming the file when it cannot be read
 // or is not well-formed XML.
 void Load_Xml_File(pugi::xml_document& doc, const std::filesystem::path& path);
+// A project file that may not exist yet: false (document untouched) when the
+// path is empty or names nothing; otherwise loads it as Load_Xml_File does.
+bool Load_Xml_File_If_Exists(pugi::xml_document& doc, const std::filesystem::path& path);
 // The same over bytes in memory; `what` names the source in the error.
 void Load_Xml_Bytes(pugi::xml_document& doc, std::string_view bytes, const std::filesystem::path& what);
 

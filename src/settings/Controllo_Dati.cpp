@@ -21,11 +21,9 @@ bool In(long long v, std::initializer_list<long long> values) {
 // Element children of the sections named, under the root of a table file; 0
 // without the file.
 int Count_Rows(const std::filesystem::path& path, std::initializer_list<const char*> sections) {
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::exists(path, ec))
-    return 0;
   pugi::xml_document doc;
-  Load_Xml_File(doc, path);
+  if (!Load_Xml_File_If_Exists(doc, path))
+    return 0;
   int n = 0;
   for (const char* s : sections)
     for (pugi::xml_node row : Xml_Root(doc).child(s).children())

@@ -37,11 +37,9 @@ void Show_Count(ParGen_Fields& f, const std::filesystem::path& m_bus) {
 } // namespace
 
 long long Calcolate_Byte_Used_in_MBus_Configuration(const std::filesystem::path& m_bus) {
-  std::error_code ec;
-  if (m_bus.empty() || !std::filesystem::exists(m_bus, ec))
-    return 1;
   pugi::xml_document doc;
-  Load_Xml_File(doc, m_bus);
+  if (!Load_Xml_File_If_Exists(doc, m_bus))
+    return 1;
   long long total = 0;
   for (pugi::xml_node node : Xml_Root(doc).children()) {
     if (node.type() != pugi::node_element || Attr_Is(node, "Enable_Node", "0"))

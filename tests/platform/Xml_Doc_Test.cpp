@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace weldar {
 
 TEST(Xml_Doc, Reads_Children_With_The_Project_File_Conventions) {
@@ -46,6 +48,20 @@ TEST(Xml_Doc, Malformed_Xml_Is_An_Error_Naming_The_File) {
       EXPECT_NE(std::string(e.what()).find("not well-formed"), std::string::npos);
     }
   }
+}
+
+TEST(Xml_Doc, A_Project_File_That_Is_Not_There_Is_Not_An_Error) {
+  const auto dir = std::filesystem::temp_directory_path();
+  pugi::xml_document doc;
+  EXPECT_FALSE(Load_Xml_File_If_Exists(doc, ""));
+  EXPECT_FALSE(Load_Xml_File_If_Exists(doc, dir / "weldar-no-such-file.xml"));
+  EXPECT_FALSE(Load_Xml_File_If_Exists(doc, dir / std::string(300, 'n'))); // a name too long to exist
+  const auto bad = dir / ("weldar-bad-" + std::to_string(::getpid()) + ".xml");
+  Write_File_Atomic(bad, "<a>");
+  EXPECT_THROW(Load_Xml_File_If_Exists(doc, bad), Weldar_Error);
+  Write_File_Atomic(bad, "<a/>");
+  EXPECT_TRUE(Load_Xml_File_If_Exists(doc, bad));
+  std::filesystem::remove(bad);
 }
 
 TEST(Xml_Doc, Parses_Strict_Decimals) {

@@ -334,7 +334,8 @@ void TFWeldareFirmWare::Btn_SNMP_MIB_Click(Button sender) {
       return std::nullopt;
     try {
       return it->second();
-    } catch (const Weldar_Error& e) {
+    } catch (const std::exception& e) {
+      // The general error box: a file that cannot be read, malformed XML...
       Dlg.Error(e.what());
       return false;
     }
