@@ -53,7 +53,8 @@ void Register_Description_Commands(CLI::App& app, Context& ctx) {
     if (std::filesystem::is_directory(target))
       target /= Build_Gsdml_File_Name(Gsdml_Name_Prefix(ctx.Product_Type), gsdml.User_Part,
                                       Gsdml_Name_Suffix(Local_Time(Real_Clock().Wall_Now())));
-    Write_Gsdml_File(ctx.Product_Type, *files, target);
+    if (Check_Result r = Write_Gsdml_File(ctx.Product_Type, *files, target); !r.Ok())
+      return ctx.User_Error(r);
     std::cout << target.string() << "\n";
   });
 
@@ -63,6 +64,8 @@ void Register_Description_Commands(CLI::App& app, Context& ctx) {
       return;
     if (!std::filesystem::exists(files->ParGen))
       return ctx.User_Error(Check_Result::Fail(336));
+    if (Check_Result r = Check_GSD_Lengths(ctx.Product_Type, files->ParGen); !r.Ok())
+      return ctx.User_Error(r);
     Gsd_Lengths lengths = Read_GSD_Lengths(ctx.Product_Type, files->ParGen);
     Write_GSD_File(ctx.Product_Type, gsd.Out, lengths.Input, lengths.Output);
     std::cout << gsd.Out << "\n";

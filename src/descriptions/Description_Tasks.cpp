@@ -59,7 +59,10 @@ bool Write_GSDML(App_State& state, Dialogs& dialogs, const std::string& name) {
       return false;
     if (!Has_Gsdml_Variant(state.Product_Type))
       return false;
-    Write_Gsdml_File(state.Product_Type, state.Files, target);
+    if (Check_Result r = Write_Gsdml_File(state.Product_Type, state.Files, target); !r.Ok()) {
+      dialogs.Error(Check_Text(state.Catalog, r));
+      return false;
+    }
     return true;
   });
 }
@@ -69,6 +72,11 @@ bool Write_GSD(App_State& state, Dialogs& dialogs) {
     std::error_code ec;
     if (state.Files.ParGen.empty() || !std::filesystem::exists(state.Files.ParGen, ec)) {
       dialogs.Error(state.Msg(336));
+      return false;
+    }
+    // A length the settings window would refuse is not written.
+    if (Check_Result r = Check_GSD_Lengths(state.Product_Type, state.Files.ParGen); !r.Ok()) {
+      dialogs.Error(Check_Text(state.Catalog, r));
       return false;
     }
     Gsd_Lengths lengths = Read_GSD_Lengths(state.Product_Type, state.Files.ParGen);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <set>
 
 namespace weldar {
 
@@ -34,6 +36,10 @@ bool Is_SDO_Server_Index(long long index) {
   return !in(kReceive_Data) && !in(kTransmit_Data);
 }
 
+// CiA 306 lists the manufacturer-specific area (0x2000 to 0x5FFF) as
+// [ManufacturerObjects]; the profile area from 0x6000 is optional objects.
+constexpr long long kFirst_Profile_Object = 0x6000;
+
 std::string Row_Place(const char* list, int row) { return std::string(list) + " row " + std::to_string(row); }
 
 void Read_PDOs(pugi::xml_node root, const char* list, const std::filesystem::path& file,
@@ -44,7 +50,9 @@ void Read_PDOs(pugi::xml_node root, const char* list, const std::filesystem::pat
       continue;
     ++row_number;
     EDS_PDO p;
-    p.COB_ID = Parse_Cell_Int(row.attribute("COB-ID").value()).value_or(0);
+    // Bit 31 of a COB-ID marks the PDO not valid: the cell holds a 32-bit
+    // unsigned number.
+    p.COB_ID = Parse_Cell_Uint32(row.attribute("COB-ID").value()).value_or(0);
     p.Dimension = Parse_Cell_Int(row.attribute("Dimension").value()).value_or(8);
     if (p.Dimension < 0 || p.Dimension > Max_PDO_Dimension)
       throw Weldar_Error(file, Row_Place(list, row_number) + ": a PDO maps 0 to " +
@@ -57,8 +65,14 @@ void Read_PDOs(pugi::xml_node root, const char* list, const std::filesystem::pat
   }
 }
 
+// The rows of an SDO list with their places in the messages.
+struct SDO_Rows {
+  std::vector<SDO_Row_Place> Places;
+  std::vector<std::string> Where;
+};
+
 void Read_SDOs(pugi::xml_node root, const char* list, bool readonly, const std::filesystem::path& file,
-               std::vector<SDO_Index>& objects) {
+               std::vector<SDO_Index>& objects, SDO_Rows& rows) {
   int row_number = 0;
   for (pugi::xml_node row : root.child(list).children()) {
     if (row.type() != pugi::node_element)
@@ -72,14 +86,10 @@ void Read_SDOs(pugi::xml_node root, const char* list, bool readonly, const std::
       return *v;
     };
     long long index = number("Index"), sub = number("SubIndex"), bytes = number("NByte");
-    if (!Is_SDO_Server_Index(index))
-      throw Weldar_Error(file, Row_Place(list, row_number) + ": Index 0x" +
-                                   Hex_Upper(static_cast<uint32_t>(index), 4) +
-                                   " is not an application object (0x2000 to 0x7FFF, without 0x7000 to "
-                                   "0x701D and 0x7050 to 0x706D)");
-    if (sub < 0 || sub > 255)
-      throw Weldar_Error(file, Row_Place(list, row_number) + ": SubIndex " + std::to_string(sub) +
-                                   " is not between 0 and 255");
+    if (std::optional<std::string> fault = Check_SDO_Place({index, sub}))
+      throw Weldar_Error(file, Row_Place(list, row_number) + ": " + *fault);
+    rows.Places.push_back({index, sub});
+    rows.Where.push_back(Row_Place(list, row_number));
     auto it =
         std::find_if(objects.begin(), objects.end(), [&](const SDO_Index& o) { return o.Index == index; });
     if (it == objects.end()) {
@@ -131,6 +141,10 @@ std::string Sub_Name(long long index, long long sub) {
 }
 std::string Hex2(long long v) { return Hex_0x(static_cast<uint8_t>(v), 2); }
 
+// CiA 306 reads a number with a leading zero as octal ("008" is refused,
+// "024" is 20): the device code's digits are written as a plain decimal.
+std::string Decimal_Number(const char* digits) { return std::to_string(std::stoul(digits, nullptr, 10)); }
+
 struct Eds_Header {
   const char* File_Name;
   const char* Description;
@@ -146,11 +160,11 @@ Eds_Header Header_Of(int product_type) {
   }
 }
 
-void PDO_Communication(Eds_Lines& e, int base, size_t i, const char* parameter, long long cob_id) {
+void PDO_Communication(Eds_Lines& e, int base, size_t i, const char* parameter, uint32_t cob_id) {
   long long index = base + static_cast<long long>(i);
   e.Record(Index_Name(index), 4, parameter + std::to_string(i + 1), "0x09");
   e.Variable(Sub_Name(index, 0), "Number of Entries", "0x0005", "ro", "0x03");
-  e.Variable(Sub_Name(index, 1), "COB-ID", "0x0007", "rw", Hex_0x(static_cast<uint32_t>(cob_id), 8));
+  e.Variable(Sub_Name(index, 1), "COB-ID", "0x0007", "rw", Hex_0x(cob_id, 8));
   e.Variable(Sub_Name(index, 2), "Transmission Type", "0x0005", "rw", "0xFE");
   e.Variable(Sub_Name(index, 3), "Inhibit Time", "0x0006", "rw", "0x0");
 }
@@ -183,47 +197,98 @@ void PDO_Data(Eds_Lines& e, int base, size_t i, const char* name, const char* pr
   }
 }
 
+// The lines of an application variable after its ParameterName.
+void Application_Variable(Eds_Lines& e, const SDO_Sub_Type& s) {
+  e.Line("ObjectType=0x7");
+  if (s.Quantity == 1) {
+    e.Line("DataType=0x0005");
+    e.Line("LowLimit=0x00");
+    e.Line("HighLimit=0xFF");
+    e.Line("DefaultValue=0x00");
+  } else if (s.Quantity == 2) {
+    e.Line("DataType=0x0006");
+    e.Line("LowLimit=0x0000");
+    e.Line("HighLimit=0xFFFF");
+    e.Line("DefaultValue=0x0000");
+  } else {
+    e.Line("DataType=0x0007");
+    e.Line("LowLimit=0x00000000");
+    e.Line("HighLimit=0xFFFFFFFF");
+    e.Line("DefaultValue=0x00000000");
+  }
+  e.Line(s.Readonly ? "AccessType=ro" : "AccessType=rw");
+  e.Line("PDOMapping=0");
+  e.End();
+}
+
 void Application_Object(Eds_Lines& e, const SDO_Index& o) {
   const auto& subs = o.Sub_Indexs;
-  const bool head = subs.front().Sub != 0;
-  e.Record(Index_Name(o.Index), static_cast<long long>(subs.size()) + (head ? 1 : 0), "App Vars", "0x9");
-  if (head) {
-    e.Section(Sub_Name(o.Index, 0));
-    e.Line("ParameterName=Largest Sub-Index supported");
-    e.Line("ObjectType=0x7");
-    e.Line("DataType=0x0005");
-    e.Line("AccessType=ro");
-    e.Line("DefaultValue=" + Hex2(subs.back().Sub));
-    e.Line("PDOMapping=0");
-    e.End();
+  // A row on sub-index 0 alone is a plain variable: the index itself.
+  if (subs.size() == 1 && subs.front().Sub == 0) {
+    e.Section(Index_Name(o.Index));
+    e.Line("ParameterName=Application Variable");
+    Application_Variable(e, subs.front());
+    return;
   }
+  // A record: sub-index 0 holds the largest sub-index (UNSIGNED8, CiA 301).
+  e.Record(Index_Name(o.Index), static_cast<long long>(subs.size()) + 1, "App Vars", "0x9");
+  e.Section(Sub_Name(o.Index, 0));
+  e.Line("ParameterName=Largest Sub-Index supported");
+  e.Line("ObjectType=0x7");
+  e.Line("DataType=0x0005");
+  e.Line("AccessType=ro");
+  e.Line("DefaultValue=" + Hex2(subs.back().Sub));
+  e.Line("PDOMapping=0");
+  e.End();
   for (const SDO_Sub_Type& s : subs) {
     e.Section(Sub_Name(o.Index, s.Sub));
     e.Line("ParameterName=Application Variable");
-    e.Line("ObjectType=0x7");
-    if (s.Quantity == 1) {
-      e.Line("DataType=0x0005");
-      e.Line("LowLimit=0x00");
-      e.Line("HighLimit=0xFF");
-      e.Line("DefaultValue=0x00");
-    } else if (s.Quantity == 2) {
-      e.Line("DataType=0x0006");
-      e.Line("LowLimit=0x0000");
-      e.Line("HighLimit=0xFFFF");
-      e.Line("DefaultValue=0x0000");
-    } else {
-      e.Line("DataType=0x0007");
-      e.Line("LowLimit=0x00000000");
-      e.Line("HighLimit=0xFFFFFFFF");
-      e.Line("DefaultValue=0x00000000");
-    }
-    e.Line(s.Readonly ? "AccessType=ro" : "AccessType=rw");
-    e.Line("PDOMapping=0");
-    e.End();
+    Application_Variable(e, s);
   }
 }
 
+// The objects' sub-indexes as rows, for the checks.
+void Check_Objects(const std::vector<SDO_Index>& objects) {
+  std::vector<SDO_Row_Place> places;
+  for (const SDO_Index& o : objects)
+    for (const SDO_Sub_Type& s : o.Sub_Indexs)
+      places.push_back({o.Index, s.Sub});
+  if (std::optional<SDO_Row_Fault> fault = Check_SDO_Rows(places))
+    throw Weldar_Error("the EDS cannot describe the SDO objects: " + fault->Reason);
+}
+
 } // namespace
+
+std::optional<std::string> Check_SDO_Place(const SDO_Row_Place& p) {
+  if (!Is_SDO_Server_Index(p.Index))
+    return "Index 0x" + Hex_Upper(static_cast<uint32_t>(p.Index), 4) +
+           " is not an application object (0x2000 to 0x7FFF, without 0x7000 to 0x701D and 0x7050 to 0x706D)";
+  if (p.Sub == 255)
+    return std::string("SubIndex 255 is reserved");
+  if (p.Sub < 0 || p.Sub > Max_SDO_Sub_Index)
+    return "SubIndex " + std::to_string(p.Sub) + " is not between 0 and " + std::to_string(Max_SDO_Sub_Index);
+  return std::nullopt;
+}
+
+std::optional<SDO_Row_Fault> Check_SDO_Rows(std::span<const SDO_Row_Place> rows) {
+  // Per index: its distinct sub-indexes so far.
+  std::map<long long, std::set<long long>> subs;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const SDO_Row_Place& p = rows[k];
+    if (std::optional<std::string> fault = Check_SDO_Place(p))
+      return SDO_Row_Fault{k, *fault};
+    std::set<long long>& used = subs[p.Index];
+    used.insert(p.Sub);
+    if (used.size() > 1 && used.count(0))
+      return SDO_Row_Fault{k, "Index 0x" + Hex_Upper(static_cast<uint32_t>(p.Index), 4) +
+                                  " uses SubIndex 0 beside other sub-indexes; sub-index 0 of such an object "
+                                  "holds the number of its sub-indexes"};
+    if (used.size() > Max_SDO_Sub_Indexes)
+      return SDO_Row_Fault{k, "Index 0x" + Hex_Upper(static_cast<uint32_t>(p.Index), 4) + " has more than " +
+                                  std::to_string(Max_SDO_Sub_Indexes) + " sub-indexes"};
+  }
+  return std::nullopt;
+}
 
 EDS_Inputs Read_EDS_Inputs(const Project_Files& files) {
   EDS_Inputs in;
@@ -232,8 +297,11 @@ EDS_Inputs Read_EDS_Inputs(const Project_Files& files) {
     Read_PDOs(Xml_Root(doc), "Transmit_PDO", files.PDO_CANopen, in.Transmit);
   }
   if (pugi::xml_document doc; Load_Xml_File_If_Exists(doc, files.SDO_Server_CANopen)) {
-    Read_SDOs(Xml_Root(doc), "SDO_Read", true, files.SDO_Server_CANopen, in.Objects);
-    Read_SDOs(Xml_Root(doc), "SDO_Write", false, files.SDO_Server_CANopen, in.Objects);
+    SDO_Rows rows;
+    Read_SDOs(Xml_Root(doc), "SDO_Read", true, files.SDO_Server_CANopen, in.Objects, rows);
+    Read_SDOs(Xml_Root(doc), "SDO_Write", false, files.SDO_Server_CANopen, in.Objects, rows);
+    if (std::optional<SDO_Row_Fault> fault = Check_SDO_Rows(rows.Places))
+      throw Weldar_Error(files.SDO_Server_CANopen, rows.Where[fault->Row] + ": " + fault->Reason);
   }
   for (SDO_Index& o : in.Objects) {
     auto& subs = o.Sub_Indexs;
@@ -267,6 +335,7 @@ std::vector<std::string> Build_EDS(int product_type, const EDS_Inputs& in, const
   const size_t r = in.Receive.size(), t = in.Transmit.size();
   if (r > Max_EDS_PDOs || t > Max_EDS_PDOs)
     throw Weldar_Error("the EDS describes at most " + std::to_string(Max_EDS_PDOs) + " PDOs per direction");
+  Check_Objects(in.Objects);
   const std::string date = EDS_Date(now), time = EDS_Time(now);
   Eds_Lines e;
 
@@ -282,7 +351,7 @@ std::vector<std::string> Build_EDS(int product_type, const EDS_Inputs& in, const
   e.Section("DeviceInfo");
   for (const std::string& l :
        {std::string("VendorName=Norvane"), std::string("VendorNumber=0x00"),
-        std::string("ProductName=") + h.Description, std::string("ProductNumber=") + h.Product_Number,
+        std::string("ProductName=") + h.Description, "ProductNumber=" + Decimal_Number(h.Product_Number),
         std::string("RevisionNumber=0x0"), std::string("OrderCode=") + h.Order_Code})
     e.Line(l);
   for (const char* l : {"BaudRate_10=1", "BaudRate_20=1", "BaudRate_50=1", "BaudRate_125=1", "BaudRate_250=1",
@@ -320,15 +389,20 @@ std::vector<std::string> Build_EDS(int product_type, const EDS_Inputs& in, const
     optional.push_back(kReceive_Data + static_cast<long long>(i));
   for (size_t i = 0; i < t; ++i)
     optional.push_back(kTransmit_Data + static_cast<long long>(i));
+  std::vector<long long> manufacturer;
+  for (const SDO_Index& o : in.Objects)
+    if (!o.Sub_Indexs.empty())
+      (o.Index >= kFirst_Profile_Object ? optional : manufacturer).push_back(o.Index);
+  std::sort(optional.begin(), optional.end());
   e.Line("SupportedObjects=" + std::to_string(optional.size()));
   for (size_t k = 0; k < optional.size(); ++k)
     e.Line(std::to_string(k + 1) + "=0x" + Index_Name(optional[k]));
   e.End();
 
   e.Section("ManufacturerObjects");
-  e.Line("SupportedObjects=" + std::to_string(in.Objects.size()));
-  for (size_t k = 0; k < in.Objects.size(); ++k)
-    e.Line(std::to_string(k + 1) + "=0x" + Index_Name(in.Objects[k].Index));
+  e.Line("SupportedObjects=" + std::to_string(manufacturer.size()));
+  for (size_t k = 0; k < manufacturer.size(); ++k)
+    e.Line(std::to_string(k + 1) + "=0x" + Index_Name(manufacturer[k]));
   e.End();
 
   e.Variable("1000", "Device Type", "0x0007", "const", "0x000101A4");

@@ -1,6 +1,7 @@
 #include "descriptions/Gsd_Writer.h"
 
 #include "app/Maker_Identity.h"
+#include "descriptions/Length_Check.h"
 #include "descriptions/Text_Format.h"
 #include "platform/Ansi_Text.h"
 #include "platform/Weldar_Error.h"
@@ -72,6 +73,16 @@ Gsd_Lengths Read_GSD_Lengths(int product_type, const std::filesystem::path& parg
   if (product_type == 3)
     return {nb_in, nb_out};
   return {nb_out, nb_in};
+}
+
+Check_Result Check_GSD_Lengths(int product_type, const std::filesystem::path& pargen) {
+  pugi::xml_document doc;
+  Load_Xml_File(doc, pargen);
+  std::vector<Taken_Length> taken;
+  for (const char* element : {"PROFIBUS_SLAVE_NB_IN", "PROFIBUS_SLAVE_NB_OUT"})
+    if (std::optional<long long> n = ParGen_Number(Xml_Root(doc), element))
+      taken.push_back({element, *n});
+  return Check_Taken_Lengths(product_type, taken);
 }
 
 std::vector<std::string> Build_GSD(int product_type, long long input_length, long long output_length) {

@@ -2,6 +2,8 @@
 // The PROFIBUS GSD file of the products with a PROFIBUS DP slave side: a fixed
 // text plus modules of up to 64 bytes that together cover the input and
 // output lengths of the project.
+#include "platform/Check_Result.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +18,11 @@ struct Gsd_Lengths {
 // The lengths from "ParGen.xml" (0 where an element is missing or not a
 // number). Throws Weldar_Error when the file cannot be read or parsed.
 Gsd_Lengths Read_GSD_Lengths(int product_type, const std::filesystem::path& pargen);
+
+// The settings window's checks on the lengths that "ParGen.xml" holds as
+// numbers: the first failure, or success; the file is not to be written on a
+// failure. Throws Weldar_Error when the file cannot be read or parsed.
+Check_Result Check_GSD_Lengths(int product_type, const std::filesystem::path& pargen);
 
 // The file as lines (no line ends). Throws Weldar_Error when the lengths need
 // more modules than the one-byte module numbers of the configuration can

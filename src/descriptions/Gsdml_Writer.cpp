@@ -432,10 +432,18 @@ Gsdml_Inputs Read_Gsdml_Inputs(int product_type, const Project_Files& files) {
   if (have_pargen)
     root = Xml_Root(doc);
 
+  // A length the file holds as a number is checked as the window checks it;
+  // a missing element or another text takes the variant's default.
+  auto take = [&](const char* element, long long fallback) {
+    std::optional<long long> n = ParGen_Number(root, element);
+    if (n)
+      in.From_ParGen.push_back({element, *n});
+    return n.value_or(fallback);
+  };
   switch (v->Source) {
   case Length_Source::Elements:
-    in.Input_Length = have_pargen ? Child_Int(root, v->In_Element, v->In_Default) : v->In_Default;
-    in.Output_Length = have_pargen ? Child_Int(root, v->Out_Element, v->Out_Default) : v->Out_Default;
+    in.Input_Length = take(v->In_Element, v->In_Default);
+    in.Output_Length = take(v->Out_Element, v->Out_Default);
     break;
   case Length_Source::J1939_Sums:
     in.Input_Length = At_Least_One(Frame_Table_Sum(files.J1939_Rec_Frames, Frame_Table::J1939_Receive));
@@ -448,17 +456,21 @@ Gsdml_Inputs Read_Gsdml_Inputs(int product_type, const Project_Files& files) {
   case Length_Source::DMX:
     // The converter carries the channels in one direction; the other has one byte.
     if (have_pargen && Child_Text(root, "DMX_TYPE", "1") == "0") {
-      in.Input_Length = Child_Int(root, "PROFINET_NB_OUT", 512);
+      in.Input_Length = take("PROFINET_NB_OUT", 512);
       in.Output_Length = 1;
     } else {
       in.Input_Length = 1;
-      in.Output_Length = have_pargen ? Child_Int(root, "PROFINET_NB_IN", 512) : 512;
+      in.Output_Length = take("PROFINET_NB_IN", 512);
     }
     break;
   case Length_Source::MBus:
-    in.Input_Length = have_pargen ? Child_Int(root, v->In_Element, v->In_Default) : 1;
-    if (in.Input_Length == 0)
+    // 0 is written as 1, and checked as written.
+    in.Input_Length = have_pargen ? take(v->In_Element, v->In_Default) : 1;
+    if (in.Input_Length == 0) {
       in.Input_Length = 1;
+      for (Taken_Length& t : in.From_ParGen)
+        t.Value = 1;
+    }
     in.Output_Length = v->Out_Default;
     break;
   }
@@ -654,10 +666,19 @@ std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& in) {
   return std::move(x.Lines);
 }
 
-void Write_Gsdml_File(int product_type, const Project_Files& files, const std::filesystem::path& target) {
+Check_Result Check_Gsdml_Inputs(int product_type, const Gsdml_Inputs& in) {
+  return Check_Taken_Lengths(product_type, in.From_ParGen);
+}
+
+Check_Result Write_Gsdml_File(int product_type, const Project_Files& files,
+                              const std::filesystem::path& target) {
   if (!Has_Gsdml_Variant(product_type))
-    return;
-  Write_Text_Lines(target, Build_Gsdml(product_type, Read_Gsdml_Inputs(product_type, files)));
+    return Check_Result::Pass();
+  const Gsdml_Inputs in = Read_Gsdml_Inputs(product_type, files);
+  if (Check_Result r = Check_Gsdml_Inputs(product_type, in); !r.Ok())
+    return r;
+  Write_Text_Lines(target, Build_Gsdml(product_type, in));
+  return Check_Result::Pass();
 }
 
 } // namespace weldar

@@ -3,6 +3,8 @@
 // variant, filled with the station name and the lengths of the cyclic input
 // and output data taken from the project.
 #include "app/Projects.h"
+#include "descriptions/Length_Check.h"
+#include "platform/Check_Result.h"
 
 #include <filesystem>
 #include <string>
@@ -18,6 +20,8 @@ struct Gsdml_Inputs {
   long long Input_Length = 0;
   long long Output_Length = 0;
   std::string Station_Name;
+  // The lengths read from "ParGen.xml" itself (not defaults), for the checks.
+  std::vector<Taken_Length> From_ParGen;
 };
 
 // Reads the inputs of the type's variant from "ParGen.xml" and, for the J1939
@@ -28,9 +32,14 @@ Gsdml_Inputs Read_Gsdml_Inputs(int product_type, const Project_Files& files);
 // The document as lines (no line ends). Empty for a type without a variant.
 std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& inputs);
 
-// Reads the inputs and replaces `target` with the document. Throws
-// Weldar_Error; nothing is written then. Does nothing for a type without a
-// variant.
-void Write_Gsdml_File(int product_type, const Project_Files& files, const std::filesystem::path& target);
+// The settings window's checks on the lengths the inputs took from
+// "ParGen.xml": the first failure, or success.
+Check_Result Check_Gsdml_Inputs(int product_type, const Gsdml_Inputs& inputs);
+
+// Reads the inputs, checks them and replaces `target` with the document.
+// Returns the failed check, and writes nothing then. Throws Weldar_Error;
+// nothing is written then either. Does nothing for a type without a variant.
+[[nodiscard]] Check_Result Write_Gsdml_File(int product_type, const Project_Files& files,
+                                            const std::filesystem::path& target);
 
 } // namespace weldar

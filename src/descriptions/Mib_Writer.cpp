@@ -27,8 +27,17 @@ void Read_List(pugi::xml_node list, std::vector<MIB_Entry>& out) {
 // SMIv2 descriptors must not exceed 64 characters (RFC 2578, 3.1).
 constexpr size_t kMax_Descriptor = 64;
 
+// Words the SMI gives a meaning of its own (the STATUS values of SMIv1 and
+// SMIv2): they pass as identifiers, but net-snmp refuses a module that names
+// an object by one of them.
+bool Is_Reserved_Word(const std::string& text) {
+  static const std::set<std::string> words = {"current", "deprecated", "obsolete", "mandatory", "optional"};
+  return words.count(text) != 0;
+}
+
 bool Is_Descriptor(const std::string& text) {
-  return !text.empty() && text.size() <= kMax_Descriptor && !Check_Identifier(text, 1);
+  return !text.empty() && text.size() <= kMax_Descriptor && !Check_Identifier(text, 1) &&
+         !Is_Reserved_Word(text);
 }
 
 std::string Numbered(const char* stem, size_t n) { return stem + std::to_string(n); }
@@ -64,9 +73,24 @@ std::vector<std::string> Name_List(const std::vector<MIB_Entry>& list, const cha
   return names;
 }
 
-// An entry's DESCRIPTION: its own text when it gives the object its name.
-std::string Description_Of(const MIB_Entry& e, const std::string& name) {
-  return e.Description == name ? e.Description : std::string();
+// An entry's DESCRIPTION: the user's text, also when the object had to be
+// named otherwise. A quoted SMI string ends at a double quote, which becomes
+// an apostrophe, and holds ASCII only (RFC 2578, 3.1.1): control characters
+// and each character beyond ASCII become "?".
+std::string Description_Of(const MIB_Entry& e) {
+  std::string text;
+  for (char ch : e.Description) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if ((byte & 0xC0) == 0x80) // the rest of a UTF-8 sequence
+      continue;
+    if (ch == '"')
+      text += '\'';
+    else if (byte < 0x20 || byte >= 0x7F)
+      text += '?';
+    else
+      text += ch;
+  }
+  return text;
 }
 
 void Add_Objects(std::vector<std::string>& lines, const std::vector<MIB_Entry>& list,
@@ -74,8 +98,8 @@ void Add_Objects(std::vector<std::string>& lines, const std::vector<MIB_Entry>& 
   for (size_t n = 1; n <= list.size(); ++n) {
     const MIB_Entry& e = list[n - 1];
     lines.push_back(names[n - 1] + " OBJECT-TYPE SYNTAX " + (e.Is_Int ? "INTEGER" : "OCTET STRING") +
-                    " MAX-ACCESS " + access + " STATUS current DESCRIPTION \"" +
-                    Description_Of(e, names[n - 1]) + "\" ::= { " + parent + " " + std::to_string(n) + " }");
+                    " MAX-ACCESS " + access + " STATUS current DESCRIPTION \"" + Description_Of(e) +
+                    "\" ::= { " + parent + " " + std::to_string(n) + " }");
   }
 }
 
@@ -163,7 +187,7 @@ std::vector<std::string> Build_MIB(const MIB_Lists& lists) {
   for (size_t n = 1; n <= lists.Read.size(); ++n) {
     const std::string& object = names.Read[n - 1];
     l.push_back("trapval" + std::to_string(n) + " NOTIFICATION-TYPE OBJECTS { " + object +
-                " } STATUS current DESCRIPTION \"" + Description_Of(lists.Read[n - 1], object) +
+                " } STATUS current DESCRIPTION \"" + Description_Of(lists.Read[n - 1]) +
                 "\" ::= { trapsval " + std::to_string(n) + " }");
   }
   l.push_back("END");

@@ -27,10 +27,11 @@ MIB_Lists Read_MIB_Lists(int product_type, const std::filesystem::path& snmp_tra
 
 // The object names of the entries. An entry is named by its description when
 // that is a descriptor the module can hold (a lower-case letter, then letters
-// and digits, at most 64 characters, no name the module already defines);
-// otherwise, as an entry without description, "bufferinval" (read) or
-// "bufferoutval" (write) followed by its 1-based position, and its
-// description is left empty.
+// and digits, at most 64 characters, no word the SMI reserves such as
+// "current", no name the module already defines); otherwise, as an entry
+// without description, "bufferinval" (read) or "bufferoutval" (write)
+// followed by its 1-based position. The object's DESCRIPTION keeps the
+// entry's text either way.
 struct MIB_Names {
   std::vector<std::string> Read, Write;
 };

@@ -7,7 +7,11 @@
 
 namespace weldar {
 
-std::optional<long long> Parse_Cell_Int(std::string_view text) {
+namespace {
+
+// The sign, the base and the digits of a cell; the magnitude when it fits in
+// `limit` (one more for a negative value).
+std::optional<long long> Parse_Cell(std::string_view text, unsigned long long limit) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
     text.remove_prefix(1);
   bool negative = false;
@@ -27,10 +31,21 @@ std::optional<long long> Parse_Cell_Int(std::string_view text) {
     return std::nullopt;
   unsigned long long v = 0;
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
-  if (ec != std::errc() || p != text.data() + text.size() || v > 0x7FFFFFFFull + (negative ? 1 : 0))
+  if (ec != std::errc() || p != text.data() + text.size() || v > limit + (negative ? 1 : 0))
     return std::nullopt;
   long long r = static_cast<long long>(v);
   return negative ? -r : r;
+}
+
+} // namespace
+
+std::optional<long long> Parse_Cell_Int(std::string_view text) { return Parse_Cell(text, 0x7FFFFFFFull); }
+
+std::optional<uint32_t> Parse_Cell_Uint32(std::string_view text) {
+  std::optional<long long> v = Parse_Cell(text, 0xFFFFFFFFull);
+  if (!v || *v < -0x80000000ll)
+    return std::nullopt;
+  return static_cast<uint32_t>(*v);
 }
 
 std::tm Local_Time(Clock::Wall when) {

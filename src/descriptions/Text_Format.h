@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Hex_Text.h"
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -14,6 +15,10 @@ namespace weldar {
 // or hexadecimal after "$" or "0x", with an optional sign; a 32-bit range.
 // Empty when the text is not such a number.
 std::optional<long long> Parse_Cell_Int(std::string_view text);
+
+// A cell that holds a 32-bit field (a COB-ID): as Parse_Cell_Int, and also
+// unsigned values up to 0xFFFFFFFF; a negative value is its two's complement.
+std::optional<uint32_t> Parse_Cell_Uint32(std::string_view text);
 
 // The local date and time of a wall-clock instant.
 std::tm Local_Time(Clock::Wall when);

@@ -75,6 +75,9 @@ TEST_F(Description_Cli, Names_A_Gsdml_File_In_A_Folder_By_The_Convention) {
 TEST_F(Description_Cli, Exits_1_On_User_Errors_And_2_On_Unexpected_Failures) {
   std::filesystem::create_directories(Dir / "empty");
   Write_File(Dir / "bad" / "ParGen.xml", "<Par_Gen><PROFIBUS_SLAVE_NB_IN>");
+  // Hand-edited lengths that the settings window refuses.
+  Write_ParGen(Dir / "long", "<MODBUS_TCP_Slave_NB_IN>70000</MODBUS_TCP_Slave_NB_IN>"
+                             "<PROFIBUS_SLAVE_NB_OUT>245</PROFIBUS_SLAVE_NB_OUT>");
   struct Case {
     std::string Args;
     int Status;
@@ -90,6 +93,10 @@ TEST_F(Description_Cli, Exits_1_On_User_Errors_And_2_On_Unexpected_Failures) {
        "is not well-formed XML"},
       {"eds " + Quoted(Dir / "empty") + " --out " + Quoted(Dir / "gone" / "x.eds"), 2, "x.eds"},
       {"gsd " + Quoted(Dir / "empty"), 1, "--out"},
+      {"--product-type 12 gsdml " + Quoted(Dir / "long") + " --out " + Quoted(Dir / "x.xml"), 1,
+       "Error PROFINET!! Number Bytes IN must be between 1 and 1439"},
+      {"--product-type 3 gsd " + Quoted(Dir / "long") + " --out " + Quoted(Dir / "x.gsd"), 1,
+       "Error PROFIBUS Slave!! Number Byte OUT must be between 0 and 244"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Args);
@@ -99,6 +106,7 @@ TEST_F(Description_Cli, Exits_1_On_User_Errors_And_2_On_Unexpected_Failures) {
     EXPECT_THAT(said, HasSubstr(c.Says));
   }
   EXPECT_FALSE(std::filesystem::exists(Dir / "x.gsd"));
+  EXPECT_FALSE(std::filesystem::exists(Dir / "x.xml"));
 }
 
 } // namespace

@@ -124,6 +124,24 @@ TEST_F(Description_Tasks, Failures_Go_To_The_Error_Box) {
   EXPECT_EQ(Dialogs.Messages.back().Icon, Msg_Icon::Error);
 }
 
+TEST_F(Description_Tasks, Lengths_The_Settings_Window_Refuses_Go_To_The_Error_Box) {
+  Open(12);
+  Write_ParGen(State.Project_Folder, "<MODBUS_TCP_Slave_NB_OUT>70000</MODBUS_TCP_Slave_NB_OUT>");
+  Dialogs.Files.push_back(Dir / "x.xml");
+  EXPECT_FALSE(Write_GSDML(State, Dialogs, "g.xml"));
+  ASSERT_EQ(Dialogs.Messages.size(), 1u);
+  EXPECT_EQ(Dialogs.Messages[0].Icon, Msg_Icon::Error);
+  EXPECT_EQ(Dialogs.Messages[0].Text, State.Msg(167));
+  EXPECT_FALSE(std::filesystem::exists(Dir / "g.xml"));
+
+  Open(3);
+  Write_ParGen(State.Project_Folder, "<PROFIBUS_SLAVE_NB_IN>245</PROFIBUS_SLAVE_NB_IN>");
+  Dialogs.Files.push_back(Dir / "p.gsd");
+  EXPECT_FALSE(Write_GSD(State, Dialogs));
+  EXPECT_EQ(Dialogs.Messages.back().Text, State.Msg(173));
+  EXPECT_FALSE(std::filesystem::exists(Dir / "p.gsd"));
+}
+
 TEST_F(Description_Tasks, Gsd_Needs_The_Communication_Parameters) {
   Open(3);
   EXPECT_FALSE(Write_GSD(State, Dialogs));

@@ -170,9 +170,91 @@ TEST_F(Eds_Writer, Describes_The_PDOs_And_Application_Objects) {
   EXPECT_THAT(lines, Not(Contains("[2000sub10]")));
   auto sub3 = std::find(lines.begin(), lines.end(), "[2000sub3]");
   EXPECT_LT(sub3, std::find(lines.begin(), lines.end(), "[2000sub5]"));
-  // An object that starts at sub-index 0 has no sub-index header of its own.
-  EXPECT_EQ(eds.Sections.at("2100").at("SubNumber"), "1");
-  EXPECT_EQ(eds.Sections.at("2100sub0").at("ParameterName"), "Application Variable");
+  // A row on sub-index 0 alone is a plain variable, not a record.
+  EXPECT_EQ(eds.Sections.at("2100").count("SubNumber"), 0u);
+  EXPECT_EQ(eds.Sections.at("2100").at("ObjectType"), "0x7");
+  EXPECT_EQ(eds.Sections.at("2100").at("DataType"), "0x0007");
+  EXPECT_EQ(eds.Sections.at("2100").at("AccessType"), "rw");
+  EXPECT_EQ(eds.Sections.count("2100sub0"), 0u);
+}
+
+TEST_F(Eds_Writer, Writes_Numbers_And_Object_Lists_As_Readers_Take_Them) {
+  // The product number is decimal: CiA 306 reads a leading zero as octal.
+  for (const auto& [type, number] : {std::pair{8, "8"}, std::pair{24, "24"}, std::pair{33, "33"}})
+    EXPECT_EQ(Eds_File(Build_EDS(type, {}, Date_Time(2013, 1, 9, 0, 10)))
+                  .Sections.at("DeviceInfo")
+                  .at("ProductNumber"),
+              number)
+        << type;
+
+  // COB-IDs with bit 31 set (the PDO not valid) keep every bit.
+  EDS_Inputs pdos = Read_EDS_Inputs(Files("<Receive_PDO><row COB-ID=\"0x80000201\" Dimension=\"1\"/>"
+                                          "<row COB-ID=\"4294967295\" Dimension=\"1\"/></Receive_PDO>"
+                                          "<Transmit_PDO><row COB-ID=\"-1\" Dimension=\"1\"/>"
+                                          "<row COB-ID=\"0x100000000\" Dimension=\"1\"/></Transmit_PDO>",
+                                          ""));
+  Eds_File cob(Build_EDS(8, pdos, Date_Time(2013, 1, 9, 0, 10)));
+  EXPECT_EQ(cob.Sections.at("1400sub1").at("DefaultValue"), "0x80000201");
+  EXPECT_EQ(cob.Sections.at("1401sub1").at("DefaultValue"), "0xFFFFFFFF");
+  EXPECT_EQ(cob.Sections.at("1800sub1").at("DefaultValue"), "0xFFFFFFFF");
+  EXPECT_EQ(cob.Sections.at("1801sub1").at("DefaultValue"), "0x00000000"); // beyond 32 bits: not a number
+
+  // Objects from 0x6000 are optional objects; 0x2000 to 0x5FFF manufacturer objects.
+  EDS_Inputs areas =
+      Read_EDS_Inputs(Files("", "<SDO_Read><row Index=\"0x6000\" SubIndex=\"1\" NByte=\"1\"/>"
+                                "<row Index=\"0x5FFF\" SubIndex=\"0\" NByte=\"2\"/>"
+                                "<row Index=\"0x7FFF\" SubIndex=\"0\" NByte=\"4\"/>"
+                                "<row Index=\"0x2000\" SubIndex=\"1\" NByte=\"4\"/></SDO_Read>"));
+  Eds_File eds(Build_EDS(8, areas, Date_Time(2013, 1, 9, 0, 10)));
+  eds.Expect_Consistent();
+  const auto& manufacturer = eds.Sections.at("ManufacturerObjects");
+  EXPECT_EQ(manufacturer.at("SupportedObjects"), "2");
+  EXPECT_EQ(manufacturer.at("1"), "0x5FFF");
+  EXPECT_EQ(manufacturer.at("2"), "0x2000");
+  const auto& optional = eds.Sections.at("OptionalObjects");
+  EXPECT_EQ(optional.at("SupportedObjects"), "10");
+  EXPECT_EQ(optional.at("9"), "0x6000");
+  EXPECT_EQ(optional.at("10"), "0x7FFF");
+}
+
+TEST(Check_SDO_Rows, Refuses_What_An_Object_Dictionary_Cannot_Hold) {
+  std::vector<SDO_Row_Place> full;
+  for (long long sub = 1; sub <= Max_SDO_Sub_Index; ++sub)
+    full.push_back({0x2000, sub});
+  struct Case {
+    const char* Name;
+    std::vector<SDO_Row_Place> Rows;
+    std::optional<size_t> Row; // the failing row
+    const char* Says;
+  };
+  const Case cases[] = {
+      {"no rows", {}, std::nullopt, ""},
+      {"sub-index 0 alone", {{0x2000, 0}, {0x2001, 1}, {0x2000, 0}}, std::nullopt, ""},
+      {"254 sub-indexes", full, std::nullopt, ""},
+      {"sub-index 255", {{0x2000, 1}, {0x2000, 255}}, 1, "255 is reserved"},
+      {"sub-index 256", {{0x2000, 256}}, 0, "between 0 and 254"},
+      {"sub-index -1", {{0x2000, -1}}, 0, "between 0 and 254"},
+      {"sub-index 0 after others", {{0x2000, 3}, {0x2001, 0}, {0x2000, 0}}, 2, "SubIndex 0 beside"},
+      {"others after sub-index 0", {{0x2000, 0}, {0x2000, 0}, {0x2000, 1}}, 2, "SubIndex 0 beside"},
+      {"a communication object", {{0x1018, 1}}, 0, "not an application object"},
+      {"a PDO data object", {{0x7050, 1}}, 0, "not an application object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::optional<SDO_Row_Fault> fault = Check_SDO_Rows(c.Rows);
+    ASSERT_EQ(fault.has_value(), c.Row.has_value());
+    if (!fault)
+      continue;
+    EXPECT_EQ(fault->Row, *c.Row);
+    EXPECT_THAT(fault->Reason, ::testing::HasSubstr(c.Says));
+  }
+  EXPECT_FALSE(Check_SDO_Place({0x2000, Max_SDO_Sub_Index}));
+  EXPECT_TRUE(Check_SDO_Place({0x2000, 255}));
+
+  // The writer refuses such objects when they come from elsewhere than the table.
+  EDS_Inputs in;
+  in.Objects.push_back({0x2000, {{0, 1, true, {}}, {1, 1, true, {}}}});
+  EXPECT_THROW(Build_EDS(8, in, Date_Time(2013, 1, 9, 0, 10)), Weldar_Error);
 }
 
 TEST_F(Eds_Writer, Stays_Consistent_At_The_Edges) {
@@ -195,7 +277,7 @@ TEST_F(Eds_Writer, Stays_Consistent_At_The_Edges) {
        "<SDO_Read><row Index=\"0x2000\" SubIndex=\"1\" NByte=\"2\"/></SDO_Read>"
        "<SDO_Write><row Index=\"0x2000\" SubIndex=\"1\" NByte=\"4\"/><row Index=\"0x2000\" SubIndex=\"2\" "
        "NByte=\"1\"/></SDO_Write>"},
-      {"the last sub-index", "", "<SDO_Read><row Index=\"0x7FFF\" SubIndex=\"255\" NByte=\"1\"/></SDO_Read>"},
+      {"the last sub-index", "", "<SDO_Read><row Index=\"0x7FFF\" SubIndex=\"254\" NByte=\"1\"/></SDO_Read>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -219,6 +301,10 @@ TEST_F(Eds_Writer, Stops_At_Rows_It_Cannot_Describe) {
       {"SubIndex missing", "<SDO_Write><row Index=\"0x2000\" NByte=\"1\"/></SDO_Write>"},
       {"NByte empty", "<SDO_Read><row Index=\"0x2000\" SubIndex=\"1\" NByte=\"\"/></SDO_Read>"},
       {"SubIndex 256", "<SDO_Read><row Index=\"0x2000\" SubIndex=\"256\" NByte=\"1\"/></SDO_Read>"},
+      {"SubIndex 255, reserved", "<SDO_Read><row Index=\"0x2000\" SubIndex=\"255\" NByte=\"1\"/></SDO_Read>"},
+      {"SubIndex 0 beside others",
+       "<SDO_Read><row Index=\"0x2000\" SubIndex=\"0\" NByte=\"1\"/></SDO_Read>"
+       "<SDO_Write><row Index=\"0x2000\" SubIndex=\"4\" NByte=\"1\"/></SDO_Write>"},
       {"a communication object", "<SDO_Read><row Index=\"0x1018\" SubIndex=\"1\" NByte=\"1\"/></SDO_Read>"},
       {"a PDO data object", "<SDO_Write><row Index=\"0x7001\" SubIndex=\"1\" NByte=\"1\"/></SDO_Write>"},
   };

@@ -53,6 +53,7 @@ TEST_F(Field_Tools, Every_Gsdml_Variant_Passes_The_Schema_At_Its_Edges) {
     std::optional<std::string> Lengths; // every length element; nullopt: no "ParGen.xml"
     std::string Station;
     const char* Dmx_Type;
+    bool Frame_Tables = true; // J1939 and NMEA 2000 tables summing to the length
   };
   const Edge edges[] = {
       {"defaults", std::nullopt, "", "1"},
@@ -62,8 +63,11 @@ TEST_F(Field_Tools, Every_Gsdml_Variant_Passes_The_Schema_At_Its_Edges) {
       {"beyond one module", "1500", " plc 1 ", "1"},
       {"two modules full", "2048", "x\"&<>'y\xC3\xA8\xE2\x82\xAC", "0"},
       {"not numbers", "many", "n.a.m.e", "IN"},
+      // Hand-edited beyond every settings window: refused, never written.
+      {"beyond every window", "70000", "plc", "0", false},
   };
   std::vector<std::filesystem::path> documents;
+  size_t refused = 0;
   for (const Edge& e : edges) {
     std::filesystem::path folder = Dir / e.Name;
     std::filesystem::create_directories(folder);
@@ -76,7 +80,7 @@ TEST_F(Field_Tools, Every_Gsdml_Variant_Passes_The_Schema_At_Its_Edges) {
       root.append_child("PROFINET_NAME_STA").text().set(e.Station.c_str());
       d.save_file((folder / "ParGen.xml").c_str(), "", pugi::format_raw);
       // Frame tables for the J1939 and NMEA 2000 products, summing to the length.
-      if (Parse_Decimal(*e.Lengths)) {
+      if (e.Frame_Tables && Parse_Decimal(*e.Lengths)) {
         std::string row = "<row TP=\"Y\" FP=\"Y\" TP_NByte=\"" + *e.Lengths + "\"/>";
         for (const char* table : {"J1939_Rec_Frames.xml", "J1939_Send_Frames.xml"})
           Write_File(folder / table, "<Receive_J1939>" + row + "</Receive_J1939>");
@@ -90,11 +94,16 @@ TEST_F(Field_Tools, Every_Gsdml_Variant_Passes_The_Schema_At_Its_Edges) {
       if (!Has_Gsdml_Variant(type))
         continue;
       std::filesystem::path out = Dir / ("type" + std::to_string(type) + "-" + slug + ".xml");
-      Write_Gsdml_File(type, Set_Files(type, folder), out);
+      // A length the settings window refuses is refused here too.
+      if (!Write_Gsdml_File(type, Set_Files(type, folder), out).Ok()) {
+        EXPECT_FALSE(std::filesystem::exists(out));
+        ++refused;
+        continue;
+      }
       documents.push_back(out);
     }
   }
-  ASSERT_EQ(documents.size(), 24u * std::size(edges));
+  ASSERT_EQ(documents.size() + refused, 24u * std::size(edges));
 
   std::string command =
       "xmllint --noout --schema " + Quoted(kValidators / "gsdml" / "GSDML-DeviceProfile-v2.35.xsd");
@@ -136,6 +145,12 @@ TEST_F(Field_Tools, Every_Mib_Passes_Smilint_And_Resolves_In_Net_Snmp) {
                                                "data", "trapval1", "bufferinval2", "caf\xC3\xA9", "ok1"};
                                            return std::string(bad[k]);
                                          })},
+      {"reserved words", Lists(5, 2,
+                               [](size_t k) {
+                                 const char* words[] = {"current",  "deprecated", "obsolete", "mandatory",
+                                                        "optional", "current",    "currently"};
+                                 return std::string(words[k]);
+                               })},
   };
   for (size_t c = 0; c < std::size(cases); ++c) {
     const auto& [name, lists] = cases[c];

@@ -76,14 +76,14 @@ TEST_F(Gsdml_Writer, Matches_The_Golden_Documents) {
   };
   const Case cases[] = {
       {"gsdml_type12_in100_out20.xml", 12, "gsdml/type12"},
-      {"gsdml_type11_in1500_out0.xml", 11, "gsdml/type11"},
+      {"gsdml_type11_in1439_out1.xml", 11, "gsdml/type11"},
       {"gsdml_type10_out0.xml", 10, "gsdml/type10"},
       {"gsdml_type6_no_tables.xml", 6, "gsdml/j1939"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Golden);
     std::filesystem::path out = Dir / c.Golden;
-    Write_Gsdml_File(c.Type, Set_Files(c.Type, Fixture(c.Fixture)), out);
+    ASSERT_TRUE(Write_Gsdml_File(c.Type, Set_Files(c.Type, Fixture(c.Fixture)), out).Ok());
     Expect_Golden(c.Golden, out);
   }
 }
@@ -308,7 +308,7 @@ TEST_F(Gsdml_Writer, Sums_The_Frame_Tables) {
       // The writer stops and an existing file stays as it was.
       std::filesystem::path target = folder / "old.xml";
       Write_File(target, "old");
-      EXPECT_THROW(Write_Gsdml_File(c.Type, files, target), Weldar_Error);
+      EXPECT_THROW((void)Write_Gsdml_File(c.Type, files, target), Weldar_Error);
       EXPECT_EQ(Read_File(target), "old");
       continue;
     }
@@ -318,16 +318,72 @@ TEST_F(Gsdml_Writer, Sums_The_Frame_Tables) {
   }
 }
 
+TEST_F(Gsdml_Writer, Refuses_Lengths_The_Settings_Window_Refuses) {
+  struct Case {
+    int Type;
+    std::string ParGen;
+    int Message; // -1: written
+  };
+  const Case cases[] = {
+      {12, "<MODBUS_TCP_Slave_NB_OUT>70000</MODBUS_TCP_Slave_NB_OUT>", 167},
+      {12, "<MODBUS_TCP_Slave_NB_IN>0</MODBUS_TCP_Slave_NB_IN>", 166},
+      {12,
+       "<MODBUS_TCP_Slave_NB_IN>1439</MODBUS_TCP_Slave_NB_IN><MODBUS_TCP_Slave_NB_OUT>1</"
+       "MODBUS_TCP_Slave_NB_OUT>",
+       -1},
+      // A text that is not a number takes the default, as before.
+      {12, "<MODBUS_TCP_Slave_NB_OUT>many</MODBUS_TCP_Slave_NB_OUT>", -1},
+      {11, "<MODBUS_TCP_MASTER_NB_OUT>1500</MODBUS_TCP_MASTER_NB_OUT>", 167},
+      {8, "<PROFINET_NB_IN>1440</PROFINET_NB_IN>", 166},
+      {9, "<PROFINET_NB_IN>501</PROFINET_NB_IN>", 183},
+      {13, "<PROFINET_NB_OUT>497</PROFINET_NB_OUT>", 886},
+      {20, "<PROFINET_NB_IN>1024</PROFINET_NB_IN>", 922},
+      {2, "<DNETS_NB_OUT>456</DNETS_NB_OUT>", 171},
+      {3, "<PROFIBUS_SLAVE_NB_IN>245</PROFIBUS_SLAVE_NB_IN>", 173},
+      {3, "<PROFIBUS_SLAVE_NB_IN>0</PROFIBUS_SLAVE_NB_IN><PROFIBUS_SLAVE_NB_OUT>244</PROFIBUS_SLAVE_NB_OUT>",
+       -1},
+      // Type 10 writes 0 as 1, which the window accepts.
+      {10, "<PROFINET_NB_OUT>0</PROFINET_NB_OUT>", -1},
+      {10, "<PROFINET_NB_OUT>1440</PROFINET_NB_OUT>", 167},
+      {22, "<DMX_TYPE>0</DMX_TYPE><PROFINET_NB_OUT>513</PROFINET_NB_OUT>", 939},
+      {29, "<PROFINET_NB_IN>512</PROFINET_NB_IN>", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("type " + std::to_string(c.Type) + " " + c.ParGen);
+    std::filesystem::path folder = Project(c.ParGen);
+    std::filesystem::path target = folder / "g.xml";
+    Write_File(target, "old");
+    Check_Result r = Write_Gsdml_File(c.Type, Set_Files(c.Type, folder), target);
+    EXPECT_EQ(r.Message, c.Message);
+    EXPECT_EQ(Read_File(target) == "old", c.Message >= 0);
+  }
+  // One byte each way suits every variant's window.
+  for (int type : All_Product_Types()) {
+    if (!Has_Gsdml_Variant(type))
+      continue;
+    std::string ones;
+    for (const char* e :
+         {"PROFINET_NB_IN", "PROFINET_NB_OUT", "DNETS_NB_IN", "DNETS_NB_OUT", "PROFIBUS_SLAVE_NB_IN",
+          "PROFIBUS_SLAVE_NB_OUT", "MODBUS_MASTER_NB_IN", "MODBUS_MASTER_NB_OUT", "MODBUS_SLAVE_NB_IN",
+          "MODBUS_SLAVE_NB_OUT", "MODBUS_TCP_MASTER_NB_IN", "MODBUS_TCP_MASTER_NB_OUT",
+          "MODBUS_TCP_Slave_NB_IN", "MODBUS_TCP_Slave_NB_OUT"})
+      ones += std::string("<") + e + ">1</" + e + ">";
+    std::filesystem::path folder = Project(ones);
+    EXPECT_TRUE(Write_Gsdml_File(type, Set_Files(type, folder), folder / "g.xml").Ok()) << type;
+  }
+}
+
 TEST_F(Gsdml_Writer, Writes_Nothing_For_A_Type_Without_Variant_And_Reports_Bad_Files) {
   std::filesystem::path folder = Project("");
   EXPECT_FALSE(Has_Gsdml_Variant(36));
   EXPECT_TRUE(Build_Gsdml(36, {}).empty());
-  Write_Gsdml_File(36, Set_Files(36, folder), folder / "none.xml");
+  EXPECT_TRUE(Write_Gsdml_File(36, Set_Files(36, folder), folder / "none.xml").Ok());
   EXPECT_FALSE(std::filesystem::exists(folder / "none.xml"));
 
   Write_File(folder / "ParGen.xml", "<Par_Gen><PROFINET_NAME_STA>x</Par_Gen>");
   EXPECT_THROW(Read_Gsdml_Inputs(12, Set_Files(12, folder)), Weldar_Error);
-  EXPECT_THROW(Write_Gsdml_File(12, Set_Files(12, Project("")), Dir / "no-folder" / "g.xml"), Weldar_Error);
+  EXPECT_THROW((void)Write_Gsdml_File(12, Set_Files(12, Project("")), Dir / "no-folder" / "g.xml"),
+               Weldar_Error);
 }
 
 } // namespace

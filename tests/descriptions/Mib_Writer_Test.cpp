@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace weldar {
 namespace {
 
@@ -93,9 +95,16 @@ TEST_F(Mib_Writer, Names_An_Entry_By_Its_Description_Only_When_The_Module_Can_Ho
       {"q\"uote", false},     // would end the description string
       {"caf\xC3\xA9", false}, // outside ASCII
       {std::string(65, 'a'), false},
-      {"data", false},         // a node of the fixed part
-      {"trapval1", false},     // a notification's name
-      {"bufferoutval1", false} // the name of an unnamed write entry
+      {"data", false},          // a node of the fixed part
+      {"trapval1", false},      // a notification's name
+      {"bufferoutval1", false}, // the name of an unnamed write entry
+      // Words of the SMI itself, which net-snmp refuses as names.
+      {"current", false},
+      {"deprecated", false},
+      {"obsolete", false},
+      {"mandatory", false},
+      {"optional", false},
+      {"currently", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("[" + c.Description + "]");
@@ -104,14 +113,17 @@ TEST_F(Mib_Writer, Names_An_Entry_By_Its_Description_Only_When_The_Module_Can_Ho
     MIB_Names names = Name_MIB_Objects(lists);
     std::string expected = c.Kept ? c.Description : "bufferinval2";
     EXPECT_EQ(names.Read[1], expected);
+    // The DESCRIPTION keeps the user's text in ASCII; a double quote would end it.
+    std::string text = c.Description == "q\"uote"       ? "q'uote"
+                       : c.Description == "caf\xC3\xA9" ? "caf?"
+                                                        : c.Description;
     auto lines = Build_MIB(lists);
     EXPECT_THAT(lines, Contains(expected +
                                 " OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current "
                                 "DESCRIPTION \"" +
-                                (c.Kept ? c.Description : "") + "\" ::= { bufferinval 2 }"));
+                                text + "\" ::= { bufferinval 2 }"));
     EXPECT_THAT(lines, Contains("trapval2 NOTIFICATION-TYPE OBJECTS { " + expected +
-                                " } STATUS current DESCRIPTION \"" + (c.Kept ? c.Description : "") +
-                                "\" ::= { trapsval 2 }"));
+                                " } STATUS current DESCRIPTION \"" + text + "\" ::= { trapsval 2 }"));
   }
   // Names are unique across both lists: a repeated description falls back.
   MIB_Lists twice;

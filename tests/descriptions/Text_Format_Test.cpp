@@ -30,6 +30,23 @@ TEST(Text_Format, Reads_Table_Cells_As_The_Windows_Do) {
     EXPECT_EQ(Parse_Cell_Int(text), value) << "[" << text << "]";
 }
 
+TEST(Text_Format, Reads_A_32_Bit_Cell_Up_To_Its_Top_Bit) {
+  const std::pair<const char*, std::optional<uint32_t>> cases[] = {
+      {"0x181", 0x181u},
+      {"$80000181", 0x80000181u},
+      {"0xFFFFFFFF", 0xFFFFFFFFu},
+      {"4294967295", 0xFFFFFFFFu},
+      {"-1", 0xFFFFFFFFu},
+      {"-2147483648", 0x80000000u},
+      {"-2147483649", std::nullopt},
+      {"0x100000000", std::nullopt},
+      {"", std::nullopt},
+      {"x", std::nullopt},
+  };
+  for (const auto& [text, value] : cases)
+    EXPECT_EQ(Parse_Cell_Uint32(text), value) << "[" << text << "]";
+}
+
 TEST(Text_Format, Escapes_Every_Character_Xml_Cannot_Carry_As_Is) {
   const std::pair<const char*, const char*> cases[] = {
       {"plain-name 1", "plain-name 1"},
