@@ -15,10 +15,12 @@
 //     bank2.bin are sent.
 //
 // Exit codes: 0 every file sent, 1 a transfer failed, 2 the parameters
-// could not be read.
+// could not be read. Texts from the device are printed with their control
+// characters escaped, so that a device cannot rewrite what the user reads.
 #include "app/Product_Profile.h"
 #include "platform/Atomic_File.h"
 #include "platform/Hex_Text.h"
+#include "platform/Printable_Text.h"
 #include "platform/Start_Program.h"
 #include "platform/Udp_Socket.h"
 #include "platform/Weldar_Error.h"
@@ -70,7 +72,8 @@ public:
       Device = {address, p};
       if (auto reply = Call(Command::Hello, Payload(hello), false)) {
         if (!reply->Done)
-          throw Transfer_Error("the device at " + address + " refused the session: " + reply->Payload);
+          throw Transfer_Error("the device at " + address +
+                               " refused the session: " + Printable_Text(reply->Payload));
         Device_Code = reply->Payload;
         return;
       }
@@ -83,7 +86,7 @@ public:
   Reply Must(Command cmd, const std::string& payload, const std::string& what) {
     auto reply = Call(cmd, payload, true);
     if (!reply->Done)
-      throw Transfer_Error(what + ": the device refused: " + reply->Payload);
+      throw Transfer_Error(what + ": the device refused: " + Printable_Text(reply->Payload));
     return *reply;
   }
 

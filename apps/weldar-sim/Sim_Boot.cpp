@@ -11,7 +11,9 @@
 #include "compiler/Bank_Image.h"
 #include "compiler/Bank_Listing.h"
 #include "platform/Atomic_File.h"
+#include "platform/Byte_Cursor.h"
 #include "platform/Hex_Text.h"
+#include "platform/Printable_Text.h"
 #include "platform/Weldar_Error.h"
 #include "update/Boot_Protocol.h"
 #include "update/Protection_Codes.h"
@@ -19,7 +21,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <deque>
 #include <iomanip>
 #include <map>
@@ -30,14 +31,6 @@ namespace weldar::sim {
 namespace {
 
 using namespace weldar::boot;
-
-// A name from the network, fit for one log line.
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (char c : text)
-    out += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
-  return out;
-}
 
 const char* Cpu_Name(Processor cpu) { return cpu == Processor::Main ? "main" : "second"; }
 
@@ -125,7 +118,7 @@ private:
       if (std::find(addresses.begin(), addresses.end(), h->Protection_Address) == addresses.end())
         return "protection address " + Hex_0x(h->Protection_Address) + " is not this converter's";
       if (codes != Announced)
-        return "protection codes '" + Printable(h->Codes) + "' are not " + Device_Code() + "'s";
+        return "protection codes '" + Printable_Text(h->Codes) + "' are not " + Device_Code() + "'s";
       s.Opened[static_cast<size_t>(h->Cpu)] = true;
       Log(Config, "boot",
           "hello on port " + std::to_string(port) + " (" + Cpu_Name(h->Cpu) + "), codes " +
@@ -141,7 +134,7 @@ private:
         return "no hello before the transfer";
       for (const auto& code : Split_Codes(b->Codes))
         if (std::find(Accepted.begin(), Accepted.end(), code) == Accepted.end())
-          return "protection code " + Printable(code) + " is not known to " + Device_Code();
+          return "protection code " + Printable_Text(code) + " is not known to " + Device_Code();
       if (b->Bank_Type != 1 && b->Bank_Type != 2)
         return "bank type " + std::to_string(b->Bank_Type) + " unknown";
       if (b->Size > Max_File_Size)
@@ -150,7 +143,7 @@ private:
       s.File = *b;
       s.Received.clear();
       Log(Config, "boot",
-          std::string("receiving ") + Printable(b->Name) + " (" + std::to_string(b->Size) + " bytes, " +
+          std::string("receiving ") + Printable_Text(b->Name) + " (" + std::to_string(b->Size) + " bytes, " +
               (b->Bank_Type == 1 ? "firmware" : "bank") + ") at " + Hex_0x(b->Start) + " of the " +
               Cpu_Name(b->Cpu) + " processor");
       return {};
@@ -179,9 +172,9 @@ private:
         return "received " + std::to_string(s.Received.size()) + " of " + std::to_string(s.File.Size) +
                " bytes";
       if (Crc32(s.Received) != *crc)
-        return "CRC of " + Printable(s.File.Name) + " does not match";
+        return "CRC of " + Printable_Text(s.File.Name) + " does not match";
       if (s.File.Bank_Type == 2 && !Bank_Holds(s.File.Name, s.Received))
-        return "block checksum of " + Printable(s.File.Name) + " does not hold";
+        return "block checksum of " + Printable_Text(s.File.Name) + " does not hold";
       try {
         Store(s.File, s.Received);
       } catch (const std::exception& e) {
@@ -234,14 +227,11 @@ private:
     Write_File_Atomic(path, bytes);
     Memory[static_cast<size_t>(file.Cpu)][file.Start] = bytes;
     Log(Config, "boot",
-        "kept " + Printable(file.Name) + " (" + std::to_string(bytes.size()) + " bytes) as " + path.string());
+        "kept " + Printable_Text(file.Name) + " (" + std::to_string(bytes.size()) + " bytes) as " +
+            path.string());
     if (Options.Show_Header && file.Bank_Type == 2)
       if (auto layout = Layout_Of(file.Name))
         Log(Config, "boot", List_Bank(file.Name, Byte_Span(bytes), *layout).Text);
-  }
-
-  static std::span<const uint8_t> Byte_Span(const std::string& bytes) {
-    return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
   }
 
   // What the compiler puts into a bank file of that name, as the device's

@@ -4,6 +4,7 @@
 // 0xB5 and 0xB6 without a reply.
 #include "Sim_Poll.h"
 
+#include "platform/Byte_Cursor.h"
 #include "platform/Xml_Doc.h"
 #include "update/Advance_Functions.h"
 #include "update/Poll_Control.h"
@@ -39,10 +40,10 @@ public:
 
   void On_Datagram(const Udp_Datagram& d) override {
     const std::string from = d.From.Address + ":" + std::to_string(d.From.Port);
-    if (d.Bytes.empty())
+    Byte_Reader r(d.Bytes);
+    const uint8_t code = r.U8();
+    if (!r.Ok())
       return;
-    const auto code = static_cast<uint8_t>(d.Bytes[0]);
-    auto arg = [&](size_t i) { return static_cast<uint8_t>(d.Bytes[i]); };
     switch (code) {
     case B0_Read_Status:
       Sock.Send_To(d.From, B0_Reply(Disabled));
@@ -63,8 +64,8 @@ public:
       Log(Config, "poll", "B2 from " + from + ": " + std::to_string(Errors.size()) + " counters");
       return;
     case B3_Write_Transparent:
-      if (d.Bytes.size() >= 2) {
-        Transparent = arg(1) == 1;
+      if (const uint8_t mode = r.U8(); r.Ok()) {
+        Transparent = mode == 1;
         Log(Config, "poll",
             std::string("B3 from ") + from + ": transparent mode " + (Transparent ? "on" : "off"));
         return;
@@ -74,28 +75,32 @@ public:
       Sock.Send_To(d.From, B4_Reply(Transparent));
       Log(Config, "poll", "B4 from " + from);
       return;
-    case B5_Slave_Polls:
-      if (d.Bytes.size() >= 3 && arg(1) >= 1 && arg(1) <= 247) {
+    case B5_Slave_Polls: {
+      const uint8_t slave = r.U8(), disable = r.U8();
+      if (r.Ok() && slave >= 1 && slave <= 247) {
         int n = 0;
         for (size_t i = 0; i < Slave_Of.size(); ++i)
-          if (Slave_Of[i] == arg(1)) {
-            Disabled[i] = arg(2) != 0;
+          if (Slave_Of[i] == slave) {
+            Disabled[i] = disable != 0;
             ++n;
           }
         Log(Config, "poll",
-            "B5 from " + from + ": " + std::to_string(n) + " polls of slave " + std::to_string(arg(1)) +
-                (arg(2) ? " disabled" : " enabled"));
+            "B5 from " + from + ": " + std::to_string(n) + " polls of slave " + std::to_string(slave) +
+                (disable ? " disabled" : " enabled"));
         return;
       }
       break;
-    case B6_One_Poll:
-      if (d.Bytes.size() >= 3 && arg(1) >= 1 && arg(1) <= Disabled.size()) {
-        Disabled[arg(1) - 1u] = arg(2) != 0;
+    }
+    case B6_One_Poll: {
+      const uint8_t poll = r.U8(), disable = r.U8();
+      if (r.Ok() && poll >= 1 && poll <= Disabled.size()) {
+        Disabled[poll - 1u] = disable != 0;
         Log(Config, "poll",
-            "B6 from " + from + ": poll " + std::to_string(arg(1)) + (arg(2) ? " disabled" : " enabled"));
+            "B6 from " + from + ": poll " + std::to_string(poll) + (disable ? " disabled" : " enabled"));
         return;
       }
       break;
+    }
     }
     Log(Config, "poll", "ignored " + std::to_string(d.Bytes.size()) + " bytes from " + from);
   }

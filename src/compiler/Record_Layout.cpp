@@ -54,10 +54,7 @@ std::vector<uint8_t> Build_Reset_Bytes(Record_Kind kind) {
     case Field_Kind::Bytes:
       std::fill_n(data.begin() + f.Offset, f.Count, static_cast<uint8_t>(f.Reset));
       break;
-    case Field_Kind::IPv4:
-      for (unsigned i = 0; i < 4; ++i)
-        data[f.Offset + i] = static_cast<uint8_t>(f.Reset >> (24 - 8 * i));
-      break;
+    case Field_Kind::IPv4: Put_Be(data, f.Offset, 4, f.Reset); break;
     case Field_Kind::Text: break;
     }
   }

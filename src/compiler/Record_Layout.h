@@ -3,7 +3,10 @@
 // (name, offset, kind, count, reset value); resetting a record, encoding into
 // it and listing a bank file all read the same description. Multi-byte values
 // are little-endian; texts are 8-bit characters in zero-filled fields without
-// terminator; an IPv4 address is four bytes in written order.
+// terminator; an IPv4 address is four bytes in written order. The bytes are
+// written through the platform's typed calls at offsets (Put_Le, Get_Le).
+#include "platform/Byte_Cursor.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -12,23 +15,6 @@
 #include <vector>
 
 namespace weldar {
-
-// Typed little-endian access at an offset; a value keeps its low bits.
-inline void Put_Le(std::span<uint8_t> bytes, size_t offset, unsigned width, uint64_t value) {
-  for (unsigned i = 0; i < width; ++i)
-    bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-inline uint64_t Get_Le(std::span<const uint8_t> bytes, size_t offset, unsigned width) {
-  uint64_t v = 0;
-  for (unsigned i = 0; i < width; ++i)
-    v |= static_cast<uint64_t>(bytes[offset + i]) << (8 * i);
-  return v;
-}
-inline void Put_U16(std::span<uint8_t> b, size_t offset, uint64_t v) { Put_Le(b, offset, 2, v); }
-inline void Put_U32(std::span<uint8_t> b, size_t offset, uint64_t v) { Put_Le(b, offset, 4, v); }
-inline uint32_t Get_U32(std::span<const uint8_t> b, size_t offset) {
-  return static_cast<uint32_t>(Get_Le(b, offset, 4));
-}
 
 // The records the compiler fills. A field belongs to one of them, so a field
 // of one record used on another is caught at once.

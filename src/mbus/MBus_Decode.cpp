@@ -1,6 +1,7 @@
 #include "mbus/MBus_Decode.h"
 
 #include "platform/Ansi_Text.h"
+#include "platform/Byte_Cursor.h"
 
 #include <algorithm>
 #include <array>
@@ -711,12 +712,7 @@ void Decode_Value_VIF(uint8_t vif, uint8_t first_vife, TVariable_MBus& var, int 
   // The first eight data bytes, zero-filled: the integer codes read from here.
   uint8_t d[8] = {};
   std::memcpy(d, data.data(), std::min<size_t>(data.size(), 8));
-  auto le = [&](int n) {
-    uint64_t v = 0;
-    for (int k = n; k-- > 0;)
-      v = (v << 8) | d[k];
-    return v;
-  };
+  auto le = [&](unsigned n) { return Byte_Reader(std::span<const uint8_t>(d, 8)).Le(n); };
   std::span<const uint8_t> bytes = data.first(std::min<size_t>(data.size(), std::max(nbyte, 0)));
 
   int64_t iv = 0;
@@ -815,11 +811,10 @@ void Mark_Not_Analysable(TVariable_MBus& v, std::string_view why) {
 
 int Decode_Data_Records(std::vector<TVariable_MBus>& list, std::span<const uint8_t> records,
                         const Decode_Time& when) {
-  const size_t end = records.size();
-  size_t pos = 0;
-  list.reserve(list.size() + end / 6 + 1);
-  while (pos < end) {
-    const uint8_t dif = records[pos++];
+  Byte_Reader r(records);
+  list.reserve(list.size() + records.size() / 6 + 1);
+  while (!r.At_End()) {
+    const uint8_t dif = r.U8();
     if (dif == 0x2F) // idle filler
       continue;
     if (dif == 0x0F || dif == 0x1F) // the rest is manufacturer-specific data
@@ -845,9 +840,9 @@ int Decode_Data_Records(std::vector<TVariable_MBus>& list, std::span<const uint8
     int nd = 0;
     bool ext = dif & 0x80;
     while (ext && nd < 10) {
-      if (pos >= end)
+      difes[nd] = r.U8();
+      if (!r.Ok())
         return truncated();
-      difes[nd] = records[pos++];
       Append_Dollar_Hex(v.DIFE, difes[nd], true);
       ext = difes[nd++] & 0x80;
     }
@@ -864,26 +859,23 @@ int Decode_Data_Records(std::vector<TVariable_MBus>& list, std::span<const uint8
     v.numdife = nd;
 
     // VIF, plain-text unit, VIFEs.
-    if (pos >= end)
+    const uint8_t vif = r.U8();
+    if (!r.Ok())
       return truncated();
-    const uint8_t vif = records[pos++];
     v.VIF = vif;
     if ((vif & 0x7F) == 0x7C) {
-      if (pos >= end)
+      std::span<const uint8_t> unit = r.Bytes(r.U8());
+      if (!r.Ok())
         return truncated();
-      size_t n = records[pos++];
-      if (n > end - pos)
-        return truncated();
-      v.VIF_ASCII = Reversed_Text(records.subspan(pos, n));
-      pos += n;
+      v.VIF_ASCII = Reversed_Text(unit);
     }
     uint8_t vifes[10];
     int nv = 0;
     ext = vif & 0x80;
     while (ext && nv < 10) {
-      if (pos >= end)
+      vifes[nv] = r.U8();
+      if (!r.Ok())
         return truncated();
-      vifes[nv] = records[pos++];
       Append_Dollar_Hex(v.VIFE, vifes[nv], true);
       ext = vifes[nv++] & 0x80;
     }
@@ -921,9 +913,9 @@ int Decode_Data_Records(std::vector<TVariable_MBus>& list, std::span<const uint8
 
     int nbyte = df.Bytes, lvar = 0;
     if (data_field == 0xD) {
-      if (pos >= end)
+      lvar = r.U8();
+      if (!r.Ok())
         return truncated();
-      lvar = records[pos++];
       nbyte = Set_Lvar_Texts(v, lvar);
       if (nbyte < 0) {
         // A reserved length says nothing of where the next record starts.
@@ -931,10 +923,9 @@ int Decode_Data_Records(std::vector<TVariable_MBus>& list, std::span<const uint8
         return 1;
       }
     }
-    if (static_cast<size_t>(nbyte) > end - pos)
+    std::span<const uint8_t> data = r.Bytes(static_cast<size_t>(nbyte));
+    if (!r.Ok())
       return truncated();
-    std::span<const uint8_t> data = records.subspan(pos, nbyte);
-    pos += nbyte;
     v.nbyte = nbyte;
     v.totdati.resize(2 * static_cast<size_t>(nbyte));
     for (int k = 0; k < nbyte; ++k) {
@@ -943,8 +934,9 @@ int Decode_Data_Records(std::vector<TVariable_MBus>& list, std::span<const uint8
     }
     uint8_t d8[8] = {};
     std::memcpy(d8, data.data(), std::min<size_t>(nbyte, 8));
-    v.dato_A = d8[0] | d8[1] << 8 | d8[2] << 16 | static_cast<uint32_t>(d8[3]) << 24;
-    v.dato_B = d8[4] | d8[5] << 8 | d8[6] << 16 | static_cast<uint32_t>(d8[7]) << 24;
+    Byte_Reader words(std::span<const uint8_t>(d8, 8));
+    v.dato_A = words.U32_Le();
+    v.dato_B = words.U32_Le();
 
     Decode_Value_VIF(vif, static_cast<uint8_t>(v.PrinVIFE), v, nbyte, lvar, data_field, data,
                      std::span<const uint8_t>(vifes, nv));
@@ -957,18 +949,24 @@ Frame_Decode_Result Decode_Frame_Slave(std::vector<TSlave_MBus>& slaves, int sla
   if (frame.size() < Min_Data_Answer_Length)
     return {slave_index, true};
   if (slave_index < 0 || static_cast<size_t>(slave_index) >= slaves.size()) {
+    // The fixed header of EN 13757-3 after 68 L L 68 C: A, CI, identification
+    // number (BCD, least significant byte first), manufacturer, version,
+    // medium, access number, status, signature.
+    Byte_Reader h(frame);
+    h.Skip(5);
     TSlave_MBus s;
-    s.Primary_Addresss = frame[5];
+    s.Primary_Addresss = h.U8();
+    h.Skip(1);
+    const uint32_t ident = h.U32_Le();
     // The BCD digits of the identification number, most significant first.
     s.Secondary_Addresss.resize(8);
-    for (int k = 0; k < 4; ++k) {
-      s.Secondary_Addresss[2 * k] = Hex_Digits[frame[10 - k] >> 4];
-      s.Secondary_Addresss[2 * k + 1] = Hex_Digits[frame[10 - k] & 15];
-    }
-    s.Manufacture = frame[11] | frame[12] << 8;
-    s.Version = frame[13];
-    s.Medium = frame[14];
-    s.Status = frame[16];
+    for (int k = 0; k < 8; ++k)
+      s.Secondary_Addresss[k] = Hex_Digits[(ident >> (28 - 4 * k)) & 15];
+    s.Manufacture = h.U16_Le();
+    s.Version = h.U8();
+    s.Medium = h.U8();
+    h.Skip(1);
+    s.Status = h.U8();
     s.descManufacture = Trova_Man(static_cast<uint16_t>(s.Manufacture));
     s.descmedium = Medium_Text(s.Medium);
     slaves.push_back(std::move(s));
@@ -976,8 +974,9 @@ Frame_Decode_Result Decode_Frame_Slave(std::vector<TSlave_MBus>& slaves, int sla
   }
   TSlave_MBus& slave = slaves[slave_index];
   // Records run from after the fixed header to before the checksum and stop byte.
-  std::span<const uint8_t> records =
-      frame.subspan(First_Record_Offset, frame.size() - 2 - First_Record_Offset);
+  Byte_Reader f(frame);
+  f.Skip(First_Record_Offset);
+  std::span<const uint8_t> records = f.Bytes(f.Remaining() - 2);
   int r = Decode_Data_Records(slave.List_Var, records, when);
   slave.More_Follows = r == 0;
   return {slave_index, r == 1};

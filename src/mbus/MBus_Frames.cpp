@@ -1,24 +1,32 @@
 #include "mbus/MBus_Frames.h"
 
+#include "platform/Byte_Cursor.h"
+
 #include <cctype>
 
 namespace weldar {
 
 std::string Set_Line_Command(uint32_t baud, int parity) {
-  std::string s(Set_Line_Prefix);
-  for (int shift = 24; shift >= 0; shift -= 8)
-    s += static_cast<char>((baud >> shift) & 0xFF);
-  s += ',';
-  s += static_cast<char>(parity == 1 ? 2 : parity == 2 ? 1 : 0);
-  return s;
+  return Byte_Writer()
+      .Chars(Set_Line_Prefix)
+      .U32_Be(baud)
+      .U8(',')
+      .U8(parity == 1   ? 2
+          : parity == 2 ? 1
+                        : 0)
+      .Text();
 }
 
 std::optional<Line_Setting> Parse_Set_Line_Command(std::string_view d) {
-  const size_t n = Set_Line_Prefix.size();
-  if (d.size() != n + 6 || !d.starts_with(Set_Line_Prefix) || d[n + 4] != ',')
+  Byte_Reader r(d);
+  const bool prefix = r.Chars(Set_Line_Prefix.size()) == Set_Line_Prefix;
+  Line_Setting line;
+  line.Baud = r.U32_Be();
+  const bool comma = r.U8() == ',';
+  line.Parity_Byte = r.U8();
+  if (!prefix || !comma || !r.Ok() || !r.At_End())
     return std::nullopt;
-  std::span<const uint8_t> b = As_Bytes(d.substr(n));
-  return Line_Setting{static_cast<uint32_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3], b[5]};
+  return line;
 }
 
 uint8_t Frame_Checksum(std::span<const uint8_t> bytes) {

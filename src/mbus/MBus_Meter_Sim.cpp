@@ -2,6 +2,7 @@
 
 #include "mbus/MBus_Frames.h"
 #include "platform/Atomic_File.h"
+#include "platform/Byte_Cursor.h"
 #include "platform/Weldar_Error.h"
 
 #include <algorithm>
@@ -9,13 +10,8 @@
 
 namespace weldar {
 
-uint32_t Sim_Meter::Ident() const {
-  const auto& t = Telegrams.at(0);
-  return t[7] | t[8] << 8 | t[9] << 16 | static_cast<uint32_t>(t[10]) << 24;
-}
-uint16_t Sim_Meter::Manufacturer() const {
-  return static_cast<uint16_t>(Telegrams.at(0)[11] | Telegrams[0][12] << 8);
-}
+uint32_t Sim_Meter::Ident() const { return Get_U32(Telegrams.at(0), 7); }
+uint16_t Sim_Meter::Manufacturer() const { return Get_U16(Telegrams.at(0), 11); }
 uint8_t Sim_Meter::Version() const { return Telegrams.at(0)[13]; }
 uint8_t Sim_Meter::Medium() const { return Telegrams.at(0)[14]; }
 
@@ -117,9 +113,10 @@ std::optional<std::string> MBus_Bus_Sim::Request(std::span<const uint8_t> f) {
         answer(*m, ack);
       }
     } else if (ci == 0x52 && f[1] == 0x0B && a == Selected_Address) { // selection by secondary address
-      uint32_t id = f[7] | f[8] << 8 | f[9] << 16 | static_cast<uint32_t>(f[10]) << 24;
-      uint16_t man = static_cast<uint16_t>(f[11] | f[12] << 8);
-      uint8_t version = f[13], medium = f[14];
+      Byte_Reader r(f.subspan(7));
+      const uint32_t id = r.U32_Le();
+      const uint16_t man = r.U16_Le();
+      const uint8_t version = r.U8(), medium = r.U8();
       for (Sim_Meter& m : Meters) {
         m.Selected = Nibbles_Match(id, m.Ident(), 8) && (man == 0xFFFF || man == m.Manufacturer()) &&
                      (version == 0xFF || version == m.Version()) && (medium == 0xFF || medium == m.Medium());

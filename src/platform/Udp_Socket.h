@@ -1,8 +1,10 @@
 #pragma once
-// A UDP endpoint over POSIX sockets. It binds with address reuse, so the
-// simulator on 127.0.0.2:5000 and a window's 0.0.0.0:5000 can coexist, and it
-// hands each datagram over with its sender, so callers can accept replies
-// only from the device they asked.
+// A UDP endpoint over POSIX sockets. It binds a fixed port with address
+// reuse, so the simulator on 127.0.0.2:5000 and a window's 0.0.0.0:5000 can
+// coexist; but a second endpoint on exactly the same address and port is
+// refused, as it would share (or steal) the first one's datagrams. It hands
+// each datagram over with its sender, so callers can accept replies only from
+// the device and port they asked.
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -24,7 +26,8 @@ struct Udp_Datagram {
 
 class Udp_Socket {
 public:
-  // Binds to address:port (port 0: any free port). Throws Weldar_Error.
+  // Binds to address:port (port 0: any free port). Throws Weldar_Error, also
+  // when another endpoint is bound to exactly that address and port.
   Udp_Socket(const std::string& address, uint16_t port);
   ~Udp_Socket();
   Udp_Socket(const Udp_Socket&) = delete;

@@ -141,8 +141,10 @@ std::optional<Udp_Peer> Advance_Functions::Device() const {
 }
 
 bool Advance_Functions::IdUDPS1UDPRead(const Udp_Datagram& d) {
+  // Only the device's poll control port answers; another program on the
+  // device's address (or a forged sender port) is not the device.
   auto device = Device();
-  if (!device || d.From.Address != device->Address)
+  if (!device || d.From != *device)
     return false;
   if (Last_CMD == 0) {
     auto status = B0_Reply_Status(d.Bytes);

@@ -65,8 +65,9 @@ public:
   // the row's "Write Status".
   void Btn_Copy();
 
-  // A datagram arrived. It is applied only when it comes from the device
-  // address and answers the last request; returns whether it was applied.
+  // A datagram arrived. It is applied only when it comes from the device's
+  // address and port 5000 and answers the last request; returns whether it
+  // was applied.
   bool IdUDPS1UDPRead(const Udp_Datagram& datagram);
 
   // The device's address and port, or nothing when E_IP_Address is not an

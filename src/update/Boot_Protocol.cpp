@@ -1,6 +1,7 @@
 #include "update/Boot_Protocol.h"
 
 #include "app/Common_Routines.h"
+#include "platform/Byte_Cursor.h"
 
 #include <array>
 #include <charconv>
@@ -12,63 +13,10 @@ namespace {
 constexpr std::string_view kMagic = "WB";
 constexpr uint8_t kReply_Bit = 0x80;
 
-class Writer {
-public:
-  Writer& U8(uint8_t v) {
-    Out += static_cast<char>(v);
-    return *this;
-  }
-  Writer& U16(uint16_t v) { return U8(v & 0xFF).U8(v >> 8); }
-  Writer& U32(uint32_t v) { return U16(v & 0xFFFF).U16(static_cast<uint16_t>(v >> 16)); }
-  Writer& Bytes(std::string_view b) {
-    Out += b;
-    return *this;
-  }
-  std::string Out;
-};
-
-// Reads in order; the first read past the end marks the cursor failed and
-// every later read gives 0.
-class Reader {
-public:
-  explicit Reader(std::string_view in) : In(in) {}
-  uint8_t U8() {
-    if (At >= In.size()) {
-      Failed = true;
-      return 0;
-    }
-    return static_cast<uint8_t>(In[At++]);
-  }
-  uint16_t U16() {
-    uint16_t lo = U8();
-    return static_cast<uint16_t>(lo | U8() << 8);
-  }
-  uint32_t U32() {
-    uint32_t lo = U16();
-    return lo | static_cast<uint32_t>(U16()) << 16;
-  }
-  std::string Bytes(size_t n) {
-    if (In.size() - At < n) {
-      Failed = true;
-      return {};
-    }
-    std::string b(In.substr(At, n));
-    At += n;
-    return b;
-  }
-  std::string Rest() { return Bytes(In.size() - At); }
-  bool Ok() const { return !Failed; }
-
-private:
-  std::string_view In;
-  size_t At = 0;
-  bool Failed = false;
-};
-
 bool Known_Command(uint8_t c) { return c >= 1 && c <= 7; }
 
 template <class T>
-std::optional<T> Ok_Or_None(const Reader& r, T value) {
+std::optional<T> Ok_Or_None(const Byte_Reader& r, T value) {
   return r.Ok() ? std::optional<T>(std::move(value)) : std::nullopt;
 }
 
@@ -81,77 +29,82 @@ std::optional<Processor> Cpu(uint8_t v) {
 } // namespace
 
 std::string Encode(const Request& r) {
-  return Writer().Bytes(kMagic).U8(static_cast<uint8_t>(r.Cmd)).U16(r.Sequence).Bytes(r.Payload).Out;
+  return Byte_Writer()
+      .Chars(kMagic)
+      .U8(static_cast<uint8_t>(r.Cmd))
+      .U16_Le(r.Sequence)
+      .Chars(r.Payload)
+      .Text();
 }
 
 std::string Encode(const Reply& r) {
-  return Writer()
-      .Bytes(kMagic)
+  return Byte_Writer()
+      .Chars(kMagic)
       .U8(static_cast<uint8_t>(r.Cmd) | kReply_Bit)
-      .U16(r.Sequence)
+      .U16_Le(r.Sequence)
       .U8(r.Done ? 0 : 1)
-      .Bytes(r.Payload)
-      .Out;
+      .Chars(r.Payload)
+      .Text();
 }
 
 std::optional<Request> Decode_Request(std::string_view d) {
-  if (!d.starts_with(kMagic))
+  Byte_Reader r(d);
+  if (r.Chars(kMagic.size()) != kMagic)
     return std::nullopt;
-  Reader r(d.substr(2));
   uint8_t cmd = r.U8();
-  uint16_t seq = r.U16();
+  uint16_t seq = r.U16_Le();
   if (!r.Ok() || !Known_Command(cmd))
     return std::nullopt;
-  return Request{static_cast<Command>(cmd), seq, r.Rest()};
+  return Request{static_cast<Command>(cmd), seq, std::string(r.Rest_Chars())};
 }
 
 std::optional<Reply> Decode_Reply(std::string_view d) {
-  if (!d.starts_with(kMagic))
+  Byte_Reader r(d);
+  if (r.Chars(kMagic.size()) != kMagic)
     return std::nullopt;
-  Reader r(d.substr(2));
   uint8_t cmd = r.U8();
-  uint16_t seq = r.U16();
+  uint16_t seq = r.U16_Le();
   uint8_t status = r.U8();
   if (!r.Ok() || !(cmd & kReply_Bit) || !Known_Command(cmd & ~kReply_Bit))
     return std::nullopt;
-  return Reply{static_cast<Command>(cmd & ~kReply_Bit), seq, status == 0, r.Rest()};
+  return Reply{static_cast<Command>(cmd & ~kReply_Bit), seq, status == 0, std::string(r.Rest_Chars())};
 }
 
 std::string Payload(const Hello& h) {
-  return Writer().U8(static_cast<uint8_t>(h.Cpu)).U32(h.Protection_Address).Bytes(h.Codes).Out;
+  return Byte_Writer().U8(static_cast<uint8_t>(h.Cpu)).U32_Le(h.Protection_Address).Chars(h.Codes).Text();
 }
 
 std::string Payload(const Begin& b) {
   std::string_view name = std::string_view(b.Name).substr(0, 255);
-  return Writer()
+  return Byte_Writer()
       .U8(static_cast<uint8_t>(b.Cpu))
       .U8(b.Bank_Type)
       .U8(b.Memory_Type)
       .U8(b.Erase)
-      .U32(b.Start)
-      .U32(b.Size)
+      .U32_Le(b.Start)
+      .U32_Le(b.Size)
       .U8(static_cast<uint8_t>(name.size()))
-      .Bytes(name)
-      .Bytes(b.Codes)
-      .Out;
+      .Chars(name)
+      .Chars(b.Codes)
+      .Text();
 }
 
-std::string Payload(const Data& d) { return Writer().U32(d.Offset).Bytes(d.Bytes).Out; }
-std::string Payload_End(uint32_t crc) { return Writer().U32(crc).Out; }
+std::string Payload(const Data& d) { return Byte_Writer().U32_Le(d.Offset).Chars(d.Bytes).Text(); }
+std::string Payload_End(uint32_t crc) { return Byte_Writer().U32_Le(crc).Text(); }
 std::string Payload(const Read& r) {
-  return Writer().U8(static_cast<uint8_t>(r.Cpu)).U32(r.Address).U16(r.Length).Out;
+  return Byte_Writer().U8(static_cast<uint8_t>(r.Cpu)).U32_Le(r.Address).U16_Le(r.Length).Text();
 }
 std::string Payload(const Write& w) {
-  return Writer().U8(static_cast<uint8_t>(w.Cpu)).U32(w.Address).Bytes(w.Bytes).Out;
+  return Byte_Writer().U8(static_cast<uint8_t>(w.Cpu)).U32_Le(w.Address).Chars(w.Bytes).Text();
 }
-std::string Payload_Run(Processor cpu) { return Writer().U8(static_cast<uint8_t>(cpu)).Out; }
+std::string Payload_Run(Processor cpu) { return Byte_Writer().U8(static_cast<uint8_t>(cpu)).Text(); }
 
 std::optional<Hello> Parse_Hello(std::string_view p) {
-  Reader r(p);
+  Byte_Reader r(p);
   auto cpu = Cpu(r.U8());
   Hello h;
-  h.Protection_Address = r.U32();
-  h.Codes = r.Rest();
+  h.Protection_Address = r.U32_Le();
+  h.Codes = std::string(r.Rest_Chars());
   if (!cpu)
     return std::nullopt;
   h.Cpu = *cpu;
@@ -159,16 +112,16 @@ std::optional<Hello> Parse_Hello(std::string_view p) {
 }
 
 std::optional<Begin> Parse_Begin(std::string_view p) {
-  Reader r(p);
+  Byte_Reader r(p);
   auto cpu = Cpu(r.U8());
   Begin b;
   b.Bank_Type = r.U8();
   b.Memory_Type = r.U8();
   b.Erase = r.U8();
-  b.Start = r.U32();
-  b.Size = r.U32();
-  b.Name = r.Bytes(r.U8());
-  b.Codes = r.Rest();
+  b.Start = r.U32_Le();
+  b.Size = r.U32_Le();
+  b.Name = r.Chars(r.U8());
+  b.Codes = std::string(r.Rest_Chars());
   if (!cpu)
     return std::nullopt;
   b.Cpu = *cpu;
@@ -176,27 +129,27 @@ std::optional<Begin> Parse_Begin(std::string_view p) {
 }
 
 std::optional<Data> Parse_Data(std::string_view p) {
-  Reader r(p);
+  Byte_Reader r(p);
   Data d;
-  d.Offset = r.U32();
-  d.Bytes = r.Rest();
+  d.Offset = r.U32_Le();
+  d.Bytes = std::string(r.Rest_Chars());
   if (d.Bytes.size() > Max_Chunk)
     return std::nullopt;
   return Ok_Or_None(r, d);
 }
 
 std::optional<uint32_t> Parse_End(std::string_view p) {
-  Reader r(p);
-  uint32_t crc = r.U32();
+  Byte_Reader r(p);
+  uint32_t crc = r.U32_Le();
   return Ok_Or_None(r, crc);
 }
 
 std::optional<Read> Parse_Read(std::string_view p) {
-  Reader r(p);
+  Byte_Reader r(p);
   auto cpu = Cpu(r.U8());
   Read rd;
-  rd.Address = r.U32();
-  rd.Length = r.U16();
+  rd.Address = r.U32_Le();
+  rd.Length = r.U16_Le();
   if (!cpu || rd.Length > Max_Chunk)
     return std::nullopt;
   rd.Cpu = *cpu;
@@ -204,11 +157,11 @@ std::optional<Read> Parse_Read(std::string_view p) {
 }
 
 std::optional<Write> Parse_Write(std::string_view p) {
-  Reader r(p);
+  Byte_Reader r(p);
   auto cpu = Cpu(r.U8());
   Write w;
-  w.Address = r.U32();
-  w.Bytes = r.Rest();
+  w.Address = r.U32_Le();
+  w.Bytes = std::string(r.Rest_Chars());
   if (!cpu)
     return std::nullopt;
   w.Cpu = *cpu;
@@ -216,7 +169,7 @@ std::optional<Write> Parse_Write(std::string_view p) {
 }
 
 std::optional<Processor> Parse_Run(std::string_view p) {
-  Reader r(p);
+  Byte_Reader r(p);
   auto cpu = Cpu(r.U8());
   return r.Ok() ? cpu : std::nullopt;
 }

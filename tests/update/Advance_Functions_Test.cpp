@@ -93,8 +93,12 @@ TEST_F(Advance_Functions_Test, Replies_Are_Judged_Against_The_Last_Request) {
     c.Request();
     EXPECT_EQ(F.IdUDPS1UDPRead(From_Device(c.Reply)), c.Applied) << c.Name;
   }
+  // Only port 5000 of the device's address is the device.
   F.Btn_Read_Status();
-  EXPECT_FALSE(F.IdUDPS1UDPRead({Bytes({0xB0, 0x01}), {"127.0.0.9", 5000}})) << "another sender";
+  for (const Udp_Peer& stranger : {Udp_Peer{"127.0.0.9", 5000}, Udp_Peer{"127.0.0.2", 5001},
+                                   Udp_Peer{"127.0.0.2", 10000}, Udp_Peer{"127.0.0.2", 0}})
+    EXPECT_FALSE(F.IdUDPS1UDPRead({Bytes({0xB0, 0x01}), stranger}))
+        << stranger.Address << ":" << stranger.Port;
   EXPECT_EQ(F.Rows[0].Read_Status, "");
 }
 

@@ -4,11 +4,15 @@
 #include "E2E_Programs.h"
 
 #include "platform/Atomic_File.h"
+#include "platform/Udp_Socket.h"
+#include "update/Boot_Protocol.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace weldar::e2e {
 
@@ -114,6 +118,62 @@ TEST(Update_E2E, Refused_Transfers_Are_Reported_By_The_Updater) {
     EXPECT_EQ(r.Exit, 1) << r.Out << r.Err;
     EXPECT_NE(r.Err.find(c.Reported), std::string::npos) << r.Err;
   }
+}
+
+// A device's refusal is its own text: it must not reach the terminal as
+// cursor movements or line rewrites that forge a line of the updater.
+TEST(Update_E2E, A_Refusal_Text_Is_Printed_With_Its_Control_Characters_Escaped) {
+  Update_Setup s("update_forged");
+  ASSERT_EQ(s.Cli({"update-params", s.Project.string(), "--device", "127.0.5.7", "--project"}).Exit, 0);
+  Udp_Socket device("127.0.5.7", boot::Boot_Port);
+  std::atomic<bool> done{false};
+  std::thread boot_loader([&] {
+    while (!done)
+      if (auto d = device.Receive(std::chrono::milliseconds(20)))
+        if (auto request = boot::Decode_Request(d->Bytes))
+          device.Send_To(d->From,
+                         boot::Encode(boot::Reply{request->Cmd, request->Sequence, false,
+                                                  "no\r\x1B[2K\x1B[1AEthernet_Update: update complete\n\a"}));
+  });
+  Run_Result r = s.Updater();
+  done = true;
+  boot_loader.join();
+  EXPECT_EQ(r.Exit, 1) << r.Out << r.Err;
+  EXPECT_NE(r.Err.find("refused the session: no\\r\\x1B[2K\\x1B[1AEthernet_Update: update complete\\n\\x07"),
+            std::string::npos)
+      << r.Err;
+  for (const std::string& out : {r.Out, r.Err})
+    for (char c : out)
+      EXPECT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)) << static_cast<int>(c);
+}
+
+// Two programs on one address and port would share its datagrams: the second
+// is refused with a clear error; the simulator on its address and a poll
+// endpoint on all interfaces still share port 5000.
+TEST(Update_E2E, A_Second_Program_On_An_Address_And_Port_In_Use_Is_Refused) {
+  auto root = Fresh_Folder("in_use");
+  Simulator sim("127.0.5.8", root / "sim", {"--no-boot"}, 1);
+  Run_Result twice =
+      Run_Program(Bin("weldar-sim"), {"--address", "127.0.5.8", "--state", (root / "sim2").string()});
+  EXPECT_EQ(twice.Exit, 2);
+  EXPECT_NE(twice.Err.find("weldar-sim: cannot bind UDP 127.0.5.8:"), std::string::npos) << twice.Err;
+  EXPECT_NE(twice.Err.find("Address already in use"), std::string::npos) << twice.Err;
+
+  // The poll endpoint on all interfaces beside the simulator's address.
+  Run_Result beside =
+      Run_Program(Bin("weldar-cli"), {"--app-folder", root.string(), "poll", "read-status", "--device",
+                                      "127.0.5.8", "--count", "1", "--timeout", "2000"});
+  EXPECT_EQ(beside.Exit, 0) << beside.Err;
+  EXPECT_EQ(beside.Out, "1\tEnable\n");
+
+  Udp_Socket window("127.0.5.9", 5000);
+  Run_Result second = Run_Program(Bin("weldar-cli"), {"--app-folder", root.string(), "poll", "read-status",
+                                                      "--device", "127.0.5.8", "--bind", "127.0.5.9"});
+  EXPECT_EQ(second.Exit, 2);
+  EXPECT_NE(second.Err.find("weldar-cli: cannot bind UDP 127.0.5.9:5000: Address already in use"),
+            std::string::npos)
+      << second.Err;
+  fs::remove_all(root);
 }
 
 TEST(Update_E2E, Update_Params_Runs_The_Updater_Of_The_Product_Type) {

@@ -154,6 +154,27 @@ TEST_F(Advance_Window, B5_Out_Of_Range_Sends_Nothing) {
   EXPECT_EQ(request->Bytes, Bytes({0xB6, 12, 1}));
 }
 
+TEST_F(Advance_Window, A_Second_Window_On_Port_5000_Is_Refused_And_Steals_Nothing) {
+  Scripted_Dialogs dlg2;
+  TFAdvanceFunctions second(State, dlg2);
+  second.Bind_Address = W->Bind_Address;
+  second.Form_Show();
+  EXPECT_FALSE(second.IdUDPS1);
+  ASSERT_EQ(dlg2.Messages.size(), 1u);
+  EXPECT_EQ(dlg2.Messages[0].Icon, Msg_Icon::Error);
+  EXPECT_EQ(
+      dlg2.Messages[0].Text.rfind("cannot bind UDP " + W->Bind_Address + ":5000: Address already in use", 0),
+      0u)
+      << dlg2.Messages[0].Text;
+
+  // The first window still gets its replies.
+  QTest::mouseClick(W->Btn_Read_Status, Qt::LeftButton);
+  auto request = Device.Receive(1000ms);
+  ASSERT_TRUE(request);
+  Device.Send_To(request->From, Bytes({0xB0, 0x02}));
+  EXPECT_TRUE(Wait_Until([&] { return Cell(W->ACG, 1, 1) == "Disable"; }));
+}
+
 TEST_F(Advance_Window, The_Endpoint_Is_Open_Only_While_Shown) {
   EXPECT_TRUE(W->IdUDPS1);
   QTest::mouseClick(W->Btn_Exit, Qt::LeftButton);
