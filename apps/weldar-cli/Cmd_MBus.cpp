@@ -9,11 +9,15 @@
 #include "mbus/TMBusScanDecode.h"
 #include "platform/Atomic_File.h"
 #include "platform/Udp_Socket.h"
+#include "platform/Weldar_Error.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <iostream>
 #include <thread>
+#include <unistd.h>
 
 namespace weldar::cli {
 
@@ -24,41 +28,87 @@ struct Decode_Options {
   std::vector<std::string> Files;
 };
 
-// One JSON line per telegram; exit 1 when any is not a valid data answer.
-void Run_Decode(Context& ctx, const Decode_Options& o) {
-  std::vector<std::pair<std::string, std::optional<std::vector<uint8_t>>>> inputs;
-  for (const std::string& h : o.Hex)
-    inputs.emplace_back(h, Parse_Hex_Bytes(h));
-  for (const std::string& f : o.Files) {
-    std::string text = Read_File(f);
-    auto bytes = Parse_Hex_Bytes(text);
-    if (!bytes) {
-      inputs.emplace_back(f, std::nullopt);
-      continue;
-    }
-    for (auto& t : Split_Telegrams(*bytes))
-      inputs.emplace_back(f, std::move(t));
-  }
-  if (inputs.empty())
-    return ctx.User_Error("mbus-decode: give telegrams in hexadecimal or --file");
+// One JSON line per telegram, printed as soon as it is read, so a file of
+// any size is decoded in constant memory; exit 1 when any is not a valid data
+// answer.
+class Telegram_Printer {
+public:
+  explicit Telegram_Printer(Context& ctx) : Ctx(ctx), When(Make_Decode_Time(Real_Clock().Wall_Now())) {}
 
-  Decode_Time when = Make_Decode_Time(Real_Clock().Wall_Now());
-  for (auto& [source, bytes] : inputs) {
-    if (!bytes) {
-      std::cout << Error_Json("not hexadecimal bytes: " + source) << "\n";
-      ctx.Exit = 1;
-      continue;
-    }
-    std::string_view problem = Data_Answer_Problem(*bytes);
-    if (!problem.empty()) {
-      std::cout << Error_Json("not a valid M-Bus data answer: " + std::string(problem)) << "\n";
-      ctx.Exit = 1;
-      continue;
-    }
+  void Print(std::span<const uint8_t> bytes) {
+    ++Printed;
+    std::string_view problem = Data_Answer_Problem(bytes);
+    if (!problem.empty())
+      return Error("not a valid M-Bus data answer: " + std::string(problem));
     std::vector<TSlave_MBus> slaves;
-    Decode_Frame_Slave(slaves, -1, *bytes, when);
+    Decode_Frame_Slave(slaves, -1, bytes, When);
     std::cout << Slave_Json(slaves.front()) << "\n";
   }
+  void Error(const std::string& text) {
+    ++Printed;
+    std::cout << Error_Json(text) << "\n";
+    Ctx.Exit = 1;
+  }
+  size_t Count() const { return Printed; }
+
+private:
+  Context& Ctx;
+  Decode_Time When;
+  size_t Printed = 0;
+};
+
+// The telegrams of a file of hexadecimal text, read a piece at a time. Text
+// that is not hexadecimal ends the file with an error line after the
+// telegrams before it.
+void Decode_File(const std::string& file, Telegram_Printer& printer) {
+  // read(2) hands over what has come, so a pipe's telegrams print as they come.
+  struct Fd {
+    int N;
+    ~Fd() {
+      if (N >= 0)
+        ::close(N);
+    }
+  } in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (in.N < 0)
+    throw Weldar_Error(file, "cannot be read");
+  Telegram_Splitter splitter([&](std::span<const uint8_t> t) { printer.Print(t); });
+  Hex_Text_Reader reader;
+  std::vector<char> text(64 * 1024);
+  std::vector<uint8_t> bytes;
+  for (;;) {
+    std::cout.flush(); // what is decoded shows before the wait for more
+    ssize_t n = ::read(in.N, text.data(), text.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      throw Weldar_Error(file, "cannot be read");
+    if (n == 0)
+      break;
+    bytes.clear();
+    bool hex = reader.Feed(std::string_view(text.data(), static_cast<size_t>(n)), bytes);
+    splitter.Feed(bytes);
+    if (!hex)
+      return printer.Error("not hexadecimal bytes: " + file);
+  }
+  if (!reader.Complete())
+    return printer.Error("not hexadecimal bytes: " + file);
+  splitter.End();
+}
+
+void Run_Decode(Context& ctx, const Decode_Options& o) {
+  if (o.Hex.empty() && o.Files.empty())
+    return ctx.User_Error("mbus-decode: give telegrams in hexadecimal or --file");
+  Telegram_Printer printer(ctx);
+  for (const std::string& h : o.Hex) {
+    if (std::optional<std::vector<uint8_t>> bytes = Parse_Hex_Bytes(h))
+      printer.Print(*bytes);
+    else
+      printer.Error("not hexadecimal bytes: " + h);
+  }
+  for (const std::string& f : o.Files)
+    Decode_File(f, printer);
+  if (printer.Count() == 0)
+    return ctx.User_Error("mbus-decode: give telegrams in hexadecimal or --file");
 }
 
 struct Scan_Options {

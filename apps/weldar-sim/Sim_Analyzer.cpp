@@ -21,6 +21,7 @@ struct Analyzer_Options {
   std::vector<std::string> Meters; // "A=FILE[,FILE...]"
   std::vector<int> Silent;
   std::vector<int> Bad_Checksum;
+  bool Noisy = false;
 };
 Analyzer_Options Options;
 
@@ -35,9 +36,10 @@ std::string Describe(std::string_view d) {
 
 class Sim_Analyzer : public Sim_Service {
 public:
-  Sim_Analyzer(const Sim_Config& config, std::vector<Sim_Meter> meters)
+  Sim_Analyzer(const Sim_Config& config, std::vector<Sim_Meter> meters, bool noisy)
       : Config(config), Udp(config.Address, Analyzer_Port) {
     Analyzer.Bus.Meters = std::move(meters);
+    Analyzer.Bus.Noisy = noisy;
   }
   const char* Name() const override { return "analyzer"; }
   Udp_Socket& Socket() override { return Udp; }
@@ -71,6 +73,7 @@ void Add_Analyzer_Options(CLI::App& app) {
   app.add_option("--silent-meter", Options.Silent, "The meter at this primary address never answers");
   app.add_option("--bad-checksum-meter", Options.Bad_Checksum,
                  "The meter at this primary address answers with a wrong checksum");
+  app.add_flag("--noisy-bus", Options.Noisy, "Every frame relayed to the M-Bus is answered by noise");
 }
 
 std::unique_ptr<Sim_Service> Make_Analyzer_Service(const Sim_Config& config) {
@@ -109,7 +112,9 @@ std::unique_ptr<Sim_Service> Make_Analyzer_Service(const Sim_Config& config) {
             std::to_string(m.Telegrams.size()) + " telegram(s)" + (m.Silent ? ", silent" : "") +
             (m.Bad_Checksum ? ", bad checksum" : ""));
   }
-  return std::make_unique<Sim_Analyzer>(config, std::move(meters));
+  if (Options.Noisy)
+    Log(config, "analyzer", "the bus answers every frame with noise");
+  return std::make_unique<Sim_Analyzer>(config, std::move(meters), Options.Noisy);
 }
 
 } // namespace weldar::sim

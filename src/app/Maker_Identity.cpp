@@ -7,11 +7,14 @@ namespace weldar {
 namespace {
 
 // Placeholders. The enterprise number 32473 is the one IANA reserves for
-// examples in documentation (RFC 5612).
-constexpr Maker_Identity kMaker{
+// examples in documentation (RFC 5612); the web host is under the top-level
+// name reserved for examples (RFC 2606).
+constexpr Maker_Identity The_Maker{
+    "Norvane",
+    "norvane",
+    "https://www.norvane.example",
     0x0ABC,
     32473,
-    "Norvane",
     {"Example Street 1", "00000 Example Town", "Example Province - Example Country", "Tel.: +00 000 0000000",
      "Fax: +00 000 0000001", "E-mail: info@example.com"},
     {"Norvane", "Example Street 1, 00000 Example Town", "Tel.: +00 000 0000000", "E-mail: info@example.com"},
@@ -30,7 +33,13 @@ constexpr uint16_t kProfibus_Ident_Type_23 = 0x0B23;
 
 } // namespace
 
-const Maker_Identity& Maker() { return kMaker; }
+const Maker_Identity& Maker() { return The_Maker; }
+
+std::string_view Web_Site_Name() {
+  std::string_view host = The_Maker.Web_Host;
+  size_t scheme = host.find("://");
+  return scheme == std::string_view::npos ? host : host.substr(scheme + 3);
+}
 
 uint16_t Profinet_Device_ID(int product_type) {
   for (const auto& [type, id] : kDevice_IDs)

@@ -1,5 +1,7 @@
 #include "app/Product_Profile.h"
 
+#include "app/Maker_Identity.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -225,9 +227,6 @@ constexpr std::string_view kButtonNames[] = {"Btn_New",
                                              "Btn_CreateBin"};
 static_assert(std::size(kButtonNames) == Button_Count);
 
-// Placeholder addresses of the maker's web site; a maker sets its own.
-constexpr std::string_view kWebHost = "https://www.norvane.example";
-
 } // namespace
 
 std::string_view Button_Name(Button b) {
@@ -307,16 +306,16 @@ std::string Manual_Code(int type) {
 std::string Product_Page_Url(int type) {
   if (type < 0 || type > 37)
     return {};
-  return std::string(kWebHost) + "/HOME/default.asp?frompg=" + std::string(Profile_Of(type).Sw_Code);
+  return std::string(Maker().Web_Host) + "/HOME/default.asp?frompg=" + std::string(Profile_Of(type).Sw_Code);
 }
 
 std::string Download_Page_Url(int type) {
-  return std::string(kWebHost) + "/Home/download/download.asp#" +
+  return std::string(Maker().Web_Host) + "/Home/download/download.asp#" +
          std::string(Update_Check_Profile(type).Device_Code);
 }
 
 std::string Version_Query_Url(int type) {
-  return std::string(kWebHost) +
+  return std::string(Maker().Web_Host) +
          "/home/download/GetversionSW.asp?nomesw=" + std::string(Update_Check_Profile(type).Sw_Code);
 }
 

@@ -1,5 +1,6 @@
 #include "descriptions/Eds_Writer.h"
 
+#include "app/Maker_Identity.h"
 #include "descriptions/Text_Format.h"
 #include "platform/Ansi_Text.h"
 #include "platform/Weldar_Error.h"
@@ -337,22 +338,23 @@ std::vector<std::string> Build_EDS(int product_type, const EDS_Inputs& in, const
     throw Weldar_Error("the EDS describes at most " + std::to_string(Max_EDS_PDOs) + " PDOs per direction");
   Check_Objects(in.Objects);
   const std::string date = EDS_Date(now), time = EDS_Time(now);
+  const std::string maker(Maker().Name);
   Eds_Lines e;
 
   e.Section("FileInfo");
   for (const std::string& l :
        {std::string("FileName=") + h.File_Name, std::string("FileVersion=1"), std::string("FileRevision=0"),
         std::string("EDSVersion=4.0"), std::string("Description=") + h.Description, "CreationTime=" + time,
-        "CreationDate=" + date, std::string("CreatedBy=Norvane"), "ModificationTime=" + time,
-        "ModificationDate=" + date, std::string("ModifiedBy=Norvane")})
+        "CreationDate=" + date, "CreatedBy=" + maker, "ModificationTime=" + time, "ModificationDate=" + date,
+        "ModifiedBy=" + maker})
     e.Line(l);
   e.End();
 
   e.Section("DeviceInfo");
   for (const std::string& l :
-       {std::string("VendorName=Norvane"), std::string("VendorNumber=0x00"),
-        std::string("ProductName=") + h.Description, "ProductNumber=" + Decimal_Number(h.Product_Number),
-        std::string("RevisionNumber=0x0"), std::string("OrderCode=") + h.Order_Code})
+       {"VendorName=" + maker, std::string("VendorNumber=0x00"), std::string("ProductName=") + h.Description,
+        "ProductNumber=" + Decimal_Number(h.Product_Number), std::string("RevisionNumber=0x0"),
+        std::string("OrderCode=") + h.Order_Code})
     e.Line(l);
   for (const char* l : {"BaudRate_10=1", "BaudRate_20=1", "BaudRate_50=1", "BaudRate_125=1", "BaudRate_250=1",
                         "BaudRate_500=1", "BaudRate_800=0", "BaudRate_1000=1", "DynamicChannelsSupported=0",

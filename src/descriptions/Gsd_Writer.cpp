@@ -39,13 +39,13 @@ const Gsd_Texts kType_23{
     ";******************** PROFIBUS Slave / SNMP Agent - Converter ***********************",
     ";* Function:       PROFIBUS Slave / SNMP Agent - Converter                          *",
     "GZ023",
-    "Norvane: PROFIBUS Slave / SNMP Agent - Converter",
+    "PROFIBUS Slave / SNMP Agent - Converter",
 };
 const Gsd_Texts kType_3{
     ";********************* PROFINET / PROFIBUS Slave - Converter ************************",
     ";* Function:       PROFINET / PROFIBUS Slave - Converter                            *",
     "GZ003",
-    "Norvane: PROFINET / PROFIBUS Slave - Converter",
+    "PROFINET / PROFIBUS Slave - Converter",
 };
 
 void Add_Modules(std::vector<std::string>& lines, const char* kind, const char* first_byte, long long length,
@@ -95,6 +95,7 @@ std::vector<std::string> Build_GSD(int product_type, long long input_length, lon
                        " need " + std::to_string(ni + no));
   const Gsd_Texts& t = product_type == 23 ? kType_23 : kType_3;
   const std::string code = t.Code;
+  const std::string maker(Maker().Name);
   const std::string blank_box = Box_Line(";*");
   const std::string rule_box =
       ";* ================================================================================ *";
@@ -102,7 +103,7 @@ std::vector<std::string> Build_GSD(int product_type, long long input_length, lon
       ";=====================================================================================";
   const std::string sep79 = ";==============================================================================";
 
-  std::vector<std::string> l = {";", t.Title, rule_box, blank_box, Box_Line(";* Vendor:   Norvane")};
+  std::vector<std::string> l = {";", t.Title, rule_box, blank_box, Box_Line(";* Vendor:   " + maker)};
   for (std::string_view contact : Maker().Gsd_Contact)
     l.push_back(Box_Line(";*           " + std::string(contact)));
   l.insert(l.end(),
@@ -152,7 +153,7 @@ std::vector<std::string> Build_GSD(int product_type, long long input_length, lon
            {sep86, ";==== General DP Keywords ============================================================",
             sep86, ""});
   l.insert(l.end(),
-           {"GSD_Revision = 5", "Vendor_Name = \"Norvane\"", "Model_Name = \"" + code + "\"",
+           {"GSD_Revision = 5", "Vendor_Name = \"" + maker + "\"", "Model_Name = \"" + code + "\"",
             "Revision = \"1.00\"", "Ident_Number = " + Hex_0x(Profibus_Ident_Number(product_type), 4),
             "Protocol_Ident = 0", "Station_Type = 0", "FMS_supp = 0", "Hardware_Release = \"V1.00\"",
             "Software_Release = \"V1.00\"", "Redundancy = 0", "Repeater_Ctrl_Sig = 2", "24V_Pins = 0", "",
@@ -168,8 +169,8 @@ std::vector<std::string> Build_GSD(int product_type, long long input_length, lon
 
   l.insert(l.end(), {sep79, ";==== Slave specific values ===================================================",
                      sep79, ""});
-  l.insert(l.end(), {"OrderNumber=\"" + code + "\"", "Slave_Family = 9@Norvane@" + code,
-                     "Implementation_Type = \"VPC3+\"", "Info_Text=\"" + std::string(t.Info) + "\"",
+  l.insert(l.end(), {"OrderNumber=\"" + code + "\"", "Slave_Family = 9@" + maker + "@" + code,
+                     "Implementation_Type = \"VPC3+\"", "Info_Text=\"" + maker + ": " + t.Info + "\"",
                      "Bitmap_Device = \"DPV0_1N\"", "Bitmap_SF=\"DPV0_1S\"", ""});
   l.insert(l.end(), {"Freeze_Mode_supp=1", "Sync_Mode_supp=1", "Fail_Safe=1", "Auto_Baud_supp=1",
                      "Set_Slave_Add_supp=0", ""});

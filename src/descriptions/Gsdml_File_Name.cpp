@@ -1,6 +1,7 @@
 #include "descriptions/Gsdml_File_Name.h"
 
 #include "app/Common_Routines.h"
+#include "app/Maker_Identity.h"
 #include "app/Product_Profile.h"
 #include "descriptions/Gsdml_Writer.h"
 
@@ -10,12 +11,12 @@ namespace weldar {
 
 std::string Gsdml_Name_Prefix(int product_type) {
   if (!Has_Gsdml_Variant(product_type))
-    return "GSDML-V2.25-Norvane-";
+    return "GSDML-V2.25-" + std::string(Maker().Name) + "-";
   std::string code;
   for (char c : Profile_Of(product_type).Device_Code)
     if (c != '-')
       code += c;
-  return "GSDML-V2.31-Norvane-" + code;
+  return "GSDML-V2.31-" + std::string(Maker().Name) + "-" + code;
 }
 
 std::string Gsdml_Name_Suffix(const std::tm& date) {

@@ -347,7 +347,7 @@ Text_List Texts_Of(const Gsdml_Variant& v, bool second_module) {
   const Variant_Texts& t = *v.Texts;
   std::string w1 = t.W1, w2 = t.W2, w3 = t.W3;
   Text_List list = {
-      {"IDT_INFO_Device", "Norvane Gateways"},
+      {"IDT_INFO_Device", std::string(Maker().Name) + " Gateways"},
       {"IDT_NAME_DAP1", t.Name_DAP1},
       {"IDT_INFO_DAP1", t.Info_DAP1},
       {"IDT_SUBSLOT_1", "Subslot 1"},
@@ -525,7 +525,7 @@ std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& in) {
   x.Open("DeviceIdentity", {{"VendorID", Hex_0x(Maker().Profinet_Vendor_ID, 4)},
                             {"DeviceID", Hex_0x(Profinet_Device_ID(product_type), 4)}});
   x.Empty("InfoText", {{"TextId", "IDT_INFO_Device"}});
-  x.Empty("VendorName", {{"Value", "Norvane"}});
+  x.Empty("VendorName", {{"Value", std::string(Maker().Name)}});
   x.Close();
   x.Open("DeviceFunction");
   x.Empty("Family", {{"MainFamily", "Gateway"}, {"ProductFamily", family}});
@@ -554,7 +554,7 @@ std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& in) {
   x.Open("ModuleInfo");
   x.Empty("Name", {{"TextId", "IDT_NAME_DAP1"}});
   x.Empty("InfoText", {{"TextId", "IDT_INFO_DAP1"}});
-  x.Empty("VendorName", {{"Value", "Norvane"}});
+  x.Empty("VendorName", {{"Value", std::string(Maker().Name)}});
   x.Empty("OrderNumber", {{"Value", v->Order_Number}});
   x.Close();
   x.Open("SubslotList");

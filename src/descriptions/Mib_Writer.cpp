@@ -45,9 +45,11 @@ std::string Numbered(const char* stem, size_t n) { return stem + std::to_string(
 // The names the module defines or imports besides the entries' own, and the
 // names an entry may be given in place of its description.
 std::set<std::string> Taken_Names() {
-  std::set<std::string> taken = {"enterprises", "identity",    "norvane",      "gateway",  "application",
-                                 "data",        "hellostring", "countin",      "countout", "bufferin",
-                                 "bufferinval", "bufferout",   "bufferoutval", "traps",    "trapsval"};
+  std::set<std::string> taken = {"enterprises",  "identity",    std::string(Maker().Mib_Node),
+                                 "gateway",      "application", "data",
+                                 "hellostring",  "countin",     "countout",
+                                 "bufferin",     "bufferinval", "bufferout",
+                                 "bufferoutval", "traps",       "trapsval"};
   for (size_t k = 1; k <= 8; ++k) {
     taken.insert(Numbered("bufferinblk", k));
     taken.insert(Numbered("bufferoutblk", k));
@@ -137,6 +139,7 @@ MIB_Names Name_MIB_Objects(const MIB_Lists& lists) {
 
 std::vector<std::string> Build_MIB(const MIB_Lists& lists) {
   const Maker_Identity& maker = Maker();
+  const std::string node(maker.Mib_Node);
   const MIB_Names names = Name_MIB_Objects(lists);
   std::vector<std::string> l = {"GATEWAY DEFINITIONS ::= BEGIN",
                                 "IMPORTS",
@@ -149,7 +152,7 @@ std::vector<std::string> Build_MIB(const MIB_Lists& lists) {
                                 "",
                                 "identity MODULE-IDENTITY",
                                 "    LAST-UPDATED \"201701310000Z\"",
-                                "    ORGANIZATION \"" + std::string(maker.Organization) + "\"",
+                                "    ORGANIZATION \"" + std::string(maker.Name) + "\"",
                                 "    CONTACT-INFO"};
   for (size_t k = 0; k < maker.Mib_Contact.size(); ++k)
     l.push_back(std::string(k == 0 ? "\t \"" : "\t  ") + std::string(maker.Mib_Contact[k]) +
@@ -157,12 +160,12 @@ std::vector<std::string> Build_MIB(const MIB_Lists& lists) {
   l.insert(l.end(),
            {"    DESCRIPTION", "\t\"MIB objects for agent module \"", "    REVISION     \"201701310000Z\"",
             "    DESCRIPTION", "\t\"Corrected notification \"", "    REVISION     \"200202060000Z\"",
-            "    DESCRIPTION", "\t\"First draft\"", "    ::= { norvane 2 }"});
-  l.push_back("norvane          OBJECT IDENTIFIER ::= { enterprises " +
+            "    DESCRIPTION", "\t\"First draft\"", "    ::= { " + node + " 2 }"});
+  l.push_back(node + "          OBJECT IDENTIFIER ::= { enterprises " +
               std::to_string(maker.Enterprise_Number) + " }");
   l.insert(l.end(),
-           {"gateway OBJECT IDENTIFIER::= { norvane 1 }", "application OBJECT IDENTIFIER::= { gateway 1 }",
-            "data OBJECT IDENTIFIER::= { application 1 }"});
+           {"gateway OBJECT IDENTIFIER::= { " + node + " 1 }",
+            "application OBJECT IDENTIFIER::= { gateway 1 }", "data OBJECT IDENTIFIER::= { application 1 }"});
   l.insert(l.end(), {"hellostring OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only  STATUS current  "
                      "DESCRIPTION \"\" ::= { data 1}",
                      "countin  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-only  STATUS current  "

@@ -89,10 +89,7 @@ std::string_view Data_Answer_Problem(std::span<const uint8_t> f) {
   return {};
 }
 
-std::optional<std::vector<uint8_t>> Parse_Hex_Bytes(std::string_view text) {
-  std::vector<uint8_t> out;
-  out.reserve(text.size() / 2);
-  int hi = -1;
+bool Hex_Text_Reader::Feed(std::string_view text, std::vector<uint8_t>& out) {
   for (char c : text) {
     if (std::isspace(static_cast<unsigned char>(c)))
       continue;
@@ -104,15 +101,22 @@ std::optional<std::vector<uint8_t>> Parse_Hex_Bytes(std::string_view text) {
     else if (c >= 'A' && c <= 'F')
       v = c - 'A' + 10;
     else
-      return std::nullopt;
-    if (hi < 0) {
-      hi = v;
+      return false;
+    if (High_Nibble < 0) {
+      High_Nibble = v;
     } else {
-      out.push_back(static_cast<uint8_t>(hi << 4 | v));
-      hi = -1;
+      out.push_back(static_cast<uint8_t>(High_Nibble << 4 | v));
+      High_Nibble = -1;
     }
   }
-  if (hi >= 0)
+  return true;
+}
+
+std::optional<std::vector<uint8_t>> Parse_Hex_Bytes(std::string_view text) {
+  std::vector<uint8_t> out;
+  out.reserve(text.size() / 2);
+  Hex_Text_Reader reader;
+  if (!reader.Feed(text, out) || !reader.Complete())
     return std::nullopt;
   return out;
 }
@@ -128,22 +132,53 @@ std::string Hex_Text(std::span<const uint8_t> bytes) {
   return s;
 }
 
+void Telegram_Splitter::Feed(std::span<const uint8_t> bytes) {
+  for (uint8_t b : bytes)
+    Feed_Byte(b);
+}
+
+void Telegram_Splitter::Feed_Byte(uint8_t b) {
+  if (Unframed) {
+    if (Pending.size() < Unframed_Kept)
+      Pending.push_back(b);
+    return;
+  }
+  Pending.push_back(b);
+  const size_t n = Pending.size();
+  switch (Pending[0]) {
+  case Single_Ack: Hand_Over(); return;
+  case 0x10:
+    if (n == 5)
+      Hand_Over();
+    return;
+  case 0x68:
+    if (n < 4)
+      return;
+    if (Pending[3] != 0x68 || Pending[1] != Pending[2])
+      Unframed = true;
+    else if (n == Pending[1] + 6u)
+      Hand_Over();
+    return;
+  default: Unframed = true;
+  }
+}
+
+void Telegram_Splitter::Hand_Over() {
+  On_Telegram(Pending);
+  Pending.clear();
+}
+
+void Telegram_Splitter::End() {
+  if (!Pending.empty())
+    Hand_Over();
+  Unframed = false;
+}
+
 std::vector<std::vector<uint8_t>> Split_Telegrams(std::span<const uint8_t> bytes) {
   std::vector<std::vector<uint8_t>> out;
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t rest = bytes.size() - pos, n = rest;
-    uint8_t b = bytes[pos];
-    if (b == 0x68 && rest >= 4 && bytes[pos + 3] == 0x68 && bytes[pos + 1] == bytes[pos + 2] &&
-        bytes[pos + 1] + 6u <= rest)
-      n = bytes[pos + 1] + 6u;
-    else if (b == 0x10 && rest >= 5)
-      n = 5;
-    else if (b == Single_Ack)
-      n = 1;
-    out.emplace_back(bytes.begin() + pos, bytes.begin() + pos + n);
-    pos += n;
-  }
+  Telegram_Splitter splitter([&](std::span<const uint8_t> t) { out.emplace_back(t.begin(), t.end()); });
+  splitter.Feed(bytes);
+  splitter.End();
   return out;
 }
 

@@ -4,6 +4,7 @@
 // analyzer mode, which relays raw M-Bus frames over UDP port 10000.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -68,9 +69,51 @@ std::optional<std::vector<uint8_t>> Parse_Hex_Bytes(std::string_view text);
 // Upper-case hexadecimal, two digits per byte, no separator.
 std::string Hex_Text(std::span<const uint8_t> bytes);
 
-// Splits a byte stream into telegrams: a long frame 68 L L 68 takes L + 6
-// bytes, a short frame 10 five bytes, E5 one byte; whatever does not fit is
-// one last telegram of the rest.
+// Parse_Hex_Bytes for a text that comes piece by piece (a pair of digits may
+// be split between two pieces).
+class Hex_Text_Reader {
+public:
+  // Appends the bytes of the piece to `out`; false at the first character
+  // that is neither a hexadecimal digit nor whitespace (the bytes before it
+  // are appended).
+  bool Feed(std::string_view text, std::vector<uint8_t>& out);
+  // Whether the text so far holds whole pairs of digits.
+  bool Complete() const { return High_Nibble < 0; }
+
+private:
+  int High_Nibble = -1;
+};
+
+// A rest of the stream that is no frame is kept by this many of its first
+// bytes: they are all that tell why it is not a data answer (too short, not
+// 68 L L 68, or two different lengths), so Data_Answer_Problem finds the
+// same fault in them as in the whole rest.
+inline constexpr size_t Unframed_Kept = 22;
+
+// Splits a byte stream into telegrams as the bytes come, holding at most one
+// telegram (a long frame has at most 261 bytes), so a stream of any length
+// is split in constant memory. A long frame 68 L L 68 takes L + 6 bytes, a
+// short frame 10 five bytes, E5 one byte. Whatever does not fit is one last
+// telegram of the rest: a frame cut short by the end of the stream whole,
+// bytes that start no frame (or a long frame whose header is broken) by
+// their first Unframed_Kept bytes.
+class Telegram_Splitter {
+public:
+  using Handler = std::function<void(std::span<const uint8_t> telegram)>;
+  explicit Telegram_Splitter(Handler on_telegram) : On_Telegram(std::move(on_telegram)) {}
+  void Feed(std::span<const uint8_t> bytes);
+  // The end of the stream: hands over the rest, if any.
+  void End();
+
+private:
+  void Feed_Byte(uint8_t b);
+  void Hand_Over();
+  Handler On_Telegram;
+  std::vector<uint8_t> Pending;
+  bool Unframed = false;
+};
+
+// All the telegrams of a byte stream, as Telegram_Splitter hands them over.
 std::vector<std::vector<uint8_t>> Split_Telegrams(std::span<const uint8_t> bytes);
 
 } // namespace weldar

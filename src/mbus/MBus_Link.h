@@ -25,7 +25,8 @@ public:
 };
 
 // UDP to port 10000 of the converter, from a free local port; a thread of
-// its own receives, and only datagrams from the converter's address count.
+// its own receives, and only datagrams from that port of the converter's
+// address count.
 std::unique_ptr<MBus_Link> Make_MBus_Udp_Link(uint16_t device_port = 10000);
 
 } // namespace weldar

@@ -75,6 +75,8 @@ std::vector<Sim_Meter*> MBus_Bus_Sim::Addressed(uint8_t address) {
 }
 
 std::optional<std::string> MBus_Bus_Sim::Request(std::span<const uint8_t> f) {
+  if (Noisy)
+    return std::string("\x55\xAA\x01", 3);
   std::vector<std::string> answers;
   auto answer = [&](Sim_Meter& m, std::string a) {
     if (!m.Silent)

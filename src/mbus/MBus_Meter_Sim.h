@@ -37,6 +37,8 @@ struct Sim_Meter {
 class MBus_Bus_Sim {
 public:
   std::vector<Sim_Meter> Meters;
+  // A bus that answers every frame with noise, as a line with a fault does.
+  bool Noisy = false;
   // What the analyzer relays for the master's frame; nothing when no meter
   // answers (or the frame is not a valid request).
   std::optional<std::string> Request(std::span<const uint8_t> frame);

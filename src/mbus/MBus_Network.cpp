@@ -4,6 +4,7 @@
 #include "platform/Ansi_Text.h"
 #include "platform/Xml_Doc.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -339,15 +340,30 @@ TNodo Read_Nodo(pugi::xml_node e, bool snmp) {
 
 } // namespace
 
-std::vector<TNodo> Load_MBus_Network(const std::filesystem::path& file, int product_type) {
+namespace {
+
+std::vector<TNodo> Read_Network(const pugi::xml_document& doc, int product_type) {
   std::vector<TNodo> nodes;
-  pugi::xml_document doc;
-  if (!Load_Xml_File_If_Exists(doc, file))
-    return nodes;
   bool snmp = product_type == SNMP_Product_Type;
   for (pugi::xml_node n : Xml_Root(doc).children("Nodo"))
     nodes.push_back(Read_Nodo(n, snmp));
   return nodes;
+}
+
+} // namespace
+
+std::vector<TNodo> Load_MBus_Network(const std::filesystem::path& file, int product_type) {
+  pugi::xml_document doc;
+  if (!Load_Xml_File_If_Exists(doc, file))
+    return {};
+  return Read_Network(doc, product_type);
+}
+
+std::vector<TNodo> Parse_MBus_Network(std::string_view xml, const std::filesystem::path& what,
+                                      int product_type) {
+  pugi::xml_document doc;
+  Load_Xml_Bytes(doc, xml, what);
+  return Read_Network(doc, product_type);
 }
 
 void Save_MBus_Network(const std::filesystem::path& file, const std::vector<TNodo>& nodes, int product_type) {
@@ -404,7 +420,9 @@ void Save_MBus_Network(const std::filesystem::path& file, const std::vector<TNod
 }
 
 int Calcola_Byte_Usati(const std::vector<TNodo>& nodes) {
-  int total = 0;
+  // A file may hold any length: the sum is kept wide and reported no larger
+  // than an int holds, which is beyond every byte limit anyway.
+  long long total = 0;
   for (const TNodo& n : nodes) {
     if (!n.Enable)
       continue;
@@ -420,10 +438,12 @@ int Calcola_Byte_Usati(const std::vector<TNodo>& nodes) {
         c = 6;
       else if (v.ForceInteger32 || v.Conv_Float)
         c = 4;
-      total += c + (v.Scale ? 1 : 0);
+      total += static_cast<long long>(c) + (v.Scale ? 1 : 0);
     }
   }
-  return total == 0 ? 1 : total;
+  if (total == 0)
+    return 1;
+  return static_cast<int>(std::min<long long>(total, std::numeric_limits<int>::max()));
 }
 
 std::vector<std::string> Add_Map_Lines(const std::vector<TNodo>& nodes) {

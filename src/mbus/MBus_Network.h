@@ -102,6 +102,9 @@ int Dimension_Bytes(int dimension, int length);
 // Reads "M_Bus.xml"; a missing file is an empty network. The SNMP attributes
 // are read only for product type 21. Throws Weldar_Error on malformed XML.
 std::vector<TNodo> Load_MBus_Network(const std::filesystem::path& file, int product_type);
+// The same for the bytes of such a file; `what` names them in the error.
+std::vector<TNodo> Parse_MBus_Network(std::string_view xml, const std::filesystem::path& what,
+                                      int product_type);
 // Writes the whole network anew (atomically).
 void Save_MBus_Network(const std::filesystem::path& file, const std::vector<TNodo>& nodes, int product_type);
 

@@ -11,11 +11,17 @@ std::optional<std::string> Scan_Progress_Line(int kind, uint32_t value, int foun
     return catalog[1227];
   if (kind == 3 && secondary)
     return catalog[1228];
-  if (kind != 2)
+  if (kind != 2 && kind != 4)
     return std::nullopt;
+  const std::string id = "ID = " + (secondary ? Hex_Upper(value, 8) : std::to_string(value));
+  if (kind == 4)
+    return id + "\tread cut after " + std::to_string(found) + " telegram" + (found == 1 ? "" : "s") +
+           "; the meter has more records";
+  if (found == 2)
+    return id + "\t" + std::string(Garbled_Mark);
   if (secondary)
-    return "ID = " + Hex_Upper(value, 8);
-  return "ID = " + std::to_string(value) + "\t" + (found ? "" : std::string(Not_Found_Mark));
+    return found ? id : id + "\t" + std::string(Not_Found_Mark);
+  return id + "\t" + (found ? "" : std::string(Not_Found_Mark));
 }
 
 std::string Slave_Tree_Text(const TSlave_MBus& s) {

@@ -24,8 +24,10 @@ public:
     Running = true;
     Receiver = std::thread([this, on_answer = std::move(on_answer)] {
       while (Running) {
+        // Only the analyzer port answers: another service of the converter,
+        // or another program on its address, must not pass for a meter.
         auto d = Socket->Receive(std::chrono::milliseconds(50));
-        if (d && d->From.Address == Device.Address)
+        if (d && d->From == Device)
           on_answer(d->Bytes);
       }
     });

@@ -78,7 +78,7 @@ bool TMBusScanDecode::Start_Scan(const Scan_Settings& s, Scan_Progress progress)
   Parity = s.Parity;
   App_Reset = s.App_Reset;
   SND_NKE = s.SND_NKE;
-  Cut_After = s.Cut_After;
+  Cut_After = std::clamp(s.Cut_After, Min_Cut_After, Max_Cut_After);
   Fix_C_Field = s.Fix_C_Field;
   Fix_C_Field_Value = s.Fix_C_Field_Value;
   Add_TimeOut = s.Remote_Timeout ? Remote_Extra_Timeout : 0;
@@ -171,6 +171,22 @@ void TMBusScanDecode::Decode_Answer() {
   Index_Device = r.Slave_Index;
   ++Num_Frame_Read;
   ID_Dev_Found = r.Last || Num_Frame_Read >= Cut_After;
+  Reading_Cut = !r.Last && ID_Dev_Found;
+}
+
+// A meter read to its end, and a note when `Cut_After` cut its reading.
+void TMBusScanDecode::Report_Read(uint32_t value, int scan_kind) {
+  Report(Scan_Address_Done, value, Scan_Found, scan_kind);
+  if (Reading_Cut)
+    Report(Scan_Reading_Cut, value, Num_Frame_Read, scan_kind);
+}
+
+// The digits of the selection being walked, a wildcard as the nibble F.
+uint32_t TMBusScanDecode::Selected_Digits() const {
+  uint32_t v = 0;
+  for (int d : {Index_A, Index_B, Index_C, Index_D, Index_E, Index_F, Index_G, Index_H})
+    v = v << 4 | (d < 0 || d > 9 ? 0xFu : static_cast<uint32_t>(d));
+  return v;
 }
 
 // REQ_UD2 alternates its frame count bit from 0x7B; a fixed C field keeps one.
@@ -240,7 +256,7 @@ void TMBusScanDecode::Step() {
 
   // Primary scan.
   case S::Primary_Start:
-    Report(1, 0, 0, Primary_Scan);
+    Report(Scan_Started, 0, 0, Primary_Scan);
     ID_Dev_Primary = First_Address - 1;
     TimeOut_Calc = Short_Timeout();
     Clk.Sleep_For(500ms);
@@ -304,14 +320,14 @@ void TMBusScanDecode::Step() {
       if (Is_Valid_Data_Answer(Answer())) {
         Decode_Answer();
         if (ID_Dev_Found) {
-          Report(2, address, 1, Primary_Scan);
+          Report_Read(address, Primary_Scan);
           reported = true;
           Step_Scan = S::Next_Address;
         } else {
           Step_Scan = S::Read;
         }
       } else {
-        Report(2, address, 0, Primary_Scan);
+        Report(Scan_Address_Done, address, Scan_Not_Found, Primary_Scan);
         reported = true;
         Step_Scan = S::Next_Address;
       }
@@ -319,7 +335,7 @@ void TMBusScanDecode::Step() {
     // A timeout reports the meter not found unless this step reported it,
     // also after a telegram that asked for a further read.
     if (!reported && Timed_Out()) {
-      Report(2, address, 0, Primary_Scan);
+      Report(Scan_Address_Done, address, Scan_Not_Found, Primary_Scan);
       Step_Scan = S::Next_Address;
     }
     break;
@@ -328,7 +344,7 @@ void TMBusScanDecode::Step() {
   // Secondary scan.
   case S::Secondary_Start:
     TimeOut_Calc = Short_Timeout();
-    Report(1, 0, 0, Secondary_Scan);
+    Report(Scan_Started, 0, 0, Secondary_Scan);
     Phase_Scan_Sec_Add = 1;
     Step_Scan = SND_NKE ? S::Snd_Nke_253 : App_Reset ? S::Reset_255 : S::Snd_Nke_255;
     break;
@@ -407,11 +423,14 @@ void TMBusScanDecode::Step() {
         Sec_Add_Next_Step = Digit_Step;
         Step_Scan = S::Read_Selected;
       } else if (Answer_Is(No_Slave_Answer)) {
+        Report(Scan_Address_Done, Selected_Digits(), Scan_Not_Found, Secondary_Scan);
         Go_Digit(Digit_Step);
       } else { // a collision: refine the next digit
+        Report(Scan_Address_Done, Selected_Digits(), Scan_Garbled, Secondary_Scan);
         Go_Digit(Digit_Step + 1);
       }
     } else if (Timed_Out()) {
+      Report(Scan_Address_Done, Selected_Digits(), Scan_Not_Found, Secondary_Scan);
       Go_Digit(Digit_Step);
     }
     break;
@@ -429,19 +448,21 @@ void TMBusScanDecode::Step() {
         Decode_Answer();
         if (ID_Dev_Found) {
           TimeOut_Calc = Short_Timeout();
-          Report(2, static_cast<uint32_t>(std::stoul(Slaves.back().Secondary_Addresss, nullptr, 16)), 1,
-                 Secondary_Scan);
+          Report_Read(static_cast<uint32_t>(std::stoul(Slaves.back().Secondary_Addresss, nullptr, 16)),
+                      Secondary_Scan);
           Go_Digit(Sec_Add_Next_Step);
         } else {
           Step_Scan = S::Read_Selected;
         }
       } else { // several meters answered: look one digit deeper
         TimeOut_Calc = Short_Timeout();
+        Report(Scan_Address_Done, Selected_Digits(), Scan_Garbled, Secondary_Scan);
         Sec_Add_Next_Step = std::min(Sec_Add_Next_Step + 1, 7);
         Go_Digit(Sec_Add_Next_Step);
       }
     } else if (Timed_Out()) {
       TimeOut_Calc = Short_Timeout();
+      Report(Scan_Address_Done, Selected_Digits(), Scan_Not_Found, Secondary_Scan);
       Go_Digit(Sec_Add_Next_Step);
     }
     break;
@@ -477,7 +498,7 @@ void TMBusScanDecode::Step() {
     FInScan = false;
     if (Enable_Send_In_Last_Step) {
       Enable_Send_In_Last_Step = false;
-      Report(3, 0, 0, Type_To_Send_In_Last_Step);
+      Report(Scan_Finished, 0, 0, Type_To_Send_In_Last_Step);
     }
     break;
 

@@ -30,8 +30,23 @@ enum class TScanType { saPrimaryAddress, saSecondaryAddress };
 // Progress: kind 1 scan started, 2 one address done (value = the primary
 // address, or the secondary address as a number whose hexadecimal digits are
 // the address digits; found 1 when the meter answered with valid data), 3
-// scan finished. scan_kind 1 primary, 2 secondary.
+// scan finished, 4 the reading of a meter was cut after `Cut_After`
+// telegrams although it had more records (value as for kind 2, found = the
+// telegrams read). scan_kind 1 primary, 2 secondary.
+//
+// A secondary scan reports every selection as kind 2, so a long walk shows
+// its progress as a primary scan does: the value holds the digits selected,
+// a wildcard digit as F; found is 1 for a meter read, 0 when no meter
+// answered and 2 when the answer was garbled (several meters, or noise),
+// which makes the walk look one digit deeper.
 using Scan_Progress = std::function<void(int kind, uint32_t value, int found, int scan_kind)>;
+
+inline constexpr int Scan_Started = 1, Scan_Address_Done = 2, Scan_Finished = 3, Scan_Reading_Cut = 4;
+inline constexpr int Scan_Not_Found = 0, Scan_Found = 1, Scan_Garbled = 2;
+// The telegrams read per meter: the range of the "Cut after" box. A value
+// outside is taken as the nearer bound, so a meter that always announces
+// more records cannot hold the scan.
+inline constexpr int32_t Min_Cut_After = 1, Max_Cut_After = 250;
 
 struct Scan_Settings {
   TScanType ScanType = TScanType::saPrimaryAddress;
@@ -40,7 +55,7 @@ struct Scan_Settings {
   int32_t Parity = 1;      // 0 none, 1 even, 2 odd
   bool App_Reset = false;
   bool SND_NKE = false;
-  int32_t Cut_After = 3; // telegrams read at most per meter
+  int32_t Cut_After = 3; // telegrams read at most per meter, 1..250
   bool Fix_C_Field = false;
   uint8_t Fix_C_Field_Value = 0; // 0: C field 0x5X, 1: 0x7X
   bool Remote_Timeout = false;   // enlarge every timeout by 10 s
@@ -134,6 +149,8 @@ private:
   bool Answer_Is_Ack() const;
   void Report(int kind, uint32_t value, int found, int scan_kind);
   void Decode_Answer();
+  void Report_Read(uint32_t value, int scan_kind);
+  uint32_t Selected_Digits() const;
   uint8_t Req_Ud2_C_Field() const;
   uint8_t Send_C_Field() const; // application reset and selection
   int& Digit(int k);
@@ -174,6 +191,7 @@ private:
   int32_t ID_Dev_Primary = -1;
   bool ID_Dev_Found = false;
   int32_t Num_Frame_Read = 0;
+  bool Reading_Cut = false; // the meter had more records when Cut_After stopped its reading
   int32_t Index_A = -1, Index_B = -1, Index_C = -1, Index_D = -1, Index_E = -1, Index_F = -1, Index_G = -1,
           Index_H = -1;
   int Digit_Step = 0; // the digit (0 = A .. 7 = H) of the Digit and Wait_Select steps

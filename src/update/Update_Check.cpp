@@ -1,6 +1,7 @@
 #include "update/Update_Check.h"
 
 #include "app/Common_Routines.h"
+#include "app/Maker_Identity.h"
 #include "app/Product_Profile.h"
 #include "platform/Weldar_Error.h"
 #include "platform/Xml_Doc.h"
@@ -11,8 +12,6 @@
 namespace weldar {
 
 namespace {
-
-constexpr const char* kDefault_Host = "https://www.norvane.example";
 
 // The longest reply read: "VER. " and a version text, with room for blanks
 // and line ends.
@@ -28,7 +27,8 @@ std::string Host_Setting(pugi::xml_node root, const char* name, const std::strin
 } // namespace
 
 Update_Server Read_Update_Server(const std::filesystem::path& app_folder) {
-  Update_Server server{kDefault_Host, kDefault_Host};
+  const std::string host(Maker().Web_Host);
+  Update_Server server{host, host};
   std::filesystem::path file = app_folder / Update_Server_File_Name;
   std::error_code ec;
   if (!std::filesystem::exists(file, ec))

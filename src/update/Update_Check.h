@@ -4,11 +4,12 @@
 //
 // The server is a setting: the optional file "Update_Server.xml" in the app
 // folder,
-//   <Update_Server><Web_Host>https://www.norvane.example</Web_Host>
-//                  <Download_Host>https://www.norvane.example</Download_Host></Update_Server>
+//   <Update_Server><Web_Host>https://host</Web_Host>
+//                  <Download_Host>https://host</Download_Host></Update_Server>
 // names the hosts (scheme, name and port; no path) of the version query page
-// and of the download page. A missing file or element keeps the default
-// host; a text that is not an http:// or https:// address is ignored.
+// and of the download page. A missing file or element keeps the maker's web
+// host (Maker_Identity); a text that is not an http:// or https:// address
+// is ignored.
 #include "platform/Http_Client.h"
 
 #include <filesystem>

@@ -1,5 +1,6 @@
 #include "update/Update_Params.h"
 
+#include "app/Maker_Identity.h"
 #include "app/Product_Profile.h"
 #include "platform/Xml_Doc.h"
 #include "update/Protection_Codes.h"
@@ -63,7 +64,7 @@ Update_Operation Bank_Step(std::string codes, std::string file, std::string star
 }
 
 std::string Title_Of(int type) {
-  std::string maker = type == 1018 ? "Brelmont" : type == 2004 ? "Quintel" : "Norvane";
+  std::string maker = type == 1018 ? "Brelmont" : type == 2004 ? "Quintel" : std::string(Maker().Name);
   return maker + " - " + std::string(Profile_Of(type).Sw_Code) + " Ethernet Update";
 }
 

@@ -10,8 +10,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -98,18 +100,190 @@ TEST(MBus_E2E, Primary_Scan_Of_A_Few_Addresses_Against_The_Simulator) {
       Run_Cli({"mbus-scan", "--device", Device, "--primary", "--from", "1", "--to", "3", "--json"});
   ASSERT_EQ(r.Exit, 0) << r.Err;
   std::vector<std::string> lines = Split_Lines(r.Out);
-  ASSERT_EQ(lines.size(), 5u) << r.Out;
+  ASSERT_EQ(lines.size(), 6u) << r.Out;
   EXPECT_EQ(lines[0], "ID = 1\t");
-  EXPECT_EQ(lines[1], "ID = 2\t");
-  EXPECT_EQ(lines[2], "ID = 3\t[NOT FOUND]");
-  EXPECT_EQ(lines[3].rfind(R"({"primary_address":1,"secondary_address":"54000834","manufacturer":"ELV")", 0),
-            0u)
-      << lines[3];
-  // The first telegram of the ELV meter ends with DIF 1F: it is read three times.
-  EXPECT_NE(lines[3].find(R"("more_follows":true)"), std::string::npos);
-  EXPECT_EQ(lines[4].rfind(R"({"primary_address":2,"secondary_address":"12345678","manufacturer":"PAD")", 0),
+  // The first telegram of the ELV meter ends with DIF 1F: it is read three
+  // times, and the cut is said.
+  EXPECT_EQ(lines[1], "ID = 1\tread cut after 3 telegrams; the meter has more records");
+  EXPECT_EQ(lines[2], "ID = 2\t");
+  EXPECT_EQ(lines[3], "ID = 3\t[NOT FOUND]");
+  EXPECT_EQ(lines[4].rfind(R"({"primary_address":1,"secondary_address":"54000834","manufacturer":"ELV")", 0),
             0u)
       << lines[4];
+  EXPECT_NE(lines[4].find(R"("more_follows":true)"), std::string::npos);
+  EXPECT_EQ(lines[5].rfind(R"({"primary_address":2,"secondary_address":"12345678","manufacturer":"PAD")", 0),
+            0u)
+      << lines[5];
+}
+
+// weldar-cli in the background, its output going to a file that the test
+// reads while it runs.
+class Background_Cli {
+public:
+  explicit Background_Cli(const std::vector<std::string>& args) : Dir(Temp_Dir("background")) {
+    std::vector<std::string> a = {(Bin / "weldar-cli").string(), "--app-folder", (Dir / "app").string()};
+    a.insert(a.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& x : a)
+      argv.push_back(x.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 1, (Dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0644);
+    ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (::posix_spawn(&Pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+      Pid = -1;
+    ::posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Background_Cli() {
+    if (Pid > 0) {
+      ::kill(Pid, SIGKILL);
+      ::waitpid(Pid, nullptr, 0);
+    }
+    fs::remove_all(Dir);
+  }
+  std::string Out() const {
+    std::error_code ec;
+    return fs::exists(Dir / "out", ec) ? Read_File(Dir / "out") : std::string();
+  }
+  // Waits up to `limit` until the output holds `text` `times` times.
+  bool Wait_For(const std::string& text, size_t times, std::chrono::milliseconds limit) const {
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+      std::string out = Out();
+      size_t n = 0;
+      for (size_t p = out.find(text); p != std::string::npos; p = out.find(text, p + 1))
+        ++n;
+      if (n >= times)
+        return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+  void Signal(int sig) const { ::kill(Pid, sig); }
+  int Wait() {
+    int status = 0;
+    ::waitpid(Pid, &status, 0);
+    Pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+private:
+  fs::path Dir;
+  pid_t Pid = -1;
+};
+
+// A bus that answers every selection with noise would keep a secondary scan
+// walking for years: each selection is shown as it is made, and Ctrl-C ends
+// the scan.
+TEST(MBus_E2E, A_Secondary_Scan_Of_A_Noisy_Bus_Shows_Each_Selection) {
+  Simulator sim({"--noisy-bus"});
+  ASSERT_TRUE(sim.Running());
+  Background_Cli cli({"mbus-scan", "--device", Device, "--secondary"});
+  bool seen = cli.Wait_For("[COLLISION]", 3, 15s);
+  cli.Signal(SIGINT);
+  EXPECT_EQ(cli.Wait(), 1);
+  ASSERT_TRUE(seen) << cli.Out();
+  std::vector<std::string> lines = Split_Lines(cli.Out());
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "Start Scan By Secondary Address");
+  EXPECT_EQ(lines[1], "ID = 0FFFFFFF\t[COLLISION]");
+  EXPECT_EQ(lines[2], "ID = 00FFFFFF\t[COLLISION]");
+  EXPECT_EQ(lines[3], "ID = 000FFFFF\t[COLLISION]");
+}
+
+// Long frames (RSP_UD, CI 72) of meter 12345678 with the given record bytes.
+std::string Telegram_Hex(const std::string& records_hex) {
+  std::string body = "08 01 72 78 56 34 12 43 04 01 07 2A 00 00 00 " + records_hex;
+  std::vector<int> bytes;
+  for (size_t i = 0; i + 1 < body.size(); i += 3)
+    bytes.push_back(std::stoi(body.substr(i, 2), nullptr, 16));
+  char head[16], tail[16];
+  int sum = 0;
+  for (int b : bytes)
+    sum += b;
+  std::snprintf(head, sizeof head, "68 %02X %02X 68 ", static_cast<int>(bytes.size()),
+                static_cast<int>(bytes.size()));
+  std::snprintf(tail, sizeof tail, " %02X 16", sum & 0xFF);
+  return head + body + tail;
+}
+
+// A file of telegrams decodes line for line as the same telegrams given one
+// by one on the command line.
+TEST(MBus_E2E, Decode_Of_A_File_Prints_What_The_Telegrams_Give_One_By_One) {
+  const std::string a = Telegram_Hex("04 13 10 27 00 00"), b = Telegram_Hex("02 FD 17 00 00 1F"),
+                    c = Telegram_Hex("0C 78 78 56 34 12 01 FD 1B 00");
+  const std::string no_frame(200, '0'); // 100 bytes 00: one last telegram that is no frame
+  struct Case {
+    const char* Name;
+    std::string File;
+    std::vector<std::string> One_By_One;
+  };
+  const Case cases[] = {
+      {"one a line", a + "\n" + b + "\r\n" + c + "\n", {a, b, c}},
+      {"run together", a + b + "10 7B 01 7C 16" + "E5" + c, {a, b, "10 7B 01 7C 16", "E5", c}},
+      {"a rest that is no frame", a + "\n" + no_frame, {a, no_frame}},
+      {"a frame cut short", a + b.substr(0, 30), {a, b.substr(0, 30)}},
+      {"blanks inside a pair", "6 8" + a.substr(2), {a}},
+  };
+  fs::path dir = Temp_Dir("decode_file");
+  for (const Case& c : cases) {
+    Write_File_Atomic(dir / "t.hex", c.File);
+    Run_Result file = Run_Cli({"mbus-decode", "--file", (dir / "t.hex").string()});
+    std::vector<std::string> args = {"mbus-decode"};
+    args.insert(args.end(), c.One_By_One.begin(), c.One_By_One.end());
+    Run_Result one_by_one = Run_Cli(args);
+    EXPECT_EQ(file.Out, one_by_one.Out) << c.Name;
+    EXPECT_EQ(file.Exit, one_by_one.Exit) << c.Name;
+    EXPECT_EQ(Split_Lines(file.Out).size(), c.One_By_One.size()) << c.Name;
+  }
+  fs::remove_all(dir);
+}
+
+// Text that is not hexadecimal ends the file after the telegrams before it.
+TEST(MBus_E2E, Decode_Of_A_File_Stops_At_Text_That_Is_Not_Hexadecimal) {
+  const std::string a = Telegram_Hex("04 13 10 27 00 00");
+  fs::path dir = Temp_Dir("decode_bad");
+  struct Case {
+    const char* Name;
+    std::string File;
+    size_t Telegrams;
+  };
+  const Case cases[] = {
+      {"a letter after two", a + a + "zz" + a, 2},
+      {"an odd digit at the end", a + "6", 1},
+      {"a letter first", "x" + a, 0},
+  };
+  for (const Case& c : cases) {
+    Write_File_Atomic(dir / "t.hex", c.File);
+    Run_Result r = Run_Cli({"mbus-decode", "--file", (dir / "t.hex").string()});
+    EXPECT_EQ(r.Exit, 1) << c.Name;
+    std::vector<std::string> lines = Split_Lines(r.Out);
+    ASSERT_EQ(lines.size(), c.Telegrams + 1) << c.Name;
+    EXPECT_EQ(lines.back(), "{\"error\":\"not hexadecimal bytes: " + (dir / "t.hex").string() + "\"}")
+        << c.Name;
+  }
+  fs::remove_all(dir);
+}
+
+// Telegrams are printed as they are read: through a pipe, output comes
+// while the writer still holds the input open.
+TEST(MBus_E2E, Decode_Prints_Before_The_Input_Ends) {
+  fs::path dir = Temp_Dir("decode_fifo");
+  fs::path fifo = dir / "telegrams";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Background_Cli cli({"mbus-decode", "--file", fifo.string()});
+  FILE* in = std::fopen(fifo.c_str(), "w");
+  ASSERT_NE(in, nullptr);
+  const std::string t = Telegram_Hex("04 13 10 27 00 00 02 FD 17 00 00") + "\n";
+  for (int i = 0; i < 300; ++i)
+    std::fputs(t.c_str(), in);
+  std::fflush(in);
+  EXPECT_TRUE(cli.Wait_For("primary_address", 1, 10s)) << "nothing printed before the end of the input";
+  std::fclose(in);
+  EXPECT_EQ(cli.Wait(), 0);
+  EXPECT_EQ(Split_Lines(cli.Out()).size(), 300u);
+  fs::remove_all(dir);
 }
 
 TEST(MBus_E2E, A_Converter_That_Does_Not_Answer_Is_Reported) {

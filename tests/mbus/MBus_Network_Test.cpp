@@ -127,6 +127,33 @@ TEST_F(MBus_Network_File, What_Is_Saved_Loads_Back_And_SNMP_Fields_Only_For_Type
   EXPECT_EQ(Read_File(File).find("NS_"), std::string::npos);
 }
 
+// Files as projects hold them (also the seeds of the file reader's fuzz target).
+TEST(MBus_Network_Samples, Load_With_Their_Byte_Usage) {
+  const fs::path data = fs::path(WELDAR_TEST_DATA) / "mbus";
+  struct Case {
+    const char* File;
+    int Type;
+    size_t Nodes;
+    int Bytes;
+  };
+  for (const Case& c : {Case{"M_Bus_type10.xml", 10, 3, 32}, Case{"M_Bus_type21.xml", 21, 1, 7}}) {
+    std::vector<TNodo> nodes = Load_MBus_Network(data / c.File, c.Type);
+    ASSERT_EQ(nodes.size(), c.Nodes) << c.File;
+    EXPECT_EQ(Calcola_Byte_Usati(nodes), c.Bytes) << c.File;
+    EXPECT_EQ(nodes, Parse_MBus_Network(Read_File(data / c.File), c.File, c.Type)) << c.File;
+  }
+  std::vector<TNodo> old = Load_MBus_Network(data / "M_Bus_type10.xml", 10);
+  EXPECT_EQ(old[1].Node_ID_Secondary, 12345678);
+  EXPECT_EQ(old[1].Node_ID_Primary, 1);
+  EXPECT_TRUE(old[1].Enable);
+  EXPECT_FALSE(old[2].Enable);
+  std::vector<TNodo> snmp = Load_MBus_Network(data / "M_Bus_type21.xml", 21);
+  EXPECT_EQ(snmp[0].NS_CommName, "public");
+  EXPECT_EQ(snmp[0].IN_Timer, 5000);
+  EXPECT_TRUE(snmp[0].Var_List[0].Conv_Float);
+  EXPECT_EQ(snmp[0].Var_List[1].Storage_Number, 4294967295u);
+}
+
 TEST_F(MBus_Network_File, Missing_Or_Bad_Attributes_Take_Their_Defaults) {
   std::vector<TNodo> nodes = Load_Text(
       R"(<M-Bus_Network><Nodo Descrizione="a" ID="7" Node_ID_Type="1"/>)"
@@ -198,6 +225,10 @@ TEST(MBus_Byte_Usage, Counts_The_Enabled_Items) {
             1},
            {"force 32 bits", {Node({with(Var(0), [](auto& v) { v.ForceInteger32 = true; })})}, 4},
            {"float", {Node({with(Var(3), [](auto& v) { v.Conv_Float = true; })})}, 4},
+           {"lengths beyond any image stop at the largest count",
+            {Node({with(Var(7), [](auto& v) { v.Length = 2147483647; }),
+                   with(Var(7), [](auto& v) { v.Length = 2147483647, v.Scale = true; })})},
+            2147483647},
        })
     EXPECT_EQ(Calcola_Byte_Usati(c.Nodes), c.Bytes) << c.Name;
 }

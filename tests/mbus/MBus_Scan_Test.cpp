@@ -93,6 +93,17 @@ protected:
         On_Report(kind, value, found);
     });
   }
+  // The selections from `from` to `to` that no meter answers, stepping the
+  // first digit that is not a wildcard.
+  static std::vector<Report> No_Meter_Under(uint32_t from, uint32_t to) {
+    uint32_t step = 1;
+    while ((from & (0xF * step)) == 0xF * step)
+      step <<= 4;
+    std::vector<Report> r;
+    for (uint32_t v = from; v <= to; v += step)
+      r.emplace_back(2, v, 0, 2);
+    return r;
+  }
   std::vector<Report> Not_Found(int from, int to) {
     std::vector<Report> r;
     for (int a = from; a <= to; ++a)
@@ -176,6 +187,80 @@ TEST_F(Scan, More_Telegrams_Are_Read_Up_To_Cut_After_With_Alternating_C_Fields) 
   }
 }
 
+// A meter that announces more records in every telegram is read at most
+// Cut_After times (1..250, a value outside taken as the nearer bound), and
+// the cut is reported after the meter.
+TEST_F(Scan, Cut_After_Bounds_The_Telegrams_Of_A_Meter_And_Says_When_It_Cuts) {
+  struct Case {
+    int Cut_After;
+    std::vector<std::string> Records; // one telegram each
+    size_t Reads;
+    bool Cut;
+  };
+  const Case cases[] = {
+      {3, {"01 13 05 1F"}, 3, true},
+      {1, {"01 13 05 1F"}, 1, true},
+      {0, {"01 13 05 1F"}, 1, true},
+      {-5, {"01 13 05 1F"}, 1, true},
+      {250, {"01 13 05 1F"}, 250, true},
+      {100000, {"01 13 05 1F"}, 250, true},
+      {3, {"01 13 05 1F", "01 13 06"}, 2, false},
+      {2, {"01 13 05 1F", "01 13 06"}, 2, false},
+      {1, {"01 13 05"}, 1, false},
+  };
+  for (const Case& c : cases) {
+    Link.Sent.clear();
+    Reports.clear();
+    Worker.Slave_List().clear();
+    Link.Analyzer.Bus.Meters = {Meter(9, c.Records)};
+    Scan_Settings s;
+    s.Cut_After = c.Cut_After;
+    s.First_Address = s.Last_Address = 9;
+    ASSERT_TRUE(Start(s));
+    Run();
+    EXPECT_EQ(Link.Sent_Starting("\x10\x7B\x09").size() + Link.Sent_Starting("\x10\x5B\x09").size(), c.Reads)
+        << c.Cut_After;
+    std::vector<Report> expected{{1, 0, 0, 1}, {2, 9, 1, 1}};
+    if (c.Cut)
+      expected.emplace_back(4, 9, static_cast<int>(c.Reads), 1);
+    expected.emplace_back(3, 0, 0, 1);
+    EXPECT_EQ(Reports, expected) << c.Cut_After;
+  }
+}
+
+// A secondary walk whose every selection is answered by noise would go
+// through all 10^8 addresses; each selection shows a progress line within a
+// second, so the user sees it and can stop it.
+TEST_F(Scan, Secondary_Walk_Answered_By_Noise_Reports_Every_Selection) {
+  Link.Script = [this](std::string_view d) -> std::optional<std::string> {
+    if (d.starts_with("\x68\x0B"))
+      return std::string("\x55\xAA\x01", 3);
+    return Link.Analyzer.On_Datagram(d);
+  };
+  std::vector<Clock::Steady> when;
+  On_Report = [this, &when](int kind, uint32_t, int) {
+    if (kind != 2)
+      return;
+    when.push_back(Clk.Now());
+    if (when.size() == 30)
+      Worker.Stop_Scan();
+  };
+  Scan_Settings s;
+  s.ScanType = TScanType::saSecondaryAddress;
+  ASSERT_TRUE(Start(s));
+  Run();
+  EXPECT_EQ(Link.Sent_Starting("\x68\x0B").size(), 30u);
+  // Down the digits to H, along H, then G steps and H starts again.
+  ASSERT_EQ(Reports.size(), 31u);
+  EXPECT_EQ(Reports[1], (Report{2, 0x0FFFFFFF, 2, 2}));
+  EXPECT_EQ(Reports[8], (Report{2, 0x00000000, 2, 2}));
+  EXPECT_EQ(Reports[17], (Report{2, 0x00000009, 2, 2}));
+  EXPECT_EQ(Reports[18], (Report{2, 0x0000001F, 2, 2}));
+  EXPECT_EQ(Reports[19], (Report{2, 0x00000010, 2, 2}));
+  for (size_t i = 1; i < when.size(); ++i)
+    EXPECT_LE(when[i] - when[i - 1], 1s) << i;
+}
+
 TEST_F(Scan, Fixed_C_Field_5X_Sends_Reset_With_C_53_And_Keeps_REQ_UD2_At_5B) {
   Link.Analyzer.Bus.Meters = {Meter(7, {"01 13 05 1F", "01 13 06"})};
   Scan_Settings s;
@@ -202,8 +287,14 @@ TEST_F(Scan, Secondary_Refines_A_Collision_On_The_First_Digit) {
   ASSERT_TRUE(Start(s));
   Run();
   EXPECT_EQ(Worker.Result(), 1);
-  EXPECT_EQ(Reports,
-            (std::vector<Report>{{1, 0, 0, 2}, {2, 0x12345678, 1, 2}, {2, 0x13000000, 1, 2}, {3, 0, 0, 2}}));
+  // Every selection is reported, as every address of a primary scan: the
+  // digits selected (wildcards F), or the meter read.
+  EXPECT_EQ(Reports, Join({{{1, 0, 0, 2}, {2, 0x0FFFFFFF, 0, 2}, {2, 0x1FFFFFFF, 2, 2}},
+                           No_Meter_Under(0x10FFFFFF, 0x11FFFFFF),
+                           {{2, 0x12345678, 1, 2}, {2, 0x13000000, 1, 2}},
+                           No_Meter_Under(0x14FFFFFF, 0x19FFFFFF),
+                           No_Meter_Under(0x2FFFFFFF, 0x9FFFFFFF),
+                           {{3, 0, 0, 2}}}));
   ASSERT_EQ(Worker.Slave_List().size(), 2u);
   EXPECT_EQ(Worker.Slave_List()[0].Secondary_Addresss, "12345678");
 
@@ -252,15 +343,15 @@ TEST_F(Scan, Stop_Ends_A_Primary_Scan_After_The_Current_Address_With_The_End_Rep
 
 TEST_F(Scan, Stop_Ends_A_Secondary_Scan_Without_The_End_Report) {
   Link.Analyzer.Bus.Meters = {Meter(5)};
-  On_Report = [this](int kind, uint32_t, int) {
-    if (kind == 2)
+  On_Report = [this](int kind, uint32_t, int found) {
+    if (kind == 2 && found == 1)
       Worker.Stop_Scan();
   };
   Scan_Settings s;
   s.ScanType = TScanType::saSecondaryAddress;
   ASSERT_TRUE(Start(s));
   Run();
-  EXPECT_EQ(Reports, (std::vector<Report>{{1, 0, 0, 2}, {2, 0x12345678, 1, 2}}));
+  EXPECT_EQ(Reports, (std::vector<Report>{{1, 0, 0, 2}, {2, 0x0FFFFFFF, 0, 2}, {2, 0x12345678, 1, 2}}));
 }
 
 TEST_F(Scan, Abort_Leaves_The_Analyzer_Without_The_End_Report) {
@@ -342,6 +433,20 @@ TEST(Scan_Texts, Addresses_And_Codes_Keep_Their_Leading_Zeros) {
   EXPECT_EQ(Scan_Progress_Line(2, 4, 0, 1, catalog), "ID = 4\t[NOT FOUND]");
   EXPECT_EQ(Scan_Progress_Line(1, 0, 0, 2, catalog), catalog[1227]);
   EXPECT_EQ(Scan_Progress_Line(1, 0, 0, 1, catalog), std::nullopt);
+  struct Case {
+    int Kind;
+    uint32_t Value;
+    int Found, Scan_Kind;
+    const char* Line;
+  };
+  const Case cases[] = {
+      {2, 0x0FFFFFFF, 0, 2, "ID = 0FFFFFFF\t[NOT FOUND]"},
+      {2, 0x1FFFFFFF, 2, 2, "ID = 1FFFFFFF\t[COLLISION]"},
+      {4, 3, 3, 1, "ID = 3\tread cut after 3 telegrams; the meter has more records"},
+      {4, 0x12345678, 1, 2, "ID = 12345678\tread cut after 1 telegram; the meter has more records"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Scan_Progress_Line(c.Kind, c.Value, c.Found, c.Scan_Kind, catalog), c.Line);
   TVariable_MBus r;
   r.VIF = 0x0B;
   EXPECT_EQ(Record_Detail_Lines(r).at(8), "VIF = $0B");

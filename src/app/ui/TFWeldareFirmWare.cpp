@@ -1,5 +1,6 @@
 #include "app/ui/TFWeldareFirmWare.h"
 
+#include "app/Maker_Identity.h"
 #include "app/ui/TFNew_Project.h"
 #include "app/ui/TFOpenConf.h"
 #include "platform/Weldar_Error.h"
@@ -184,7 +185,9 @@ TFWeldareFirmWare::TFWeldareFirmWare(App_State& state, Dialogs& dialogs, QWidget
   Place(Shape1, layout.Shape1);
 
   L_Norvane = new QLabel(this);
-  L_Norvane->setText("<a href=\"#\">norvane.example</a>");
+  L_Norvane->setText(
+      "<a href=\"#\">" +
+      QString::fromUtf8(Web_Site_Name().data(), static_cast<qsizetype>(Web_Site_Name().size())) + "</a>");
   L_Norvane->setCursor(Qt::PointingHandCursor);
   Place(L_Norvane, layout.L_Norvane);
   L_Norvane->adjustSize();

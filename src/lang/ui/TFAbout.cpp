@@ -1,5 +1,6 @@
 #include "lang/ui/TFAbout.h"
 
+#include "app/Maker_Identity.h"
 #include "app/Product_Profile.h"
 
 #include <QEvent>
@@ -61,7 +62,9 @@ TFAbout::TFAbout(App_State& state, Dialogs& dialogs, QWidget* parent)
   Label10 = Text_Label(this, "", 222, 70, 170);
   Label8 = Text_Label(this, "Document Code :", 108, 88, 110);
   Label12 = Text_Label(this, "", 222, 88, 170);
-  Label4 = Text_Label(this, "www.norvane.example", 12, 118, 200);
+  Label4 = Text_Label(
+      this, QString::fromUtf8(Web_Site_Name().data(), static_cast<qsizetype>(Web_Site_Name().size())), 12,
+      118, 200);
   QFont u = Label4->font();
   u.setUnderline(true);
   Label4->setFont(u);
