@@ -39,8 +39,10 @@ void SNMP_Map_Check(Compile_Job& j) {
   }
 }
 
-// The compile drivers, one per family of product types. Every image starts
-// empty, so each driver appends from offset 0.
+// The compile drivers, one per family of product types: each resets its
+// records and tables, runs its family's parameter step and table steps and
+// appends the images. Every image starts empty, so each driver appends from
+// offset 0.
 
 void Compile_Modbus_TCP_Slave(Compile_Job& j) { // 12; 17 with SNMP
   const bool snmp = j.Row.SNMP_Agent();
@@ -66,7 +68,7 @@ void Compile_CAN(Compile_Job& j) { // 0, 27; 15, 34 with SNMP
   Reset_CAN_Frames(j);
   if (snmp)
     Reset_SNMP_Traps(j);
-  Run_Param_Step(j);
+  Param_Step_CAN(j);
   Encode_CAN_Frames(j);
   if (snmp)
     Encode_SNMP_Traps(j);
@@ -83,22 +85,26 @@ void Compile_DeviceNet_Master(Compile_Job& j) { // 1
   j.H.Reset();
   Reset_DeviceNet(j);
   Encode_DeviceNet(j);
-  Run_Param_Step(j);
+  Param_Step_DeviceNet_Master(j);
   Add(j, Image_0, Segment_Kind::DeviceNet, DeviceNet_Image(j));
   Add_Header(j, Image_0);
 }
 
-void Compile_Header_Only(Compile_Job& j) { // 2, 23
+void Compile_DeviceNet_Slave(Compile_Job& j) { // 2: the header record only
   j.H.Reset();
-  Run_Param_Step(j);
+  Param_Step_DeviceNet_Slave(j);
   Add_Header(j, Image_0);
 }
 
-void Compile_Profibus_Slave(Compile_Job& j) { // 3; 23 with SNMP keeps the header record
-  if (j.Row.SNMP_Agent())
-    return Compile_Header_Only(j);
+void Compile_Profibus_Slave(Compile_Job& j) { // 3; 23 with SNMP keeps the header record only
+  if (j.Row.SNMP_Agent()) {
+    j.H.Reset();
+    Param_Step_Profibus_Slave(j);
+    Add_Header(j, Image_0);
+    return;
+  }
   j.R3.Reset();
-  Run_Param_Step(j);
+  Param_Step_Profibus_Slave(j);
   Add_Param(j, Image_0, j.R3);
 }
 
@@ -110,7 +116,7 @@ void Compile_Modbus_Master(Compile_Job& j) { // 4, 25, 2004; 18, 30, 1018 with S
   Reset_Modbus_Access(j);
   if (snmp)
     Reset_SNMP_Traps(j);
-  Run_Param_Step(j);
+  Param_Step_Modbus_Master(j);
   Encode_Modbus_Access(j);
   if (snmp)
     SNMP_Map_Check(j);
@@ -133,7 +139,7 @@ void Compile_Modbus_Slave(Compile_Job& j) { // 5, 26; 16, 37 with SNMP
   j.H.Reset();
   if (snmp)
     Reset_SNMP_Traps(j);
-  Run_Param_Step(j);
+  Param_Step_Modbus_Slave(j);
   if (snmp)
     SNMP_Map_Check(j);
   Add_Header(j, Image_0);
@@ -148,7 +154,7 @@ void Compile_J1939(Compile_Job& j) { // 6, 14; 32 with SNMP
   Reset_Frame_Tables(j);
   if (snmp)
     Reset_SNMP_Traps(j);
-  Run_Param_Step(j);
+  Param_Step_J1939_NMEA(j);
   Encode_Frame_Tables(j);
   if (snmp) {
     Encode_SNMP_Traps(j);
@@ -169,7 +175,7 @@ void Compile_J1939(Compile_Job& j) { // 6, 14; 32 with SNMP
 void Compile_NMEA(Compile_Job& j) { // 7, 28
   j.H.Reset();
   Reset_Frame_Tables(j);
-  Run_Param_Step(j);
+  Param_Step_J1939_NMEA(j);
   Encode_Frame_Tables(j);
   Add_Header(j, Image_0);
   Add(j, Image_1, Segment_Kind::Frame_Tables, Frame_Tables_Image(j));
@@ -184,7 +190,7 @@ void Compile_CANopen(Compile_Job& j) { // 8, 24; 33 with SNMP
   Reset_CANopen(j);
   if (snmp)
     Reset_SNMP_Traps(j);
-  Run_Param_Step(j);
+  Param_Step_CANopen(j);
   Encode_CANopen_Tables(j);
   if (snmp) {
     Encode_SNMP_Traps(j);
@@ -215,7 +221,7 @@ void Compile_CANopen(Compile_Job& j) { // 8, 24; 33 with SNMP
 void Compile_Serial(Compile_Job& j) { // 9 (36 has no bank files)
   j.H.Reset();
   j.P.Reset();
-  Run_Param_Step(j);
+  Param_Step_Serial(j);
   Add_Header(j, Image_0);
   Add_Param(j, Image_2, j.P);
 }
@@ -261,7 +267,7 @@ void Compile_Modbus_TCP_Master(Compile_Job& j) { // 11; 19 with SNMP
   Reset_Modbus_TCP_Access(j);
   if (snmp)
     Reset_SNMP_Traps(j);
-  Run_Param_Step(j);
+  Param_Step_Modbus_TCP_Master(j);
   Encode_Modbus_TCP_Access(j);
   if (snmp) {
     SNMP_Map_Check(j);
@@ -281,7 +287,7 @@ void Compile_EtherNetIP(Compile_Job& j) { // 13; 35 with SNMP
   j.P.Reset();
   if (snmp)
     Reset_SNMP_Traps(j);
-  Run_Param_Step(j);
+  Param_Step_EtherNetIP(j);
   if (snmp)
     Encode_SNMP_Traps(j);
   Add_Header(j, Image_0);
@@ -293,7 +299,7 @@ void Compile_EtherNetIP(Compile_Job& j) { // 13; 35 with SNMP
 void Compile_PROFINET_SNMP(Compile_Job& j) { // 20
   j.H.Reset();
   Reset_SNMP_Traps(j);
-  Run_Param_Step(j);
+  Param_Step_PROFINET_SNMP(j);
   Encode_SNMP_Traps(j);
   Add_Header(j, Image_0);
   Add_SNMP(j, Image_0);
@@ -304,7 +310,7 @@ void Compile_PROFINET_SNMP(Compile_Job& j) { // 20
 void Compile_DMX(Compile_Job& j) {
   j.P.Reset();
   Reset_DMX(j);
-  Run_Param_Step(j);
+  Param_Step_DMX(j);
   Encode_DMX_Defaults(j);
   Add_Param(j, Image_0, j.P);
   Add(j, j.Row.Has(Feature::New_Boot) ? Image_1 : Image_0, Segment_Kind::DMX, DMX_Image(j));
@@ -312,7 +318,7 @@ void Compile_DMX(Compile_Job& j) {
 
 void Compile_Ethernet(Compile_Job& j) { // 31
   j.R31.Reset();
-  Run_Param_Step(j);
+  Param_Step_Ethernet(j);
   Add_Param(j, Image_0, j.R31);
 }
 
@@ -322,7 +328,7 @@ Compile_Driver Driver_Of(Product_Family family) {
   switch (family) {
   case Product_Family::CAN: return Compile_CAN;
   case Product_Family::DeviceNet_Master: return Compile_DeviceNet_Master;
-  case Product_Family::DeviceNet_Slave: return Compile_Header_Only;
+  case Product_Family::DeviceNet_Slave: return Compile_DeviceNet_Slave;
   case Product_Family::Profibus_Slave: return Compile_Profibus_Slave;
   case Product_Family::Modbus_Master: return Compile_Modbus_Master;
   case Product_Family::Modbus_Slave: return Compile_Modbus_Slave;

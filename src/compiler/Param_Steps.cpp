@@ -771,13 +771,14 @@ void Save_Par_Modbus_TCP_Slave(Compile_Job& job) {
   }
 }
 
-void Run_Param_Step(Compile_Job& job) {
-  const Product_Family family = job.Row.Family;
-  if (family == Product_Family::Modbus_TCP_Slave)
-    return Save_Par_Modbus_TCP_Slave(job);
-  if (family == Product_Family::MBus || job.Row.Bank_Files.empty())
-    return;
+namespace {
 
+using Elements_Step = void (*)(Compile_Job&, const Par_Gen_Reader&);
+
+// The steps every family but the Modbus TCP slave and M-Bus products share:
+// the fixed values, then, when the file exists, the first interface, the
+// tunnelling port, the station name and the family's own elements.
+void Param_Step(Compile_Job& job, Elements_Step elements) {
   Apply_Fixed_Values(job);
   // These products always encode their SNMP objects table.
   if (job.Row.Has(Feature::SNMP_Map_Always_Dynamic))
@@ -786,7 +787,7 @@ void Run_Param_Step(Compile_Job& job) {
   pugi::xml_node root = job.Par_Gen();
   if (!root) {
     // A new project of an SNMP Modbus master starts with the dynamic map.
-    if (family == Product_Family::Modbus_Master && job.Row.SNMP_Agent())
+    if (job.Row.Family == Product_Family::Modbus_Master && job.Row.SNMP_Agent())
       job.SNMP_Map = 1;
     return;
   }
@@ -794,27 +795,31 @@ void Run_Param_Step(Compile_Job& job) {
   First_Interface(job, r);
   Tunnel_Port(job, r);
   Station_Name(job, r);
-
-  switch (family) {
-  case Product_Family::CAN: return CAN_Elements(job, r);
-  case Product_Family::DeviceNet_Master: return DeviceNet_Master_Elements(job, r);
-  case Product_Family::DeviceNet_Slave: return DeviceNet_Slave_Elements(job, r);
-  case Product_Family::Profibus_Slave:
-    return job.Row.SNMP_Agent() ? Profibus_SNMP_Elements(job, r) : Profibus_Slave_Elements(job, r);
-  case Product_Family::Modbus_Master: return Modbus_Master_Elements(job, r);
-  case Product_Family::Modbus_Slave: return Modbus_Slave_Elements(job, r);
-  case Product_Family::J1939:
-  case Product_Family::NMEA_2000: return J1939_NMEA_Elements(job, r);
-  case Product_Family::CANopen: return CANopen_Elements(job, r);
-  case Product_Family::Serial: return Serial_Elements(job, r);
-  case Product_Family::Modbus_TCP_Master: return Modbus_TCP_Master_Elements(job, r);
-  case Product_Family::EtherNetIP: return EtherNetIP_Elements(job, r);
-  case Product_Family::PROFINET_SNMP: return PROFINET_SNMP_Elements(job, r);
-  case Product_Family::DMX: return DMX_Elements(job, r);
-  case Product_Family::Ethernet: return Ethernet_Elements(job, r);
-  case Product_Family::MBus:
-  case Product_Family::Modbus_TCP_Slave: return;
-  }
+  elements(job, r);
 }
+
+void Profibus_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
+  if (job.Row.SNMP_Agent())
+    Profibus_SNMP_Elements(job, r);
+  else
+    Profibus_Slave_Elements(job, r);
+}
+
+} // namespace
+
+void Param_Step_CAN(Compile_Job& job) { Param_Step(job, CAN_Elements); }
+void Param_Step_DeviceNet_Master(Compile_Job& job) { Param_Step(job, DeviceNet_Master_Elements); }
+void Param_Step_DeviceNet_Slave(Compile_Job& job) { Param_Step(job, DeviceNet_Slave_Elements); }
+void Param_Step_Profibus_Slave(Compile_Job& job) { Param_Step(job, Profibus_Elements); }
+void Param_Step_Modbus_Master(Compile_Job& job) { Param_Step(job, Modbus_Master_Elements); }
+void Param_Step_Modbus_Slave(Compile_Job& job) { Param_Step(job, Modbus_Slave_Elements); }
+void Param_Step_J1939_NMEA(Compile_Job& job) { Param_Step(job, J1939_NMEA_Elements); }
+void Param_Step_CANopen(Compile_Job& job) { Param_Step(job, CANopen_Elements); }
+void Param_Step_Serial(Compile_Job& job) { Param_Step(job, Serial_Elements); }
+void Param_Step_Modbus_TCP_Master(Compile_Job& job) { Param_Step(job, Modbus_TCP_Master_Elements); }
+void Param_Step_EtherNetIP(Compile_Job& job) { Param_Step(job, EtherNetIP_Elements); }
+void Param_Step_PROFINET_SNMP(Compile_Job& job) { Param_Step(job, PROFINET_SNMP_Elements); }
+void Param_Step_DMX(Compile_Job& job) { Param_Step(job, DMX_Elements); }
+void Param_Step_Ethernet(Compile_Job& job) { Param_Step(job, Ethernet_Elements); }
 
 } // namespace weldar
