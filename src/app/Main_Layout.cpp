@@ -1,6 +1,7 @@
 #include "app/Main_Layout.h"
 
 #include "app/Common_Routines.h"
+#include "app/Product_Family.h"
 #include "platform/Xml_Doc.h"
 
 namespace weldar {
@@ -70,7 +71,9 @@ Dispatch Dispatch_Button(int type, Button b, bool project_active) {
   case B::Btn_DNet_Offset: return show("TFDefOffset");
   case B::Btn_PROFIBUS_GSD: return {Task::Write_GSD, {}};
   case B::Btn_ModM_SetAccess:
-    return show(type == 11 || type == 19 ? "TFModbus_TCP_Master_Set_Access" : "TFSetAccess");
+    return show(Find_Family_Row(type) && Family_Of(type) == Product_Family::Modbus_TCP_Master
+                    ? "TFModbus_TCP_Master_Set_Access"
+                    : "TFSetAccess");
   case B::Btn_J1939_Rec_Frame: return show("TFReceiveJ1939");
   case B::Btn_J1939_Send_Frame: return show("TFTransmitJ1939");
   case B::Btn_NMEA_Rec_Frame: return show("TFReceiveNMEA");

@@ -1,5 +1,8 @@
 #include "app/Maker_Identity.h"
 
+#include "app/Product_Family.h"
+#include "app/Product_Profile.h"
+
 #include <utility>
 
 namespace weldar {
@@ -49,7 +52,9 @@ uint16_t Profinet_Device_ID(int product_type) {
 }
 
 uint16_t Profibus_Ident_Number(int product_type) {
-  return product_type == 23 ? kProfibus_Ident_Type_23 : kProfibus_Ident_Type_3;
+  const bool profibus_snmp =
+      Is_SNMP_Type(product_type) && Family_Of(product_type) == Product_Family::Profibus_Slave;
+  return profibus_snmp ? kProfibus_Ident_Type_23 : kProfibus_Ident_Type_3;
 }
 
 } // namespace weldar

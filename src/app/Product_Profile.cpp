@@ -1,6 +1,7 @@
 #include "app/Product_Profile.h"
 
 #include "app/Maker_Identity.h"
+#include "app/Product_Family.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -183,7 +184,7 @@ std::vector<Product_Profile> Build_Profiles() {
     }
     p.Steps.push_back({B::Btn_CreateBin});
     p.Web_Link = id.Type >= 0 && id.Type <= 37;
-    p.Scan_Decode = id.Type == 10 || id.Type == 21;
+    p.Scan_Decode = Family_Of(id.Type) == Product_Family::MBus;
     all.push_back(std::move(p));
   }
   return all;
@@ -254,25 +255,7 @@ const Product_Profile& Profile_Of(int type) {
   throw std::out_of_range("no product type " + std::to_string(type));
 }
 
-bool Is_SNMP_Type(int type) {
-  switch (type) {
-  case 15:
-  case 16:
-  case 17:
-  case 18:
-  case 19:
-  case 21:
-  case 23:
-  case 30:
-  case 32:
-  case 33:
-  case 34:
-  case 35:
-  case 37:
-  case 1018: return true;
-  default: return false;
-  }
-}
+bool Is_SNMP_Type(int type) { return Has_Feature(type, Feature::SNMP_Agent); }
 
 bool Has_Button(int type, Button b) {
   if (b == Button::Btn_Close || b == Button::Btn_Info || b == Button::Btn_Opz)
@@ -286,15 +269,27 @@ bool Has_Button(int type, Button b) {
   return false;
 }
 
-bool Has_Advanced_Functions_Tab(int type) { return type == 4 || type == 25; }
-bool Has_Software_Settings_Tab(int type) { return type == 15 || type == 34; }
+// The PROFINET Modbus masters that map the polls' status offer the poll
+// control (4, 25; the build for another firm, 2004, does not).
+bool Has_Advanced_Functions_Tab(int type) {
+  return type != 2004 && Has_Feature(type, Feature::Polls_Address) &&
+         Family_Of(type) == Product_Family::Modbus_Master;
+}
+// The CAN products with an SNMP agent (15, 34).
+bool Has_Software_Settings_Tab(int type) {
+  return Has_Feature(type, Feature::SNMP_Agent) && Family_Of(type) == Product_Family::CAN;
+}
 bool Has_Connection_Options_Tab(int type) { return type != 1018 && type != 2004; }
 
 const Product_Profile& Update_Check_Profile(int type) {
   return Profile_Of(type >= 0 && type <= 37 ? type : 0);
 }
 
-int Scan_Decode_Device_Code(int type) { return type == 10 ? 11 : type == 21 ? 20 : 0; }
+int Scan_Decode_Device_Code(int type) {
+  if (!Find_Family_Row(type) || Family_Of(type) != Product_Family::MBus)
+    return 0;
+  return Is_SNMP_Type(type) ? 20 : 11;
+}
 
 std::string Manual_Code(int type) {
   if (type < 0 || type > 37)

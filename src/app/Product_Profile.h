@@ -3,7 +3,6 @@
 // and which steps, buttons and project files it has. The product type is a
 // value handed down from the build (WELDAR_PRODUCT_TYPE), never a global.
 #include <array>
-#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -78,15 +77,8 @@ bool Is_Product_Type(int type);
 // The profile of a type; throws std::out_of_range for a type with no row.
 const Product_Profile& Profile_Of(int type);
 
-// Whether the type is one of the listed ones.
-inline bool Type_In(int type, std::initializer_list<int> types) {
-  for (int t : types)
-    if (t == type)
-      return true;
-  return false;
-}
-
-// The SNMP product types: the first Ethernet side is an SNMP agent.
+// The SNMP product types: the first Ethernet side is an SNMP agent (the
+// feature of the type's family row, Product_Family.h).
 bool Is_SNMP_Type(int type);
 
 // Buttons shown for a type (every other task button is hidden).

@@ -1,5 +1,6 @@
 #include "app/Projects.h"
 
+#include "app/Product_Family.h"
 #include "app/Product_Profile.h"
 #include "platform/Ansi_Text.h"
 
@@ -43,39 +44,49 @@ Project_Files Set_Files(int t, const std::filesystem::path& folder) {
   f.ParGen = at("ParGen.xml");
   f.SNMP_Trap = at("SNMP_Trap.xml");
   f.Bin = at("bin");
-  if (Type_In(t, {0, 15, 27, 34})) {
+  const Product_Family_Row* row = Find_Family_Row(t);
+  if (!row)
+    return f;
+  // The mapping table files of the family.
+  switch (row->Family) {
+  case Product_Family::CAN:
     f.CAN_Rec_Frames = at("CAN_Rec_Frames.xml");
     f.CAN_Send_Frames = at("CAN_Send_Frames.xml");
     f.CAN_Rec_Info = at("CAN_Rec_Info.xml");
     f.CAN_Send_Info = at("CAN_Send_Info.xml");
-  }
-  if (t == 1) {
+    break;
+  case Product_Family::DeviceNet_Master:
     f.DNETM_Net = at("DNETM_Net.xml");
     f.DNETM_DefOff = at("DNETM_DefOff.xml");
-  }
-  if (Type_In(t, {4, 18, 25, 30, 1018, 2004}))
-    f.ModbusM_SetAccess = at("ModbusM_SetAccess.xml");
-  if (Type_In(t, {6, 14, 32})) {
+    break;
+  case Product_Family::Modbus_Master: f.ModbusM_SetAccess = at("ModbusM_SetAccess.xml"); break;
+  case Product_Family::J1939:
     f.J1939_Rec_Frames = at("J1939_Rec_Frames.xml");
     f.J1939_Send_Frames = at("J1939_Send_Frames.xml");
-  }
-  if (Type_In(t, {7, 28})) {
+    break;
+  case Product_Family::NMEA_2000:
     f.NMEA_Rec_Frames = at("NMEA_Rec_Frames.xml");
     f.NMEA_Send_Frames = at("NMEA_Send_Frames.xml");
-  }
-  if (Type_In(t, {8, 24, 33})) {
+    break;
+  case Product_Family::CANopen:
     f.SDO_Server_CANopen = at("SDO_Server_CANopen.xml");
     f.SDO_Client_CANopen = at("SDO_Client_CANopen.xml");
     f.PDO_CANopen = at("PDO_CANopen.xml");
     f.ReStart_CANopen = at("ReStart_CANopen.xml");
     f.NodeGuard = at("NodeGuard.xml");
+    break;
+  case Product_Family::MBus: f.M_Bus = at("M_Bus.xml"); break;
+  case Product_Family::Modbus_TCP_Master: f.ModbusTCPM_SetAccess = at("ModbusTCPM_SetAccess.xml"); break;
+  case Product_Family::DMX: f.DMX_Default_Values = at("DMX_Default_Values.xml"); break;
+  case Product_Family::DeviceNet_Slave:
+  case Product_Family::Profibus_Slave:
+  case Product_Family::Modbus_Slave:
+  case Product_Family::Serial:
+  case Product_Family::Modbus_TCP_Slave:
+  case Product_Family::EtherNetIP:
+  case Product_Family::PROFINET_SNMP:
+  case Product_Family::Ethernet: break;
   }
-  if (Type_In(t, {10, 21}))
-    f.M_Bus = at("M_Bus.xml");
-  if (Type_In(t, {11, 19}))
-    f.ModbusTCPM_SetAccess = at("ModbusTCPM_SetAccess.xml");
-  if (Type_In(t, {22, 29}))
-    f.DMX_Default_Values = at("DMX_Default_Values.xml");
   return f;
 }
 

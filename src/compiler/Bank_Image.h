@@ -3,6 +3,7 @@
 // each step appending at the current length. Images grow with their content
 // (product type 19 puts 57,344 bytes into image 0). Each image also keeps the
 // list of what was put where, so a bank file can be listed field by field.
+#include "app/Product_Family.h"
 #include "compiler/Record_Layout.h"
 
 #include <cstddef>
@@ -13,9 +14,8 @@
 
 namespace weldar {
 
-// The two fixed block forms carrying records: 2,048 bytes with the
-// `Block_Checksum` of bytes 0 to 2043 in the last four.
-inline constexpr size_t Block_Size = 2048;
+// The two fixed block forms carrying records: `Block_Size` (2,048) bytes
+// with the `Block_Checksum` of bytes 0 to 2043 in the last four.
 inline constexpr size_t Checksum_Offset = 2044;
 
 // Sum of bytes 0 to 2043, each 0 to 255, in a 32-bit accumulator.
@@ -36,9 +36,8 @@ size_t Header_Image_Offset(size_t record_offset);
 // checksum field).
 std::vector<uint8_t> Param_Image(const Record& record);
 
-// The images: `Bank_Image_0` to `Bank_Image_3`, and the four images of the
-// M-Bus products (A to D).
-enum Image_Index : size_t { Image_0, Image_1, Image_2, Image_3, MBus_A, MBus_B, MBus_C, MBus_D, Image_Count };
+// The images (`Image_Index`) are named beside the product families, whose
+// rows say which image goes into which bank file.
 
 // What a part of an image holds.
 enum class Segment_Kind : uint8_t {

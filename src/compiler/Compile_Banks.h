@@ -54,14 +54,7 @@ std::vector<Written_Bank> Update_Device_Compile(int product_type, const Project_
 // window does not open on stale banks.
 bool Run_Update_Device(int product_type, const Project_Files& files, Dialogs& dialogs);
 
-// The bank files of a product type: which image goes into which file, with
-// the fixed length some of them are written with.
-inline constexpr size_t Image_Length = static_cast<size_t>(-1);
-struct Bank_File_Entry {
-  std::string_view Name;
-  Image_Index Image;
-  size_t Length = Image_Length; // Image_Length: as long as the image
-};
+// The bank files of a product type: its family row's file table.
 std::span<const Bank_File_Entry> Bank_Files_Of(int product_type);
 
 } // namespace weldar

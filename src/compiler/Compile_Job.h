@@ -2,6 +2,7 @@
 // What one compile works on: the product type, the project's files, the
 // device records, the mapping tables and the bank images. Every compile
 // starts from a new job, so nothing of an earlier compile survives.
+#include "app/Product_Family.h"
 #include "app/Product_Profile.h"
 #include "app/Projects.h"
 #include "compiler/Bank_Image.h"
@@ -36,9 +37,10 @@ struct Table_Data {
 };
 
 struct Compile_Job {
-  Compile_Job(int type, const Project_Files& files) : Type(type), Files(files) {}
+  Compile_Job(int type, const Project_Files& files) : Type(type), Row(Family_Row(type)), Files(files) {}
 
   int Type;
+  const Product_Family_Row& Row; // the type's family, features and bank files
   const Project_Files& Files;
 
   Record H{Record_Kind::Header};

@@ -249,97 +249,60 @@ void Put_Serial(Compile_Job& job, const Serial_Setting& s, uint64_t value,
 
 // Skeleton ---------------------------------------------------------------
 
-// Step 1: the fixed values, before the file is looked at.
-struct Fixed_Values {
-  uint8_t H96, H97, H98, H99;
-  uint16_t H52;
-  bool Copy;    // H 96, 97, 99 and 52 to the parameter record
-  bool Copy_98; // and H 98
-};
-
-std::optional<Fixed_Values> Fixed_Values_Of(int t) {
-  if (Type_In(t, {0, 27}))
-    return Fixed_Values{2, 0, 0, 0, 5000, true, false};
-  if (Type_In(t, {15, 34}))
-    return Fixed_Values{0, 0, 0, 0, 10000, true, false};
-  if (t == 1)
-    return Fixed_Values{0, 0, 0, 0, 5000, false, false};
-  if (t == 2)
-    return Fixed_Values{0xC0, 0, 0, 4, 5000, false, false};
-  if (Type_In(t, {4, 25, 2004}))
-    return Fixed_Values{2, 0x10, 0, 0, 5000, true, true};
-  if (t == 18)
-    return Fixed_Values{0, 0, 0, 0, 10000, true, true};
-  if (Type_In(t, {30, 1018}))
-    return Fixed_Values{0, 0, 0, 0, 10000, false, false};
-  if (Type_In(t, {5, 26}))
-    return Fixed_Values{2, 0x40, 0, 0, 5000, false, false};
-  if (Type_In(t, {16, 37}))
-    return Fixed_Values{0, 0, 0, 0, 10000, false, false};
-  if (Type_In(t, {6, 14}))
-    return Fixed_Values{2, 0, 0, 0x10, 5000, true, false};
-  if (t == 32)
-    return Fixed_Values{0, 0, 0, 0, 10000, true, false};
-  if (Type_In(t, {7, 28}))
-    return Fixed_Values{2, 0, 0, 0x30, 5000, false, false};
-  if (Type_In(t, {8, 24, 33}))
-    return Fixed_Values{2, 0, 0, 2, 10000, true, false};
-  if (t == 9)
-    return Fixed_Values{2, 8, 0, 0, 10000, true, false};
-  if (t == 11)
-    return Fixed_Values{0, 0, 0, 0, 5000, true, false};
-  if (t == 19)
-    return Fixed_Values{3, 0, 0, 0, 10000, true, false};
-  if (t == 13)
-    return Fixed_Values{0, 0, 0, 0, 5000, false, false};
-  if (t == 35)
-    return Fixed_Values{0, 0, 0, 0, 10000, false, false};
-  if (t == 20)
-    return Fixed_Values{0, 0, 0, 0, 5000, false, false};
-  return std::nullopt;
-}
-
+// Step 1: the fixed values of the type's row, before the file is looked at,
+// and the fixed words of the family.
 void Apply_Fixed_Values(Compile_Job& job) {
-  const int t = job.Type;
-  if (std::optional<Fixed_Values> f = Fixed_Values_Of(t)) {
+  const Product_Family_Row& row = job.Row;
+  const bool snmp = row.SNMP_Agent();
+  if (const Fixed_Values& f = row.Fixed; f.Set) {
     job.H.Set(H::Options_58, 0);
-    job.H.Set(H::Profile_Byte, f->H96);
-    job.H.Set(H::Options_97, f->H97);
-    job.H.Set(H::Options_98, f->H98);
-    job.H.Set(H::Options_99, f->H99);
-    job.H.Set(H::Service_Port, f->H52);
-    if (f->Copy) {
+    job.H.Set(H::Profile_Byte, f.Profile_Byte);
+    job.H.Set(H::Options_97, f.Options_97);
+    job.H.Set(H::Options_98, f.Options_98);
+    job.H.Set(H::Options_99, f.Options_99);
+    job.H.Set(H::Service_Port, f.Service_Port);
+    if (f.Copy) {
       Copy_HP(job, P::Profile_Byte, H::Profile_Byte);
       Copy_HP(job, P::Options_97, H::Options_97);
-      if (f->Copy_98)
+      if (f.Copy_98)
         Copy_HP(job, P::Options_98, H::Options_98);
       Copy_HP(job, P::Options_99, H::Options_99);
       Copy_HP(job, P::Service_Port, H::Service_Port);
     }
   }
-  if (t == 1) {
+  switch (row.Family) {
+  case Product_Family::DeviceNet_Master:
     job.H.Set(H::Bank_Address_212, 0x65000);
     job.H.Set(H::Bank_Address_216, 0x66800);
     job.H.Set(H::Bank_Address_220, 0x64800);
-  } else if (Type_In(t, {8, 33})) {
-    job.H.Set(H::Bank_Address_560, 0x68800);
-    job.P.Set(P::Bank_Address_1744, 0x8E000);
-  } else if (t == 11 || t == 19) {
-    const uint32_t h = t == 11 ? 0x58000 : 0x68800;
+    break;
+  case Product_Family::CANopen:
+    if (row.Has(Feature::Node_Guard_Tables)) {
+      job.H.Set(H::Bank_Address_560, 0x68800);
+      job.P.Set(P::Bank_Address_1744, 0x8E000);
+    }
+    break;
+  case Product_Family::Modbus_TCP_Master: {
+    const uint32_t h = snmp ? 0x68800 : 0x58000;
     job.H.Set(H::Bank_Address_76, h);
     job.H.Set(H::Bank_Address_196, h);
     job.P.Set(P::Bank_Address_76, 0x80000);
     job.P.Set(P::Bank_Address_196, 0x80000);
-  } else if (t == 13 || t == 35) {
+    break;
+  }
+  case Product_Family::EtherNetIP:
     job.H.Set(H::Modbus_TCP_Port, 0);
     job.H.Set(H::Third_Port, 0);
     job.P.Set(P::Modbus_TCP_Port, 0);
     job.P.Set(P::Third_Port, 0);
-    job.P.Set(P::Service_Port, t == 13 ? 5000 : 10000);
-  } else if (t == 20) {
+    job.P.Set(P::Service_Port, row.Fixed.Service_Port);
+    break;
+  case Product_Family::PROFINET_SNMP:
+    // The EtherNet/IP explicit messaging port (ODVA).
     job.H.Set(H::Modbus_TCP_Port, 44818);
     job.H.Set(H::Third_Port, 44818);
-  } else if (t == 22 || t == 29) {
+    break;
+  case Product_Family::DMX:
     job.P.Set(P::Profile_Byte, 0);
     job.P.Set(P::Options_97, 0);
     job.P.Set(P::Options_98, 0);
@@ -349,37 +312,71 @@ void Apply_Fixed_Values(Compile_Job& job) {
     job.P.Set(P::DMX_470, 0);
     job.P.Set(P::DMX_472, 0);
     job.P.Set(P::DMX_Bank_Address, 0x68800);
-  } else if (t == 23) {
-    job.H.Set(H::Service_Port, 10000);
+    break;
+  case Product_Family::Profibus_Slave:
+    if (snmp)
+      job.H.Set(H::Service_Port, 10000);
+    break;
+  case Product_Family::CAN:
+  case Product_Family::DeviceNet_Slave:
+  case Product_Family::Modbus_Master:
+  case Product_Family::Modbus_Slave:
+  case Product_Family::J1939:
+  case Product_Family::NMEA_2000:
+  case Product_Family::Serial:
+  case Product_Family::MBus:
+  case Product_Family::Modbus_TCP_Slave:
+  case Product_Family::Ethernet: break;
   }
+}
+
+// Where the first interface goes: the header and a copy in the parameter
+// record, the header alone, or the family's record of its own.
+enum class Record_Target { Header_And_Param, Header, Param, Profibus, Ethernet };
+
+Record_Target First_Interface_Target(const Product_Family_Row& row) {
+  switch (row.Family) {
+  case Product_Family::CAN:
+  case Product_Family::Modbus_Master:
+  case Product_Family::J1939:
+  case Product_Family::CANopen:
+  case Product_Family::Serial:
+  case Product_Family::Modbus_TCP_Master:
+  case Product_Family::Modbus_TCP_Slave:
+  case Product_Family::EtherNetIP: return Record_Target::Header_And_Param;
+  case Product_Family::DeviceNet_Master:
+  case Product_Family::DeviceNet_Slave:
+  case Product_Family::Modbus_Slave:
+  case Product_Family::NMEA_2000:
+  case Product_Family::MBus:
+  case Product_Family::PROFINET_SNMP: return Record_Target::Header;
+  case Product_Family::Profibus_Slave:
+    return row.SNMP_Agent() ? Record_Target::Header : Record_Target::Profibus;
+  case Product_Family::DMX: return Record_Target::Param;
+  case Product_Family::Ethernet: return Record_Target::Ethernet;
+  }
+  return Record_Target::Header;
 }
 
 // Step 3: the first Ethernet interface.
 void First_Interface(Compile_Job& job, const Par_Gen_Reader& r) {
-  const int t = job.Type;
   const Interface i = Read_Interface(r, "PROFINET_", Default_Address);
-  if (t == 3)
-    return Put_Interface(job.R3, R3::IP_Address, R3::Subnet_Mask, R3::Gateway, i);
-  if (t == 31)
+  switch (First_Interface_Target(job.Row)) {
+  case Record_Target::Profibus: return Put_Interface(job.R3, R3::IP_Address, R3::Subnet_Mask, R3::Gateway, i);
+  case Record_Target::Ethernet:
     return Put_Interface(job.R31, R31::IP_Address, R31::Subnet_Mask, R31::Gateway, i);
-  if (t == 22 || t == 29)
-    return Put_Interface(job.P, P::IP_Address, P::Subnet_Mask, P::Gateway, i);
-  Put_Interface(job.H, H::IP_Address, H::Subnet_Mask, H::Gateway, i);
-  if (Type_In(t, {0, 27, 15, 34, 4, 18, 25, 30, 1018, 2004, 6, 14, 32, 8, 24, 33, 9, 11, 19, 13, 35}))
+  case Record_Target::Param: return Put_Interface(job.P, P::IP_Address, P::Subnet_Mask, P::Gateway, i);
+  case Record_Target::Header_And_Param:
     Put_Interface(job.P, P::IP_Address, P::Subnet_Mask, P::Gateway, i);
+    [[fallthrough]];
+  case Record_Target::Header: Put_Interface(job.H, H::IP_Address, H::Subnet_Mask, H::Gateway, i); return;
+  }
 }
 
 // Step 4: the PROFINET tunnelling port. The PROFINET ports themselves and
-// the service port are not allowed and give the default.
+// the service port are not allowed and give the type's default.
 void Tunnel_Port(Compile_Job& job, const Par_Gen_Reader& r) {
-  const int t = job.Type;
-  uint16_t fallback = 0;
-  if (Type_In(t, {4, 25, 2004}))
-    fallback = 10001;
-  else if (Type_In(t, {0, 15, 27, 34}))
-    fallback = 2000;
-  else if (Type_In(t, {8, 24, 33}))
-    fallback = 10002;
+  const uint16_t fallback = job.Row.Tunnel_Port;
   uint16_t port = 0;
   if (fallback != 0) {
     port = static_cast<uint16_t>(r.Int("PROFINET_PORT", fallback));
@@ -390,31 +387,41 @@ void Tunnel_Port(Compile_Job& job, const Par_Gen_Reader& r) {
   job.P.Set(P::Tunnel_Port, port);
 }
 
-// Step 5: the station name, "devicename1" when the element is missing.
+// Step 5: the station name, "devicename1" when the element is missing. The
+// SNMP agents keep it in their 16-byte name fields.
 void Station_Name(Compile_Job& job, const Par_Gen_Reader& r) {
-  const int t = job.Type;
+  const bool snmp = job.Row.SNMP_Agent();
   const std::string name = r.Text("PROFINET_NAME_STA", "devicename1");
-  std::vector<std::pair<Record*, const Field*>> to;
-  if (Type_In(t, {0, 27, 4, 25, 2004, 6, 14, 8, 24, 9, 11, 13}))
-    to = {{&job.H, &H::Station_Name}, {&job.P, &P::Station_Name}};
-  else if (Type_In(t, {15, 34, 16, 37, 19, 32}))
-    to = {{&job.H, &H::Station_Name_16}};
-  else if (Type_In(t, {18, 30, 1018}))
-    to = {{&job.H, &H::Station_Name_16}, {&job.P, &P::SNMP_Station_Name}};
-  else if (t == 35)
-    to = {{&job.P, &P::SNMP_Station_Name}};
-  else if (Type_In(t, {1, 2, 5, 26, 7, 28, 20}))
-    to = {{&job.H, &H::Station_Name}};
-  else if (t == 33)
-    to = {{&job.H, &H::Text_80}, {&job.P, &P::Station_Name_16}};
-  else if (t == 22 || t == 29)
-    to = {{&job.P, &P::Station_Name}};
-  else if (t == 23)
-    to = {{&job.H, &H::Text_80}};
-  else if (t == 3)
-    to = {{&job.R3, &R3::Station_Name}};
-  else if (t == 31)
-    to = {{&job.R31, &R31::Station_Name}};
+  using To = std::vector<std::pair<Record*, const Field*>>;
+  const To header_and_param = {{&job.H, &H::Station_Name}, {&job.P, &P::Station_Name}};
+  const To header = {{&job.H, &H::Station_Name}};
+  const To header_16 = {{&job.H, &H::Station_Name_16}};
+  To to;
+  switch (job.Row.Family) {
+  case Product_Family::CAN:
+  case Product_Family::J1939:
+  case Product_Family::Serial:
+  case Product_Family::Modbus_TCP_Master: to = snmp ? header_16 : header_and_param; break;
+  case Product_Family::EtherNetIP: to = snmp ? To{{&job.P, &P::SNMP_Station_Name}} : header_and_param; break;
+  case Product_Family::Modbus_Master:
+    to = snmp ? To{{&job.H, &H::Station_Name_16}, {&job.P, &P::SNMP_Station_Name}} : header_and_param;
+    break;
+  case Product_Family::CANopen:
+    to = snmp ? To{{&job.H, &H::Text_80}, {&job.P, &P::Station_Name_16}} : header_and_param;
+    break;
+  case Product_Family::Modbus_Slave: to = snmp ? header_16 : header; break;
+  case Product_Family::DeviceNet_Master:
+  case Product_Family::DeviceNet_Slave:
+  case Product_Family::NMEA_2000:
+  case Product_Family::PROFINET_SNMP: to = header; break;
+  case Product_Family::Profibus_Slave:
+    to = snmp ? To{{&job.H, &H::Text_80}} : To{{&job.R3, &R3::Station_Name}};
+    break;
+  case Product_Family::DMX: to = {{&job.P, &P::Station_Name}}; break;
+  case Product_Family::Ethernet: to = {{&job.R31, &R31::Station_Name}}; break;
+  case Product_Family::MBus:
+  case Product_Family::Modbus_TCP_Slave: break; // steps of their own
+  }
   for (auto& [rec, field] : to)
     rec->Set_Text(*field, name);
 }
@@ -423,12 +430,11 @@ void Station_Name(Compile_Job& job, const Par_Gen_Reader& r) {
 
 // 0, 27, 15, 34: PROFINET or SNMP / CAN.
 void CAN_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
-  const int t = job.Type;
   job.H.Set(H::Options_99, r.Flag("PROFINET_SEND_BACK_CAN_MESS") ? 1 : 0);
   if (r.Flag("PROFINET_SEND_REPLAY_TUNNEL_PORT"))
     job.H.Or(H::Options_99, 0x2);
   Copy_HP(job, P::Options_99, H::Options_99);
-  if (t == 15 || t == 34) {
+  if (job.Row.SNMP_Agent()) {
     Put_SNMP_Agent(job, r, false);
     job.H.Set(H::Input_Bytes, 1024);
     job.H.Set(H::Output_Bytes, 1024);
@@ -437,7 +443,7 @@ void CAN_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
     Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("PROFINET_NB_OUT", 1440));
     Set_HP(job, H::Diagnostic_Address, P::Diagnostic_Address,
            r.Enabled_Plus_One("PROFINET_ENABLE_DIAGNOSTIC", "PROFINET_DIAGNOSTIC_ADDRESS"));
-    if (t == 0)
+    if (job.Row.Has(Feature::Polls_Address))
       Set_HP(job, H::Polls_Address, P::Polls_Address,
              r.Enabled_Plus_One("PROFINET_ENABLE_MODBUS_POLLS", "PROFINET_MODBUS_POLLS_ADDRESS"));
   }
@@ -476,7 +482,7 @@ void Profibus_Slave_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 
 // 4, 25, 2004: PROFINET / Modbus master; 18, 30, 1018 with an SNMP agent.
 void Modbus_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
-  const bool snmp = Type_In(job.Type, {18, 30, 1018});
+  const bool snmp = job.Row.SNMP_Agent();
   if (snmp)
     Put_SNMP_Agent(job, r, true);
   // RS232 is "0".
@@ -494,7 +500,7 @@ void Modbus_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 
   if (snmp) {
     Fixed_SNMP_Byte_Counts(job, true);
-    if (job.Type == 18)
+    if (!job.Row.Has(Feature::SNMP_Map_Always_Dynamic))
       job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType", 0));
     return;
   }
@@ -522,7 +528,7 @@ void Modbus_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 
 // 5, 26: PROFINET / Modbus slave; 16, 37 with an SNMP agent (header only).
 void Modbus_Slave_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
-  const bool snmp = job.Type == 16 || job.Type == 37;
+  const bool snmp = job.Row.SNMP_Agent();
   if (snmp)
     Put_SNMP_Agent(job, r, false);
   job.H.Set(H::Options_97, r.Text("MODBUS_SLAVE_SERIAL", "-") == "0" ? 0x41 : 0x40);
@@ -533,7 +539,7 @@ void Modbus_Slave_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
     if (r.Flag("MODBUS_SLAVE_SWAPBYTES"))
       job.H.Or(H::Options_97, 0x8);
     Fixed_SNMP_Byte_Counts(job, false);
-    if (job.Type == 16)
+    if (!job.Row.Has(Feature::SNMP_Map_Always_Dynamic))
       job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType", 0));
     return;
   }
@@ -546,7 +552,7 @@ void Modbus_Slave_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 
 // 6, 14, 32: J1939; 7, 28: NMEA 2000.
 void J1939_NMEA_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
-  const bool j1939 = Type_In(job.Type, {6, 14, 32});
+  const bool j1939 = job.Row.Family == Product_Family::J1939;
   const std::string prefix = j1939 ? "J1939_" : "NMEA2000_";
   job.H.Set(H::Input_Bytes, 0);
   job.H.Set(H::Output_Bytes, 0);
@@ -554,7 +560,7 @@ void J1939_NMEA_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
     job.P.Set(P::Input_Bytes, 0);
     job.P.Set(P::Output_Bytes, 0);
   }
-  if (job.Type == 32)
+  if (job.Row.SNMP_Agent())
     Put_SNMP_Agent(job, r, false);
 
   const uint32_t baud = r.Baud(CANopen_Baud, prefix + "BAUDRATE");
@@ -579,10 +585,12 @@ void J1939_NMEA_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 
 // 8, 24: PROFINET / CANopen; 33 CANopen / SNMP agent.
 void CANopen_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
-  const int t = job.Type;
+  // The PROFINET / CANopen master of 8 maps diagnostics and commands and runs
+  // restart, triggered SDOs and heartbeat; 24 and 33 do not.
+  const bool full = job.Row.Has(Feature::PROFINET_Diagnostic);
   Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("PROFINET_NB_IN", 1440));
   Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("PROFINET_NB_OUT", 1440));
-  if (t == 8) {
+  if (full) {
     Set_HP(job, H::Option_131, P::Option_1789, 0);
     Set_HP(job, H::Diagnostic_Address, P::Diagnostic_Address,
            r.Enabled_Plus_One("PROFINET_ENABLE_DIAGNOSTIC", "PROFINET_DIAGNOSTIC_ADDRESS"));
@@ -613,7 +621,7 @@ void CANopen_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
   option("CANopen_Sync_Enable", 0x4);
   job.H.Set(H::Sync_Time, r.Int("CANopen_Sync_Time", 1000) * 1000);
   job.P.Set(P::Sync_Time, job.H.Get(H::Sync_Time));
-  if (t == 8) {
+  if (full) {
     option("CANopen_Enable_Restart", 0x8);
     option("CANopen_Enable_Reset_Data", 0x10);
     option("CANopen_Triggered_SDO_Enable", 0x20);
@@ -623,7 +631,7 @@ void CANopen_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
            r.Int("CANopen_Triggered_SDO_Address_Output", 0));
     Set_HP(job, H::Heartbeat_Time, P::Heartbeat_Time, r.Int("CANopen_HeartBeat_Time", 1000));
   }
-  if (t == 8 || t == 24) {
+  if (!job.Row.SNMP_Agent()) {
     if (r.Flag("CANopen_Reset_Data_PROFINET_Fault")) {
       job.H.Or(H::Options_58, 0x400);
       job.P.Or(P::Options_1520, 0x20);
@@ -648,7 +656,7 @@ void Serial_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 
 // 11: PROFINET / Modbus TCP master; 19 with an SNMP agent.
 void Modbus_TCP_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
-  const bool snmp = job.Type == 19;
+  const bool snmp = job.Row.SNMP_Agent();
   if (snmp)
     Put_SNMP_Agent(job, r, false);
   Set_HP(job, H::Master_Timeout, P::Master_Timeout, r.Int("Modbus_TCP_Master_TimeOut", 1000));
@@ -669,7 +677,7 @@ void Modbus_TCP_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 // 13: PROFINET / EtherNet/IP; 35: SNMP agent / EtherNet/IP. The input count
 // goes to the output field and the other way round.
 void EtherNetIP_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
-  if (job.Type == 35) {
+  if (job.Row.SNMP_Agent()) {
     Put_SNMP_Agent(job, r, true);
     Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("EtherNetIP_Num_Byte_In", 496));
     Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("EtherNetIP_Num_Byte_Out", 496));
@@ -723,17 +731,8 @@ void Ethernet_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 } // namespace
 
 void Save_Par_Modbus_TCP_Slave(Compile_Job& job) {
-  const bool t17 = job.Type == 17;
-  job.H.Set(H::Options_58, 0);
-  job.H.Set(H::Profile_Byte, t17 ? 0 : 0x42);
-  job.H.Set(H::Options_97, 0);
-  job.H.Set(H::Options_98, 0);
-  job.H.Set(H::Options_99, 0);
-  job.H.Set(H::Service_Port, t17 ? 10000 : 5000);
-  Copy_HP(job, P::Profile_Byte, H::Profile_Byte);
-  Copy_HP(job, P::Options_97, H::Options_97);
-  Copy_HP(job, P::Options_99, H::Options_99);
-  Copy_HP(job, P::Service_Port, H::Service_Port);
+  const bool t17 = job.Row.SNMP_Agent();
+  Apply_Fixed_Values(job);
 
   pugi::xml_node root = job.Par_Gen();
   if (!root)
@@ -772,21 +771,23 @@ void Save_Par_Modbus_TCP_Slave(Compile_Job& job) {
   }
 }
 
-void Run_Param_Step(Compile_Job& job) {
-  const int t = job.Type;
-  if (t == 12 || t == 17)
-    return Save_Par_Modbus_TCP_Slave(job);
-  if (t == 10 || t == 21 || t == 36)
-    return;
+namespace {
 
+using Elements_Step = void (*)(Compile_Job&, const Par_Gen_Reader&);
+
+// The steps every family but the Modbus TCP slave and M-Bus products share:
+// the fixed values, then, when the file exists, the first interface, the
+// tunnelling port, the station name and the family's own elements.
+void Param_Step(Compile_Job& job, Elements_Step elements) {
   Apply_Fixed_Values(job);
   // These products always encode their SNMP objects table.
-  if (Type_In(t, {30, 1018, 37}))
+  if (job.Row.Has(Feature::SNMP_Map_Always_Dynamic))
     job.SNMP_Map = 1;
 
   pugi::xml_node root = job.Par_Gen();
   if (!root) {
-    if (t == 18)
+    // A new project of an SNMP Modbus master starts with the dynamic map.
+    if (job.Row.Family == Product_Family::Modbus_Master && job.Row.SNMP_Agent())
       job.SNMP_Map = 1;
     return;
   }
@@ -794,37 +795,31 @@ void Run_Param_Step(Compile_Job& job) {
   First_Interface(job, r);
   Tunnel_Port(job, r);
   Station_Name(job, r);
-
-  if (Type_In(t, {0, 27, 15, 34}))
-    CAN_Elements(job, r);
-  else if (t == 1)
-    DeviceNet_Master_Elements(job, r);
-  else if (t == 2)
-    DeviceNet_Slave_Elements(job, r);
-  else if (t == 3)
-    Profibus_Slave_Elements(job, r);
-  else if (Type_In(t, {4, 25, 2004, 18, 30, 1018}))
-    Modbus_Master_Elements(job, r);
-  else if (Type_In(t, {5, 26, 16, 37}))
-    Modbus_Slave_Elements(job, r);
-  else if (Type_In(t, {6, 14, 32, 7, 28}))
-    J1939_NMEA_Elements(job, r);
-  else if (Type_In(t, {8, 24, 33}))
-    CANopen_Elements(job, r);
-  else if (t == 9)
-    Serial_Elements(job, r);
-  else if (t == 11 || t == 19)
-    Modbus_TCP_Master_Elements(job, r);
-  else if (t == 13 || t == 35)
-    EtherNetIP_Elements(job, r);
-  else if (t == 20)
-    PROFINET_SNMP_Elements(job, r);
-  else if (t == 22 || t == 29)
-    DMX_Elements(job, r);
-  else if (t == 23)
-    Profibus_SNMP_Elements(job, r);
-  else if (t == 31)
-    Ethernet_Elements(job, r);
+  elements(job, r);
 }
+
+void Profibus_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
+  if (job.Row.SNMP_Agent())
+    Profibus_SNMP_Elements(job, r);
+  else
+    Profibus_Slave_Elements(job, r);
+}
+
+} // namespace
+
+void Param_Step_CAN(Compile_Job& job) { Param_Step(job, CAN_Elements); }
+void Param_Step_DeviceNet_Master(Compile_Job& job) { Param_Step(job, DeviceNet_Master_Elements); }
+void Param_Step_DeviceNet_Slave(Compile_Job& job) { Param_Step(job, DeviceNet_Slave_Elements); }
+void Param_Step_Profibus_Slave(Compile_Job& job) { Param_Step(job, Profibus_Elements); }
+void Param_Step_Modbus_Master(Compile_Job& job) { Param_Step(job, Modbus_Master_Elements); }
+void Param_Step_Modbus_Slave(Compile_Job& job) { Param_Step(job, Modbus_Slave_Elements); }
+void Param_Step_J1939_NMEA(Compile_Job& job) { Param_Step(job, J1939_NMEA_Elements); }
+void Param_Step_CANopen(Compile_Job& job) { Param_Step(job, CANopen_Elements); }
+void Param_Step_Serial(Compile_Job& job) { Param_Step(job, Serial_Elements); }
+void Param_Step_Modbus_TCP_Master(Compile_Job& job) { Param_Step(job, Modbus_TCP_Master_Elements); }
+void Param_Step_EtherNetIP(Compile_Job& job) { Param_Step(job, EtherNetIP_Elements); }
+void Param_Step_PROFINET_SNMP(Compile_Job& job) { Param_Step(job, PROFINET_SNMP_Elements); }
+void Param_Step_DMX(Compile_Job& job) { Param_Step(job, DMX_Elements); }
+void Param_Step_Ethernet(Compile_Job& job) { Param_Step(job, Ethernet_Elements); }
 
 } // namespace weldar

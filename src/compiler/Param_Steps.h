@@ -9,11 +9,25 @@
 
 namespace weldar {
 
-// The step of the job's product type. Types 10 and 21 read the file in their
-// M-Bus encoder and type 36 has no compile step: for them it does nothing.
-void Run_Param_Step(Compile_Job& job);
+// The parameter step of each family, called by the family's compile driver
+// (Compile_Banks.cpp). The M-Bus products read the file in their M-Bus
+// encoder; a type without bank files (36) has no compile step.
+void Param_Step_CAN(Compile_Job& job);
+void Param_Step_DeviceNet_Master(Compile_Job& job);
+void Param_Step_DeviceNet_Slave(Compile_Job& job);
+void Param_Step_Profibus_Slave(Compile_Job& job);
+void Param_Step_Modbus_Master(Compile_Job& job);
+void Param_Step_Modbus_Slave(Compile_Job& job);
+void Param_Step_J1939_NMEA(Compile_Job& job); // J1939 and NMEA 2000
+void Param_Step_CANopen(Compile_Job& job);
+void Param_Step_Serial(Compile_Job& job);
+void Param_Step_Modbus_TCP_Master(Compile_Job& job);
+void Param_Step_EtherNetIP(Compile_Job& job);
+void Param_Step_PROFINET_SNMP(Compile_Job& job);
+void Param_Step_DMX(Compile_Job& job);
+void Param_Step_Ethernet(Compile_Job& job);
 
-// The step of product types 12 and 17.
+// The step of the Modbus TCP slaves (12, 17).
 void Save_Par_Modbus_TCP_Slave(Compile_Job& job);
 
 } // namespace weldar

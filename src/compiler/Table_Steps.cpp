@@ -18,8 +18,6 @@ constexpr size_t DeviceNet_Slave_Area = 64 * 16 + 1024; // slave records, then 1
 constexpr size_t MBus_SNMP_Records = 2048;
 constexpr size_t MBus_SNMP_Record_Size = 48;
 
-bool Is_J1939(int type) { return Type_In(type, {6, 14, 32}); }
-
 } // namespace
 
 // Modbus master access ----------------------------------------------------
@@ -44,41 +42,61 @@ std::span<const uint8_t> Modbus_Access_Image(const Compile_Job& job) {
 void Reset_SNMP_Traps(Compile_Job& job) { job.Tables.SNMP_Traps.assign(SNMP_Trap_Image_Size, 0); }
 
 void Encode_SNMP_Traps(Compile_Job& job) {
-  const int t = job.Type;
+  const bool param_bank = job.Row.Has(Feature::Param_Bank);
   uint32_t read_count = 0, write_count = 0;
   job.H.Set(H::SNMP_Read_Count, read_count);
   job.H.Set(H::SNMP_Write_Count, write_count);
 
   // Where the device keeps the two tables: fixed words of the format.
-  if (Type_In(t, {18, 19, 30, 1018})) {
+  switch (job.Row.Family) {
+  case Product_Family::Modbus_Master:
+  case Product_Family::Modbus_TCP_Master:
     job.H.Set(H::SNMP_Bank_Address_1, 0x62000);
     job.H.Set(H::SNMP_Bank_Address_2, 0x65000);
-    if (t == 18) {
+    if (param_bank) {
       job.P.Set(P::SNMP_Bank_Address_1, 0x80000);
       job.P.Set(P::SNMP_Bank_Address_2, 0x80000);
     }
-  } else if (t == 33) {
+    break;
+  case Product_Family::CANopen:
     job.H.Set(H::SNMP_Bank_Address_1, 0x68A00);
     job.H.Set(H::SNMP_Bank_Address_2, 0x6BA00);
-  } else if (t == 21) {
+    break;
+  case Product_Family::MBus:
     job.MBN.Set(MBN::SNMP_Bank_Address_1, 0x80000);
     job.MBN.Set(MBN::SNMP_Bank_Address_2, 0x80000);
-  } else if (t == 35) {
+    break;
+  case Product_Family::EtherNetIP:
     job.P.Set(P::SNMP_Bank_Address_1, 0x80000);
     job.P.Set(P::SNMP_Bank_Address_2, 0x83000);
-  } else {
+    break;
+  case Product_Family::CAN:
+  case Product_Family::DeviceNet_Master:
+  case Product_Family::DeviceNet_Slave:
+  case Product_Family::Profibus_Slave:
+  case Product_Family::Modbus_Slave:
+  case Product_Family::J1939:
+  case Product_Family::NMEA_2000:
+  case Product_Family::Serial:
+  case Product_Family::Modbus_TCP_Slave:
+  case Product_Family::PROFINET_SNMP:
+  case Product_Family::DMX:
+  case Product_Family::Ethernet:
     job.H.Set(H::SNMP_Bank_Address_1, 0x68800);
     job.H.Set(H::SNMP_Bank_Address_2, 0x6B800);
-    if (t == 17) {
+    if (param_bank) {
       job.P.Set(P::SNMP_Bank_Address_1, 0x80000);
       job.P.Set(P::SNMP_Bank_Address_2, 0x83000);
     }
+    break;
   }
 
-  if (Type_In(t, {17, 18, 35})) {
+  // The counts: in the parameter record too where it has a bank of its own,
+  // in the M-Bus network record on the M-Bus products.
+  if (param_bank) {
     job.P.Set(P::SNMP_Read_Count, read_count);
     job.P.Set(P::SNMP_Write_Count, write_count);
-  } else if (t == 21) {
+  } else if (job.Row.Family == Product_Family::MBus) {
     job.MBN.Set(MBN::SNMP_Count, read_count);
     job.MBN.Set(MBN::SNMP_Word_764, write_count);
   }
@@ -122,7 +140,7 @@ void Reset_CANopen(Compile_Job& job) {
   }
   job.Tables.CANopen.assign(CANopen_Tables_Image_Size, 0);
   job.Tables.Node_Guard.assign(Node_Guard_Image_Size, 0);
-  if (Type_In(job.Type, {8, 33})) {
+  if (job.Row.Has(Feature::Node_Guard_Tables)) {
     job.H.Set(H::Node_Guard_Count, 0);
     job.P.Set(P::Node_Guard_Count, 0);
   }
@@ -133,7 +151,7 @@ void Encode_CANopen_Tables(Compile_Job& job) {
     job.H.Set(*count, 0);
   for (size_t i = 0; i < std::size(CANopen_Counts_H); ++i)
     job.P.Set(*CANopen_Counts_P[i], job.H.Get(*CANopen_Counts_H[i]));
-  if (Type_In(job.Type, {8, 33})) {
+  if (job.Row.Has(Feature::Node_Guard_Tables)) {
     const uint32_t node_guard_count = 0;
     job.H.Set(H::Node_Guard_Count, node_guard_count);
     job.P.Set(P::Node_Guard_Count, node_guard_count);
@@ -159,14 +177,15 @@ void Reset_Frame_Tables(Compile_Job& job) {
 }
 
 void Encode_Frame_Tables(Compile_Job& job) {
-  // A data area holds at least one byte, except on product type 32.
-  auto total = [&](uint32_t position) { return position == 0 && job.Type != 32 ? 1u : position; };
+  // A data area holds at least one byte, except on the SNMP agent (32).
+  const bool snmp = job.Row.SNMP_Agent();
+  auto total = [&](uint32_t position) { return position == 0 && !snmp ? 1u : position; };
   const uint32_t input_position = 0, output_position = 0;
   job.H.Set(H::Input_Bytes, total(input_position));
   job.H.Set(H::Frame_Receive_Count, 0);
   job.H.Set(H::Output_Bytes, total(output_position));
   job.H.Set(H::Frame_Transmit_Count, 0);
-  if (Is_J1939(job.Type)) {
+  if (job.Row.Family == Product_Family::J1939) {
     job.P.Set(P::Input_Bytes, job.H.Get(H::Input_Bytes));
     job.P.Set(P::Output_Bytes, job.H.Get(H::Output_Bytes));
     job.P.Set(P::Frame_Receive_Count, job.H.Get(H::Frame_Receive_Count));
@@ -228,7 +247,7 @@ void Reset_MBus(Compile_Job& job) {
   job.MBN.Reset();
   job.Tables.MBus_SNMP.clear();
   job.Tables.MBus_SNMP_Count = 0;
-  if (job.Type == 21) {
+  if (job.Row.SNMP_Agent()) { // 21
     job.MBP.Set(MBP::Device_58, 224);
     job.MBP.Set(MBP::Device_96, 224);
     job.MBN.Set(MBN::Device_59, 224);

@@ -1,5 +1,8 @@
 #include "descriptions/Gsd_Writer.h"
 
+#include "app/Product_Family.h"
+#include "app/Product_Profile.h"
+
 #include "app/Maker_Identity.h"
 #include "descriptions/Length_Check.h"
 #include "descriptions/Text_Format.h"
@@ -48,6 +51,11 @@ const Gsd_Texts kType_3{
     "PROFINET / PROFIBUS Slave - Converter",
 };
 
+// The PROFIBUS slave with an SNMP agent (23).
+bool Is_PROFIBUS_SNMP(int type) {
+  return Is_SNMP_Type(type) && Family_Of(type) == Product_Family::Profibus_Slave;
+}
+
 void Add_Modules(std::vector<std::string>& lines, const char* kind, const char* first_byte, long long length,
                  long long first_number) {
   long long count = Module_Count(length);
@@ -70,7 +78,9 @@ Gsd_Lengths Read_GSD_Lengths(int product_type, const std::filesystem::path& parg
   pugi::xml_node root = Xml_Root(doc);
   long long nb_in = Child_Int(root, "PROFIBUS_SLAVE_NB_IN", 0);
   long long nb_out = Child_Int(root, "PROFIBUS_SLAVE_NB_OUT", 0);
-  if (product_type == 3)
+  // Only the PROFINET / PROFIBUS slave (3) counts from the converter's side.
+  if (Find_Family_Row(product_type) && Family_Of(product_type) == Product_Family::Profibus_Slave &&
+      !Is_SNMP_Type(product_type))
     return {nb_in, nb_out};
   return {nb_out, nb_in};
 }
@@ -93,7 +103,7 @@ std::vector<std::string> Build_GSD(int product_type, long long input_length, lon
                        std::to_string(kModule_Bytes) + " bytes; input length " +
                        std::to_string(input_length) + " and output length " + std::to_string(output_length) +
                        " need " + std::to_string(ni + no));
-  const Gsd_Texts& t = product_type == 23 ? kType_23 : kType_3;
+  const Gsd_Texts& t = Is_PROFIBUS_SNMP(product_type) ? kType_23 : kType_3;
   const std::string code = t.Code;
   const std::string maker(Maker().Name);
   const std::string blank_box = Box_Line(";*");

@@ -1,6 +1,7 @@
 #include "settings/Controllo_Dati.h"
 
 #include "app/Common_Routines.h"
+#include "app/Product_Family.h"
 #include "app/Product_Profile.h"
 #include "platform/Ansi_Text.h"
 #include "platform/Xml_Doc.h"
@@ -113,40 +114,42 @@ void Second_Side(Checks& c, int t, const Poll_Bytes& polls) {
     if (c.Flag("CB_PROFINET_En_Diagnostic"))
       c.Range_Bound("E_PROFINET_Diagnostic_Address", nb_out - size, 712);
   };
-  switch (t) {
-  case 0:
-  case 27:
+  const Product_Family_Row* row = Find_Family_Row(t);
+  if (!row)
+    return;
+  const bool snmp = row->SNMP_Agent();
+  switch (row->Family) {
+  case Product_Family::CAN:
+    if (snmp) // 15, 34: no checks
+      break;
     NB_1439(c);
     diagnostic(8);
-    if (t == 0 && c.Flag("CB_PROFINET_En_Modbus_Poll"))
+    if (row->Has(Feature::Polls_Address) && c.Flag("CB_PROFINET_En_Modbus_Poll"))
       c.Range_Bound("E_PROFINET_ModPolls_Address", nb_out - polls.Num_CAN_Polls, 1839);
     break;
-  case 1:
+  case Product_Family::DeviceNet_Master:
     NB_1439(c);
     diagnostic(8);
     c.Range("E_ID_DNET_Master", 0, 63, 168);
     break;
-  case 2:
+  case Product_Family::DeviceNet_Slave:
     c.Range("E_ID_DNET_Slave", 0, 63, 169);
     c.Range("E_NB_IN_DNET_Slave", 0, 455, 170);
     c.Range("E_NB_OUT_DNET_Slave", 0, 455, 171);
     break;
-  case 3:
-  case 23:
+  case Product_Family::Profibus_Slave:
     c.Range("E_ID_DEV_PROFI_Slave", 1, 125, 172);
     c.Range("E_B_IN_PROFI_Slave", 0, 244, 173);
     c.Range("E_B_OUT_PROFI_Slave", 0, 244, 174);
     break;
-  case 4:
-  case 18:
-  case 25:
-  case 30:
-  case 1018:
+  case Product_Family::Modbus_Master:
+    if (t == 2004) // its window has no Modbus master group
+      break;
     // 500000 and 625000 baud exist on the RS485 driver only.
     c.Fail_If(c.Index("CB_Serial_Modbus_Master") == 0 && c.Index("CB_Baud_Modbus_Master") > 8, 967);
     c.Range("E_TO_Modbus_Master", 0, 100000, 175);
     c.Range("E_CD_Modbus_Master", 0, 10000, 176);
-    if (t == 4 || t == 25) {
+    if (!snmp) {
       NB_1439(c);
       diagnostic(1);
       if (c.Flag("CB_PROFINET_En_Modbus_Poll"))
@@ -154,27 +157,25 @@ void Second_Side(Checks& c, int t, const Poll_Bytes& polls) {
       c.Fail_If(c.Index("CB_Stop_Modbus_Master") == 1 && c.Index("CB_Par_Modbus_Master") != 0, 960);
     }
     break;
-  case 5:
-  case 26:
+  case Product_Family::Modbus_Slave:
+    if (snmp) {
+      c.Range("E_ID_Modbus_Slave", 1, 247, 177);
+      break;
+    }
     c.Fail_If(c.Index("CB_Stop_Modbus_Slave") == 1 && c.Index("CB_Par_Modbus_Slave") != 0, 1830);
     c.Range("E_ID_Modbus_Slave", 1, 247, 177);
     NB_1439(c);
     break;
-  case 6:
-  case 14:
-  case 32:
+  case Product_Family::J1939:
     c.Range("E_TO_J1939", 0, 100000, 178);
     c.Range("E_J1939_DeviceID", 0, 255, 998);
     if (c.Flag("CB_J1939_En_Not_Std_Cancel_Data"))
       c.Range("E_J1939_En_Not_Std_Cancel_Data", 0, 255, 999);
     break;
-  case 7:
-  case 28: c.Range("E_TO_NMEA2000", 0, 100000, 179); break;
-  case 8:
-  case 24:
-  case 33:
+  case Product_Family::NMEA_2000: c.Range("E_TO_NMEA2000", 0, 100000, 179); break;
+  case Product_Family::CANopen:
     NB_1439(c);
-    if (t == 8) {
+    if (row->Has(Feature::PROFINET_Diagnostic)) {
       if (c.Flag("CB_PROFINET_En_Diagnostic")) {
         diagnostic(8);
         c.Range("E_PROFINET_Node_Not_Present", 0, 255, 1859);
@@ -200,67 +201,59 @@ void Second_Side(Checks& c, int t, const Poll_Bytes& polls) {
       c.Range_Bound("E_CANopen_TSDO_Add_Out", nb_out - 5, 996);
     }
     c.Range("E_CANopen_HeartBeatTime", 10, 30000, 1832);
-    if ((t == 8 || t == 24) && c.Flag("CB_CANopen_ID_BAUD_Profinet"))
+    if (!snmp && c.Flag("CB_CANopen_ID_BAUD_Profinet"))
       c.Range_Bound("E_CANopen_ID_BAUD_Profinet", nb_in - 2, 1848);
     break;
-  case 9:
-  case 36:
+  case Product_Family::Serial:
     c.Range("E_NB_IN_PROFINET", 1, 500, 183);
     c.Range("E_NB_OUT_PROFINET", 1, 500, 184);
     c.Fail_If(c.Index("CB_DataBits_Ser") == 1 && c.Index("CB_Par_Ser") == 0, 1834);
     break;
-  case 10:
-  case 21:
-    if (t == 10)
+  case Product_Family::MBus:
+    if (!snmp)
       c.Range("E_NB_OUT_PROFINET", 1, 1439, 167);
     c.Range("E_CD_Mbus", 0, 864000, 185);
     c.Range("E_NSE_MBus", 0, 255, 186);
     break;
-  case 11:
-  case 19:
+  case Product_Family::Modbus_TCP_Master:
     c.Range("E_TO_Modbus_TCP_Master", 0, 100000, 651);
     c.Range("E_CD_Modbus_TCP_Master", 0, 10000, 652);
-    if (t == 11)
+    if (!snmp)
       NB_1439(c);
     c.Address(Address_Fields("E_#_Modbus_TCP_Master"), "CB_En_GAT_Modbus_TCP_Master", 719);
     break;
-  case 12:
-  case 17: {
+  case Product_Family::Modbus_TCP_Slave: {
     // The Modbus TCP slave shares the interface with the PROFINET stack and
     // the M-Bus analyzer port.
     const long long port = c.Num("E_Port_Modbus_TCP_Slave");
     const long long profinet_port = c.Num("E_PORT");
     c.Fail_If(port < 0 || port > 65535 || port == 10000 || port == profinet_port, 653,
               std::to_string(profinet_port));
-    if (t == 12)
+    if (!snmp)
       NB_1439(c);
     c.Address(Address_Fields("E_#_Modbus_TCP_Slave"), "CB_En_GAT_Modbus_TCP_Slave", 731);
     break;
   }
-  case 13:
-  case 35:
-    if (t == 13) {
+  case Product_Family::EtherNetIP:
+    if (!snmp) {
       c.Range("E_NB_IN_PROFINET", 1, 496, 885);
       c.Range("E_NB_OUT_PROFINET", 1, 496, 886);
     }
     c.Address(Address_Fields("E_EIP_#"), "CB_EIP_EN_GAT", 887);
-    if (t == 35) {
+    if (snmp) {
       c.Range("E_EIP_Byte_IN", 0, 500, 1842);
       c.Range("E_EIP_Byte_OUT", 0, 496, 1843);
     }
     break;
-  case 16:
-  case 37: c.Range("E_ID_Modbus_Slave", 1, 247, 177); break;
-  case 20:
+  case Product_Family::PROFINET_SNMP:
     c.Range("E_NB_IN_PROFINET", 1, 1023, 922);
     c.Range("E_NB_OUT_PROFINET", 1, 1023, 923);
     c.Address(Address_Fields("E_SNMP_#"), "CB_SNMP_En_Gat", 924);
     if (c.Index("CB_SNMP_Version") == 2 && c.Index("CB_SNMP_Secure_Lev") == 2)
       c.Fail_If(Trimmed_Length(c.F.Text("E_SNMP_Priv_Pass")) > 16, 1803);
     break;
-  case 22:
-  case 29: c.Range("E_DMX_Num_Channel", 1, 512, 939); break;
-  case 31: {
+  case Product_Family::DMX: c.Range("E_DMX_Num_Channel", 1, 512, 939); break;
+  case Product_Family::Ethernet: {
     NB_1439(c);
     c.Address(Address_Fields("E_Ethernet_#"), "CB_Ethernet_En_GAT", 1811);
     auto port_ok = [&](std::string_view field) {
@@ -271,7 +264,6 @@ void Second_Side(Checks& c, int t, const Poll_Bytes& polls) {
     c.Fail_If(!port_ok("E_Ethernet_UDP_Port"), 1824);
     break;
   }
-  default: break;
   }
 }
 
@@ -280,13 +272,15 @@ void Second_Side(Checks& c, int t, const Poll_Bytes& polls) {
 int Read_Number_Modbus_Polls(int type, const Project_Files& files) {
   // Product type 25 maps the poll status after its polls address as type 4
   // does, so its polls count too.
-  if (type != 4 && type != 25 && type != 2004)
+  const Product_Family_Row* row = Find_Family_Row(type);
+  if (!row || row->Family != Product_Family::Modbus_Master || !row->Has(Feature::Polls_Address))
     return 0;
   return Status_Bytes(Count_Rows(files.ModbusM_SetAccess, {"Modbus_Read", "Modbus_Write"}));
 }
 
 int Read_Number_CAN_Polls(int type, const Project_Files& files) {
-  if (type != 0)
+  const Product_Family_Row* row = Find_Family_Row(type);
+  if (!row || row->Family != Product_Family::CAN || !row->Has(Feature::Polls_Address))
     return 0;
   return Status_Bytes(Count_Rows(files.CAN_Rec_Frames, {"Receive_Frames"}) +
                       Count_Rows(files.CAN_Send_Frames, {"Send_Frames"}));
@@ -310,10 +304,8 @@ Check_Result Controllo_Dati(int t, const ParGen_Fields& fields, const Poll_Bytes
     SNMP_Ver3(c, t);
 
   const long long port = c.Num("E_PORT");
-  if (In(t, {0, 4, 8, 24, 25, 27, 2004}))
-    c.Fail_If(!Tunnel_Port_Ok(port), 164);
-  else if (In(t, {15, 34}))
-    c.Fail_If(!Tunnel_Port_Ok(port), 877);
+  if (Has_Tunnel_Port(t))
+    c.Fail_If(!Tunnel_Port_Ok(port), snmp ? 877 : 164); // 15, 34: the SNMP agent's message
   else if (!snmp)
     c.Fail_If(port != 34964, 165);
 

@@ -1,6 +1,7 @@
 #include "settings/ParGen_File.h"
 
 #include "app/Common_Routines.h"
+#include "app/Product_Family.h"
 #include "app/Product_Profile.h"
 #include "platform/Weldar_Error.h"
 #include "settings/Stable_Name.h"
@@ -64,6 +65,8 @@ ParGen_Element Make(std::string_view name, Value_Form form, std::string_view fie
 struct Builder {
   int T;
   std::vector<ParGen_Element> V;
+  const Product_Family_Row& Row = Family_Row(T);
+  const bool SNMP = Row.SNMP_Agent();
 
   void Text(std::string_view name, std::string_view field, std::string_view def,
             std::string_view new_value = {}) {
@@ -132,7 +135,8 @@ struct Builder {
   }
 
   void SNMP_Agent() {
-    if (T == 21)
+    const bool mbus = Row.Family == Product_Family::MBus;
+    if (mbus)
       SNMP_Contact_Location();
     Versions("CB_PROFI_SNMP_Version");
     Text("SNMP_VER3_USER", "E_PROFI_SNMP_User", "");
@@ -142,7 +146,7 @@ struct Builder {
     Text("SNMP_VER3_PRIVACY", "E_PROFI_SNMP_Priv_Pass", "");
     Item("SNMP_VER3_PRIVACY_MODE", "CB_PROFI_SNMP_Priv_Mode", Priv_Mode);
     Flag("SNMP_VER3_PRIVACY_HEX", "CB_PROFI_SNMP_Priv_Pass_Hex");
-    if (T == 21)
+    if (mbus)
       Item("SNMP_MAP", "CB_PROFI_SNMP_Map", SNMP_Map);
   }
 
@@ -151,7 +155,7 @@ struct Builder {
     Flag("PROFINET_SEND_REPLAY_TUNNEL_PORT", "CB_Reply_Tunnel_Port");
     NB("PROFINET_NB_IN", "PROFINET_NB_OUT", "1439");
     Diagnostic();
-    if (T == 0)
+    if (Row.Has(Feature::Polls_Address))
       Polls();
     Index("CAN_BAUDRATE", "CAN_Baud", "9", Can_Baud);
   }
@@ -175,19 +179,19 @@ struct Builder {
     Fixed("PROFIBUS_SLAVE_BAUDRATE", Value_Form::Index, "CB_Baud_PROFI_Slave", "0", PROFIBUS_Baud);
     Text("PROFIBUS_SLAVE_NB_IN", "E_B_IN_PROFI_Slave", "244");
     Text("PROFIBUS_SLAVE_NB_OUT", "E_B_OUT_PROFI_Slave", "244");
-    if (T == 3)
+    if (!SNMP)
       Flag("PROFIBUS_SLAVE_RESET_DATA", "CB_PROFI_Slave_Reset_Data");
   }
 
   void Modbus_Master() { // 4, 25, 2004; 18, 30, 1018 with the SNMP agent
-    const bool profinet = Type_In(T, {4, 25, 2004});
+    const bool profinet = !SNMP;
     if (profinet) {
       NB("MODBUS_MASTER_NB_IN", "MODBUS_MASTER_NB_OUT", "512");
       Diagnostic();
       Polls();
     } else {
       SNMP_Contact_Location();
-      SNMP_Map_Type("0", T == 18 ? "1" : "");
+      SNMP_Map_Type("0", "1"); // a new project starts with the dynamic map
     }
     Index("MODBUS_MASTER_SERIAL", "CB_Serial_Modbus_Master", "0", Serial_Port);
     Index("MODBUS_MASTER_BAUDRATE", "CB_Baud_Modbus_Master", "7", Master_Baud);
@@ -226,7 +230,7 @@ struct Builder {
   }
 
   void J1939() { // 6, 14, 32
-    if (T == 32) {
+    if (SNMP) {
       SNMP_Contact_Location();
       SNMP_Map_Type();
     }
@@ -245,10 +249,10 @@ struct Builder {
   }
 
   void CANopen() { // 8, 24, 33
-    if (T == 33)
+    if (SNMP)
       SNMP_Contact_Location();
     NB("PROFINET_NB_IN", "PROFINET_NB_OUT", "1439");
-    if (T == 8) {
+    if (Row.Has(Feature::PROFINET_Diagnostic)) { // 8
       Diagnostic();
       Text("PROFINET_WHEN_NODE_IS_NOT_PRESENT", "E_PROFINET_Node_Not_Present", "0");
       Flag("PROFINET_ENABLE_CANOPEN_CMD", "CB_PROFINET_CANopen_CMD");
@@ -266,7 +270,7 @@ struct Builder {
     Text("CANopen_SDO_TimeOut", "E_SDO_TO_CANopen", "10000");
     Flag("CANopen_Sync_Enable", "CB_CANopen_En_Sync");
     Text("CANopen_Sync_Time", "E_CANopen_Sync_Time", "1000");
-    if (Type_In(T, {8, 33})) {
+    if (Row.Has(Feature::Node_Guard_Tables)) {
       Flag("CANopen_Enable_Restart", "CB_CANopen_En_Restart");
       Flag("CANopen_Enable_Reset_Data", "CB_CANopen_En_Reset_Data");
     }
@@ -274,7 +278,7 @@ struct Builder {
     Text("CANopen_Triggered_SDO_Address_Input", "E_CANopen_TSDO_Add_In", "0");
     Text("CANopen_Triggered_SDO_Address_Output", "E_CANopen_TSDO_Add_Out", "0");
     Text("CANopen_HeartBeat_Time", "E_CANopen_HeartBeatTime", "1000");
-    if (Type_In(T, {8, 24})) {
+    if (!SNMP) {
       Flag("CANopen_Reset_Data_PROFINET_Fault", "CB_CANopen_Reset_Data_PROFINET_Fault");
       Flag("CANopen_Enable_ID_Baud_ProfiNet", "CB_CANopen_ID_BAUD_Profinet");
       Text("CANopen_ID_Baud_ProfiNet", "E_CANopen_ID_BAUD_Profinet", "0");
@@ -290,7 +294,7 @@ struct Builder {
   }
 
   void MBus() { // 10, 21
-    if (T == 21) {
+    if (SNMP) {
       // The SNMP agent's map has a fixed size on this product.
       Fixed("PROFINET_NB_OUT", Value_Form::Text, "E_NB_OUT_PROFINET", "1024");
       Fixed("PROFINET_AUTO_CALC_BYTE", Value_Form::Flag, "CB_Auto_Calc_Bytes", "0");
@@ -303,12 +307,12 @@ struct Builder {
     Index("Meter_Par", "CB_Parity_Mbus", "2", MBus_Parity);
     Text("Meter_Req_Delay", "E_CD_Mbus", "100");
     Text("Meter_NS_Error_Code", "E_NSE_MBus", "0");
-    if (T == 21)
+    if (SNMP)
       Index("SNMP_AUX_INT_DIM", "CB_Aux_Int_Dim", "0", Aux_Int_Dim);
   }
 
   void Modbus_TCP_Master() { // 11, 19
-    if (T == 11) {
+    if (!SNMP) {
       NB("MODBUS_TCP_MASTER_NB_IN", "MODBUS_TCP_MASTER_NB_OUT", "512");
       Diagnostic();
     } else {
@@ -322,13 +326,13 @@ struct Builder {
   }
 
   void Modbus_TCP_Slave() { // 12, 17
-    if (T == 12)
+    if (!SNMP)
       NB("MODBUS_TCP_Slave_NB_IN", "MODBUS_TCP_Slave_NB_OUT", "512");
     Text("Modbus_TCP_Slave_Port", "E_Port_Modbus_TCP_Slave", "502");
     Address("Modbus_TCP_Slave_", "E_#_Modbus_TCP_Slave", "CB_En_GAT_Modbus_TCP_Slave",
             {"192", "168", "0", "5"});
     Flag("Modbus_TCP_Slave_READ_INPUT_REG", "CB_Modbus_TCP_Slave_Read_IR", "1");
-    if (T == 17) {
+    if (SNMP) {
       SNMP_Contact_Location();
       SNMP_Map_Type();
       Flag("Modbus_TCP_Slave_SWAPBYTES", "CB_Modbus_TCP_SLave_SwapBytes");
@@ -336,7 +340,7 @@ struct Builder {
   }
 
   void EtherNetIP() { // 13, 35
-    if (T == 35) {
+    if (SNMP) {
       SNMP_Contact_Location();
       SNMP_Map_Type();
     }
@@ -348,7 +352,7 @@ struct Builder {
         e.New_Value = "10";
     // The EtherNet/IP explicit messaging port (ODVA).
     Fixed("EtherNetIP_PORT", Value_Form::Text, "E_EIP_PORT", "44818");
-    if (T == 35) {
+    if (SNMP) {
       Text("EtherNetIP_Num_Byte_In", "E_EIP_Byte_IN", "500");
       Text("EtherNetIP_Num_Byte_Out", "E_EIP_Byte_OUT", "496");
     }
@@ -395,48 +399,24 @@ struct Builder {
   }
 
   void Second_Side() {
-    switch (T) {
-    case 0:
-    case 27: CAN(); break;
-    case 1: DeviceNet_Master(); break;
-    case 2: DeviceNet_Slave(); break;
-    case 3:
-    case 23: PROFIBUS_Slave(); break;
-    case 4:
-    case 25:
-    case 2004:
-    case 18:
-    case 30:
-    case 1018: Modbus_Master(); break;
-    case 5:
-    case 26: Modbus_Slave(); break;
-    case 6:
-    case 14:
-    case 32: J1939(); break;
-    case 7:
-    case 28: NMEA2000(); break;
-    case 8:
-    case 24:
-    case 33: CANopen(); break;
-    case 9:
-    case 36: Serial(); break;
-    case 10:
-    case 21: MBus(); break;
-    case 11:
-    case 19: Modbus_TCP_Master(); break;
-    case 12:
-    case 17: Modbus_TCP_Slave(); break;
-    case 13:
-    case 35: EtherNetIP(); break;
-    case 15:
-    case 34: CAN_SNMP(); break;
-    case 16:
-    case 37: Modbus_Slave_SNMP(); break;
-    case 20: PROFINET_SNMP(); break;
-    case 22:
-    case 29: DMX(); break;
-    case 31: Ethernet(); break;
-    default: break;
+    switch (Row.Family) {
+    case Product_Family::CAN: return SNMP ? CAN_SNMP() : CAN();
+    case Product_Family::DeviceNet_Master: return DeviceNet_Master();
+    case Product_Family::DeviceNet_Slave: return DeviceNet_Slave();
+    case Product_Family::Profibus_Slave: return PROFIBUS_Slave();
+    case Product_Family::Modbus_Master: return Modbus_Master();
+    case Product_Family::Modbus_Slave: return SNMP ? Modbus_Slave_SNMP() : Modbus_Slave();
+    case Product_Family::J1939: return J1939();
+    case Product_Family::NMEA_2000: return NMEA2000();
+    case Product_Family::CANopen: return CANopen();
+    case Product_Family::Serial: return Serial();
+    case Product_Family::MBus: return MBus();
+    case Product_Family::Modbus_TCP_Master: return Modbus_TCP_Master();
+    case Product_Family::Modbus_TCP_Slave: return Modbus_TCP_Slave();
+    case Product_Family::EtherNetIP: return EtherNetIP();
+    case Product_Family::PROFINET_SNMP: return PROFINET_SNMP();
+    case Product_Family::DMX: return DMX();
+    case Product_Family::Ethernet: return Ethernet();
     }
   }
 };
@@ -512,9 +492,9 @@ std::array<std::string_view, 12> Address_Fields(std::string_view pattern) {
   return names;
 }
 
-bool Has_Tunnel_Port(int type) { return Type_In(type, {0, 4, 8, 15, 24, 25, 27, 34, 2004}); }
+bool Has_Tunnel_Port(int type) { return Has_Feature(type, Feature::User_Tunnel_Port); }
 
-bool Map_Type_Always_Dynamic(int type) { return Type_In(type, {30, 32, 33, 35, 37, 1018}); }
+bool Map_Type_Always_Dynamic(int type) { return Has_Feature(type, Feature::SNMP_Map_Always_Dynamic); }
 
 const std::vector<ParGen_Element>& ParGen_Elements(int type) {
   static const auto all = [] {

@@ -1,5 +1,6 @@
 #include "settings/ParGen_Layout.h"
 
+#include "app/Product_Family.h"
 #include "app/Product_Profile.h"
 #include "settings/Stable_Name.h"
 
@@ -387,23 +388,25 @@ void Append(std::vector<std::string_view>& rows, const std::vector<std::string_v
 // Rows of the second group box, in order from the top.
 std::vector<std::string_view> Second_Group_Rows(int t, const ParGen_Fields& f) {
   const std::string_view g = Second_Group(t);
+  const Product_Family_Row* row = Find_Family_Row(t);
+  const bool snmp = row && row->SNMP_Agent();
   if (g == "GB_Modbus_TCP_Slave")
-    return t == 12 ? All_Rows_But(g, {"Swap"}) : All_Rows_But(g, {});
+    return snmp ? All_Rows_But(g, {}) : All_Rows_But(g, {"Swap"});
   if (g == "GB_EtherNetIP")
-    return t == 13 ? All_Rows_But(g, {"NB_IN", "NB_OUT"}) : All_Rows_But(g, {});
-  if (g == "GB_Modbus_Master" && Type_In(t, {18, 30, 1018}))
+    return snmp ? All_Rows_But(g, {}) : All_Rows_But(g, {"NB_IN", "NB_OUT"});
+  if (g == "GB_Modbus_Master" && snmp)
     return All_Rows_But(g, {"Stop", "En_Mode", "En_Poll", "Clear_Data"});
   if (g == "GB_Modbus_Slave")
-    return Type_In(t, {16, 37}) ? All_Rows_But(g, {"Read_IR"}) : All_Rows_But(g, {"Swap"});
+    return snmp ? All_Rows_But(g, {"Read_IR"}) : All_Rows_But(g, {"Swap"});
   if (g == "GB_CANopen") {
-    if (t == 33)
+    if (snmp)
       return All_Rows_But(g, {"Reset_PROFINET_Fault", "ID_Baud"});
-    // Product type 24 neither stores nor sends these two settings.
-    if (t == 24)
+    // Without node guarding (24) these two settings are neither stored nor sent.
+    if (!row->Has(Feature::Node_Guard_Tables))
       return All_Rows_But(g, {"Restart", "Reset_Data"});
   }
-  // Product type 23 does not store the reset on LAN failure.
-  if (g == "GB_PROFIBUS_Slave" && t == 23)
+  // The SNMP agent (23) does not store the reset on LAN failure.
+  if (g == "GB_PROFIBUS_Slave" && snmp)
     return All_Rows_But(g, {"Reset"});
   if (g == "GB_SNMP") {
     std::vector<std::string_view> rows = All_Rows_But(g, {});
@@ -413,18 +416,32 @@ std::vector<std::string_view> Second_Group_Rows(int t, const ParGen_Fields& f) {
   return All_Rows_But(g, {});
 }
 
-bool SNMP_Ver3_Rows_In_PROFINET(int t, const ParGen_Fields& f) {
-  if (Type_In(t, {15, 34, 21}) || Map_Type_Always_Dynamic(t))
-    return true;
-  if (Type_In(t, {16, 17, 18, 19}))
-    return f.Index("CB_SNMP_PROFINET_Map_Type") == 1;
-  return false;
+// The SNMP agents of the CAN and M-Bus products have no map type: their
+// pass phrases are one byte shorter.
+bool SNMP_Without_Map_Type(int t) {
+  const Product_Family_Row* row = Find_Family_Row(t);
+  return row && row->SNMP_Agent() &&
+         (row->Family == Product_Family::CAN || row->Family == Product_Family::MBus);
 }
 
-bool Tunnel_Port_Row(int t) { return Type_In(t, {0, 4, 8, 15, 24, 25, 27, 34}); }
+bool SNMP_Ver3_Rows_In_PROFINET(int t, const ParGen_Fields& f) {
+  const Product_Family_Row* row = Find_Family_Row(t);
+  if (!row || !row->SNMP_Agent())
+    return false;
+  if (SNMP_Without_Map_Type(t) || row->Has(Feature::SNMP_Map_Always_Dynamic))
+    return true;
+  // The PROFIBUS slave's agent (23) sets its version in its own group.
+  if (row->Family == Product_Family::Profibus_Slave)
+    return false;
+  return f.Index("CB_SNMP_PROFINET_Map_Type") == 1;
+}
+
+// Type 2004 hides its port row although it keeps the tunnelling port.
+bool Tunnel_Port_Row(int t) { return Has_Tunnel_Port(t) && t != 2004; }
 
 int Station_Name_Limit(int t) {
-  return Type_In(t, {15, 16, 17, 18, 19, 21, 30, 32, 33, 34, 35, 37, 1018}) ? 15 : 31;
+  const Product_Family_Row* row = Find_Family_Row(t);
+  return row && row->SNMP_Agent() && row->Family != Product_Family::Profibus_Slave ? 15 : 31;
 }
 
 // Places the rows of a group box from its top; returns the bottom of the last
@@ -490,48 +507,30 @@ const Geometry& ParGen_Layout::At(std::string_view name) const {
 }
 
 std::string_view Second_Group(int t) {
-  switch (t) {
-  case 0:
-  case 27:
-  case 15:
-  case 34: return "GB_CAN";
-  case 1: return "GB_DNET_Master";
-  case 2: return "GB_DNET_Slave";
-  case 3:
-  case 23: return "GB_PROFIBUS_Slave";
-  case 4:
-  case 25:
-  case 18:
-  case 30:
-  case 1018: return "GB_Modbus_Master";
-  case 5:
-  case 26:
-  case 16:
-  case 37: return "GB_Modbus_Slave";
-  case 6:
-  case 14:
-  case 32: return "GB_J1939";
-  case 7:
-  case 28: return "GB_NMEA2000";
-  case 8:
-  case 24:
-  case 33: return "GB_CANopen";
-  case 9:
-  case 36: return "GB_Serial";
-  case 10:
-  case 21: return "GB_MBus";
-  case 11:
-  case 19: return "GB_Modbus_TCP_Master";
-  case 12:
-  case 17: return "GB_Modbus_TCP_Slave";
-  case 13:
-  case 35: return "GB_EtherNetIP";
-  case 20: return "GB_SNMP";
-  case 22:
-  case 29: return "GB_DMX";
-  case 31: return "GB_Ethernet";
-  default: return {};
+  const Product_Family_Row* row = Find_Family_Row(t);
+  if (!row)
+    return {};
+  switch (row->Family) {
+  case Product_Family::CAN: return "GB_CAN";
+  case Product_Family::DeviceNet_Master: return "GB_DNET_Master";
+  case Product_Family::DeviceNet_Slave: return "GB_DNET_Slave";
+  case Product_Family::Profibus_Slave: return "GB_PROFIBUS_Slave";
+  // Type 2004 has no second group in its window.
+  case Product_Family::Modbus_Master: return t == 2004 ? "" : "GB_Modbus_Master";
+  case Product_Family::Modbus_Slave: return "GB_Modbus_Slave";
+  case Product_Family::J1939: return "GB_J1939";
+  case Product_Family::NMEA_2000: return "GB_NMEA2000";
+  case Product_Family::CANopen: return "GB_CANopen";
+  case Product_Family::Serial: return "GB_Serial";
+  case Product_Family::MBus: return "GB_MBus";
+  case Product_Family::Modbus_TCP_Master: return "GB_Modbus_TCP_Master";
+  case Product_Family::Modbus_TCP_Slave: return "GB_Modbus_TCP_Slave";
+  case Product_Family::EtherNetIP: return "GB_EtherNetIP";
+  case Product_Family::PROFINET_SNMP: return "GB_SNMP";
+  case Product_Family::DMX: return "GB_DMX";
+  case Product_Family::Ethernet: return "GB_Ethernet";
   }
+  return {};
 }
 
 std::vector<std::string_view> Show_SNMP_Ver3(const ParGen_Fields& f, std::string_view version_field,
@@ -550,42 +549,82 @@ std::vector<std::string_view> Show_SNMP_Ver3(const ParGen_Fields& f, std::string
 
 std::vector<std::string_view> GB_PROFINET_Rows(int t, const ParGen_Fields& f) {
   std::vector<std::string_view> rows = {"IP", "SM", "GAT"};
-  const bool snmp = Is_SNMP_Type(t);
-  if (!(snmp && !Type_In(t, {15, 34})) && t != 2004)
+  const Product_Family_Row* row = Find_Family_Row(t);
+  if (!row)
+    return rows;
+  const bool snmp = row->SNMP_Agent();
+  // Type 2004 hides its port row and keeps only the station name.
+  if ((!snmp || row->Family == Product_Family::CAN) && t != 2004)
     rows.push_back("Port");
   auto ver3 = [&] {
     if (SNMP_Ver3_Rows_In_PROFINET(t, f))
       Append(rows, Show_SNMP_Ver3(f, "CB_PROFI_SNMP_Version", "CB_PROFI_SNMP_Secure_Lev"));
   };
-  if (Type_In(t, {12, 1, 4, 5, 8, 9, 11, 13, 20, 24, 25, 26, 31, 36})) {
-    Append(rows, {"Name", "NB_IN", "NB_OUT"});
-    if (t == 8)
-      Append(rows, {"Diag", "Node_Not_Present", "CANopen_CMD", "Status_Byte", "TimeOut_Sync"});
-    else if (Type_In(t, {1, 11}))
-      rows.push_back("Diag");
-    else if (Type_In(t, {4, 25}))
-      Append(rows, {"Diag", "Polls"});
-  } else if (Type_In(t, {0, 27})) {
-    Append(rows, {"Send_Back", "Replay", "Name", "NB_IN", "NB_OUT", "Diag"});
-    if (t == 0)
-      rows.push_back("Polls");
-  } else if (t == 10) {
-    Append(rows, {"Name", "Working_Mode", "Auto_Calc", "NB_OUT"});
-  } else if (Type_In(t, {15, 34})) {
-    Append(rows, {"Send_Back", "Replay", "Name", "Contact", "Location"});
-    ver3();
-  } else if (t == 21) {
-    Append(rows, {"Name", "Aux_Int", "Contact", "Location"});
-    ver3();
-    rows.push_back("SNMP_Map");
-  } else if (Type_In(t, {16, 17, 18, 19})) {
-    Append(rows, {"Name", "Contact", "Location", "Map_Type"});
-    ver3();
-  } else if (Map_Type_Always_Dynamic(t)) {
+  // The SNMP agent: contact and location, and the map type where the user picks it.
+  auto agent = [&] {
     Append(rows, {"Name", "Contact", "Location"});
+    if (!row->Has(Feature::SNMP_Map_Always_Dynamic))
+      rows.push_back("Map_Type");
     ver3();
-  } else {
-    rows.push_back("Name");
+  };
+  // The PROFINET side with its byte counts and, where it maps them, the
+  // diagnostic and poll areas.
+  auto counts = [&] {
+    Append(rows, {"Name", "NB_IN", "NB_OUT"});
+    if (!row->Has(Feature::PROFINET_Diagnostic))
+      return;
+    if (row->Family == Product_Family::CANopen)
+      Append(rows, {"Diag", "Node_Not_Present", "CANopen_CMD", "Status_Byte", "TimeOut_Sync"});
+    else
+      rows.push_back("Diag");
+    if (row->Has(Feature::Polls_Address))
+      rows.push_back("Polls");
+  };
+  switch (row->Family) {
+  case Product_Family::CAN:
+    if (snmp) {
+      Append(rows, {"Send_Back", "Replay", "Name", "Contact", "Location"});
+      ver3();
+    } else {
+      Append(rows, {"Send_Back", "Replay", "Name", "NB_IN", "NB_OUT", "Diag"});
+      if (row->Has(Feature::Polls_Address))
+        rows.push_back("Polls");
+    }
+    break;
+  case Product_Family::MBus:
+    if (snmp) {
+      Append(rows, {"Name", "Aux_Int", "Contact", "Location"});
+      ver3();
+      rows.push_back("SNMP_Map");
+    } else {
+      Append(rows, {"Name", "Working_Mode", "Auto_Calc", "NB_OUT"});
+    }
+    break;
+  case Product_Family::Modbus_Master:
+    if (t == 2004)
+      rows.push_back("Name");
+    else
+      snmp ? agent() : counts();
+    break;
+  case Product_Family::DeviceNet_Master:
+  case Product_Family::Modbus_Slave:
+  case Product_Family::CANopen:
+  case Product_Family::Serial:
+  case Product_Family::Modbus_TCP_Master:
+  case Product_Family::Modbus_TCP_Slave:
+  case Product_Family::EtherNetIP:
+  case Product_Family::PROFINET_SNMP:
+  case Product_Family::Ethernet: snmp ? agent() : counts(); break;
+  case Product_Family::J1939:
+    if (snmp)
+      agent();
+    else
+      rows.push_back("Name");
+    break;
+  case Product_Family::DeviceNet_Slave:
+  case Product_Family::Profibus_Slave:
+  case Product_Family::NMEA_2000:
+  case Product_Family::DMX: rows.push_back("Name"); break;
   }
   return rows;
 }
@@ -641,7 +680,7 @@ ParGen_Layout Move_GroupBoxs(int t, const ParGen_Fields& f, const Expanded_Flags
 
   L.Disabled.insert("CB_Baud_PROFI_Slave");
   L.Disabled.insert("E_EIP_PORT");
-  if (t == 10 && f.Flag("CB_Auto_Calc_Bytes"))
+  if (Family_Of(t) == Product_Family::MBus && !Is_SNMP_Type(t) && f.Flag("CB_Auto_Calc_Bytes"))
     L.Disabled.insert("E_NB_OUT_PROFINET");
 
   L.Max_Length["E_Profinet_Name_Station"] = Station_Name_Limit(t);
@@ -653,7 +692,7 @@ ParGen_Layout Move_GroupBoxs(int t, const ParGen_Fields& f, const Expanded_Flags
   L.Max_Length["E_PROFI_SNMP_Auth_Pass"] = L.Max_Length["E_SNMP_Auth_Pass"] = 15;
   // Hexadecimal digits take two per byte of the pass phrase.
   const bool hex = Priv_Hex_Shown(t, f) && f.Flag("CB_PROFI_SNMP_Priv_Pass_Hex");
-  L.Max_Length["E_PROFI_SNMP_Priv_Pass"] = Type_In(t, {15, 34, 21}) ? (hex ? 30 : 15) : (hex ? 32 : 16);
+  L.Max_Length["E_PROFI_SNMP_Priv_Pass"] = SNMP_Without_Map_Type(t) ? (hex ? 30 : 15) : (hex ? 32 : 16);
   return L;
 }
 
@@ -674,7 +713,7 @@ int Caption_Message(int t, std::string_view control) {
   if (control == "L_PROFINET_Port")
     return Tunnel_Port_Row(t) ? 151 : (Has_Tunnel_Port(t) ? 811 : 92);
   if (control == "CB_PROFINET_En_Modbus_Poll")
-    return t == 0 ? 1838 : 957;
+    return Find_Family_Row(t) && Family_Of(t) == Product_Family::CAN ? 1838 : 957; // CAN or Modbus polls
   for (const Group_Info& g : ParGen_Groups()) {
     if (g.Name == control)
       return g.Message;
@@ -694,6 +733,37 @@ int Items_Message(std::string_view control) {
   return -1;
 }
 
+namespace {
+
+// The address block of the second Ethernet interface, if the type has one.
+std::string_view Second_Address_Pattern(int t) {
+  const Product_Family_Row* row = Find_Family_Row(t);
+  if (!row)
+    return {};
+  switch (row->Family) {
+  case Product_Family::Modbus_TCP_Master: return "E_#_Modbus_TCP_Master";
+  case Product_Family::Modbus_TCP_Slave: return "E_#_Modbus_TCP_Slave";
+  case Product_Family::EtherNetIP: return "E_EIP_#";
+  case Product_Family::PROFINET_SNMP: return "E_SNMP_#";
+  case Product_Family::Ethernet: return "E_Ethernet_#";
+  case Product_Family::CAN:
+  case Product_Family::DeviceNet_Master:
+  case Product_Family::DeviceNet_Slave:
+  case Product_Family::Profibus_Slave:
+  case Product_Family::Modbus_Master:
+  case Product_Family::Modbus_Slave:
+  case Product_Family::J1939:
+  case Product_Family::NMEA_2000:
+  case Product_Family::CANopen:
+  case Product_Family::Serial:
+  case Product_Family::MBus:
+  case Product_Family::DMX: return {};
+  }
+  return {};
+}
+
+} // namespace
+
 Full_Stop_Action Full_Stop_Key(int t, std::string_view field) {
   if (field == "E_CANopen_TSDO_Add_In" || field == "E_CANopen_TSDO_Add_Out")
     return {false, {}};
@@ -706,16 +776,8 @@ Full_Stop_Action Full_Stop_Key(int t, std::string_view field) {
     return std::nullopt;
   };
   std::vector<std::string_view> patterns = {"E_#"};
-  if (Type_In(t, {11, 19}))
-    patterns.push_back("E_#_Modbus_TCP_Master");
-  if (Type_In(t, {12, 17}))
-    patterns.push_back("E_#_Modbus_TCP_Slave");
-  if (Type_In(t, {13, 35}))
-    patterns.push_back("E_EIP_#");
-  if (t == 20)
-    patterns.push_back("E_SNMP_#");
-  if (t == 31)
-    patterns.push_back("E_Ethernet_#");
+  if (const std::string_view second = Second_Address_Pattern(t); !second.empty())
+    patterns.push_back(second);
   for (std::string_view p : patterns)
     if (auto a = chain(p, field))
       return *a;

@@ -1,6 +1,7 @@
 #include "update/Update_Params.h"
 
 #include "app/Maker_Identity.h"
+#include "app/Product_Family.h"
 #include "app/Product_Profile.h"
 #include "platform/Xml_Doc.h"
 #include "update/Protection_Codes.h"
@@ -68,19 +69,16 @@ std::string Title_Of(int type) {
   return maker + " - " + std::string(Profile_Of(type).Sw_Code) + " Ethernet Update";
 }
 
-// The types that send a second firmware image ("_K64") and a bank for it;
-// their file names a second protection address too.
-const std::initializer_list<int> kSecondImageTypes = {0, 4, 6, 8, 9, 11, 12, 13, 17, 18, 35, 1018, 2004};
-const std::initializer_list<int> kSecondSideTypes = {0, 6, 8, 11, 15, 27, 28, 32, 33, 34};
-
+// The types with a second firmware image ("_K64") send a bank for it too;
+// their file names a second protection address.
 Update_Params Root(int type, const std::string& ip) {
+  const Product_Family_Row& row = Family_Row(type);
   Update_Params p;
   p.Title = Title_Of(type);
   p.IP_Address_Dev = ip;
-  p.Application_Port =
-      Type_In(type, {0, 4, 6, 11, 12, 13, 20, 25, 26, 27, 28, 29, 31, 2004}) ? "5000" : "10000";
-  p.Address_Protection = Type_In(type, {29, 31}) ? "0x07800" : "0x78000";
-  if (Type_In(type, kSecondImageTypes))
+  p.Application_Port = row.Has(Feature::Application_Port_5000) ? "5000" : "10000";
+  p.Address_Protection = row.Has(Feature::New_Boot) ? "0x07800" : "0x78000";
+  if (row.Has(Feature::Second_Image))
     p.Address_Protection_Sec = "0x07800";
   p.Protections = Protection_Codes(type);
   return p;
@@ -89,11 +87,14 @@ Update_Params Root(int type, const std::string& ip) {
 } // namespace
 
 bool Uses_Parameter_File(int type) {
-  return Is_Product_Type(type) && !Type_In(type, {1, 2, 3, 5, 7, 14, 22, 23, 24});
+  return Is_Product_Type(type) && !Has_Feature(type, Feature::Updater_Arguments);
 }
 
 Update_Params Compile_XML_Parameter(int type, const std::string& ip, const Update_Choice& c,
                                     const Update_Folders& f, int map_type_018) {
+  const Product_Family_Row& row = Family_Row(type);
+  const bool second_image = row.Has(Feature::Second_Image);
+  const bool second_side = row.Has(Feature::Second_Side_Bank);
   Update_Params p = Root(type, ip);
   const auto codes = Protection_Codes(type);
   // Types with a single code leave the first code's place empty; type 35
@@ -104,10 +105,10 @@ Update_Params Compile_XML_Parameter(int type, const std::string& ip, const Updat
 
   if (c.Firmware) {
     if (type != 35) {
-      bool fix_map = Type_In(type, {16, 17, 18, 19}) && map_type_018 != 1;
+      bool fix_map = row.Has(Feature::Fixed_Map_Firmware) && map_type_018 != 1;
       ops.push_back(Firmware_Step(code1, Image(f, type, fix_map ? "_FixMap.sim" : ".sim"), c));
     }
-    if (Type_In(type, kSecondImageTypes)) {
+    if (second_image) {
       Update_Operation op = Firmware_Step(code2, Image(f, type, "_K64.sim"), c);
       op.Address_CSS = "0x7A00";
       op.Command_CSS = "0x02";
@@ -115,34 +116,57 @@ Update_Params Compile_XML_Parameter(int type, const std::string& ip, const Updat
     }
   }
   if (c.Project) {
+    const std::span<const Bank_File_Entry> banks = row.Bank_Files;
+    // A set of three or more banks without a second side ends with the bank
+    // of the second processor at 0x80000.
+    const bool last_bank = second_image && !second_side && banks.size() >= 3;
     if (type != 35) {
-      bool second_side = Type_In(type, kSecondSideTypes);
       ops.push_back(Bank_Step(code1, Bank(f, second_side ? "bank1.bin" : "bank.bin"),
-                              Type_In(type, {18, 19, 30, 36, 1018}) ? "0x62000" : "0x68000", !second_side,
+                              row.Has(Feature::First_Bank_At_0x62000) ? "0x62000" : "0x68000", !second_side,
                               c));
     }
-    if (Type_In(type, kSecondImageTypes)) {
-      const char* file = Type_In(type, {0, 6, 8, 11}) ? "bank3.bin"
-                         : type == 9                  ? "bank_K64.bin"
-                         : type == 17                 ? "bank1_K64.bin"
-                                                      : "bank1.bin";
-      ops.push_back(Bank_Step(code2, Bank(f, file), "0x07000", Type_In(type, {9, 12, 13}), c));
+    if (second_image) {
+      // The second processor's bank: its "_K64" file where the set has one.
+      const auto k64 = std::find_if(banks.begin(), banks.end(), [](const Bank_File_Entry& e) {
+        return e.Name.find("_K64") != e.Name.npos;
+      });
+      const std::string file = second_side          ? "bank3.bin"
+                               : k64 != banks.end() ? std::string(k64->Name)
+                                                    : "bank1.bin";
+      ops.push_back(Bank_Step(code2, Bank(f, file.c_str()), "0x07000", !last_bank && !second_side, c));
     }
-    if (Type_In(type, {4, 17, 18, 35, 1018, 2004}))
-      ops.push_back(
-          Bank_Step(code2, Bank(f, type == 17 ? "bank2_K64.bin" : "bank2.bin"), "0x80000", true, c));
-    if (Type_In(type, kSecondSideTypes)) {
-      const char* start = Type_In(type, {6, 11, 28, 32}) ? "0x58000"
-                          : Type_In(type, {8, 33})       ? "0x56000"
-                                                         : "0x50000";
-      ops.push_back(
-          Bank_Step(Type_In(type, {0, 6, 8, 11}) ? code1 : "", Bank(f, "bank2.bin"), start, true, c));
+    if (last_bank)
+      ops.push_back(Bank_Step(code2, Bank(f, std::string(banks.back().Name).c_str()), "0x80000", true, c));
+    if (second_side) {
+      const char* start = "0x50000";
+      switch (row.Family) {
+      case Product_Family::J1939:
+      case Product_Family::NMEA_2000:
+      case Product_Family::Modbus_TCP_Master: start = "0x58000"; break;
+      case Product_Family::CANopen: start = "0x56000"; break;
+      case Product_Family::CAN:
+      case Product_Family::DeviceNet_Master:
+      case Product_Family::DeviceNet_Slave:
+      case Product_Family::Profibus_Slave:
+      case Product_Family::Modbus_Master:
+      case Product_Family::Modbus_Slave:
+      case Product_Family::Serial:
+      case Product_Family::MBus:
+      case Product_Family::Modbus_TCP_Slave:
+      case Product_Family::EtherNetIP:
+      case Product_Family::PROFINET_SNMP:
+      case Product_Family::DMX:
+      case Product_Family::Ethernet: break;
+      }
+      ops.push_back(Bank_Step(second_image ? code1 : "", Bank(f, "bank2.bin"), start, true, c));
     }
-    if (Type_In(type, {0, 6, 8, 11}))
-      ops.push_back(Bank_Step(code2, Bank(f, type == 8 ? "bank4.bin" : "bank2.bin"), "0x80000", true, c));
+    if (second_image && second_side)
+      ops.push_back(Bank_Step(code2,
+                              Bank(f, row.Family == Product_Family::CANopen ? "bank4.bin" : "bank2.bin"),
+                              "0x80000", true, c));
   }
 
-  if (type == 12) {
+  if (row.Has(Feature::STM32_Image)) {
     Update_Section stm32{"0x08020000", {}};
     if (c.Firmware) {
       Update_Operation op = Firmware_Step("", Path_Text(f.Master, {"SimGZ012_STM32.sim"}), c);
@@ -180,8 +204,9 @@ Update_Params Compile_XML_Parameter_010(int type, const std::string& ip, const U
   if (c.Project) {
     p.Operations.push_back(Bank_Step(first(3), Bank(f, "bank.bin"), "0x50000", true, c));
     p.Operations.push_back(Bank_Step(first(2), Bank(f, "bank1.bin"), "0x68000", false, c));
-    p.Operations.push_back(Bank_Step(first(2), Bank(f, "bank2.bin"), "0x50800", type == 10, c));
-    if (type == 21)
+    const bool snmp = Is_SNMP_Type(type); // 21
+    p.Operations.push_back(Bank_Step(first(2), Bank(f, "bank2.bin"), "0x50800", !snmp, c));
+    if (snmp)
       p.Operations.push_back(Bank_Step(first(1), Bank(f, "bank3.bin"), "0x80000", true, c));
   }
   return p;
@@ -202,19 +227,20 @@ Update_Params Compile_XML_Parameter_New_Boot(int type, const std::string& ip, co
   if (c.Firmware)
     p.Operations.push_back(new_boot(Firmware_Step("", Image(f, type, ".sim"), c)));
   if (c.Project) {
-    p.Operations.push_back(
-        new_boot(Bank_Step("", Bank(f, type == 31 ? "bank.bin" : "bank1.bin"), "0x07000", type == 31, c)));
-    if (type == 29)
-      p.Operations.push_back(new_boot(Bank_Step("", Bank(f, "bank2.bin"), "0x68800", true, c)));
+    // Every bank of the set: the first at 0x07000, a second one at 0x68800.
+    const std::span<const Bank_File_Entry> banks = Family_Row(type).Bank_Files;
+    for (size_t k = 0; k < banks.size() && k < 2; ++k)
+      p.Operations.push_back(new_boot(Bank_Step("", Bank(f, std::string(banks[k].Name).c_str()),
+                                                k == 0 ? "0x07000" : "0x68800", k + 1 == banks.size(), c)));
   }
   return p;
 }
 
 Update_Params Build_Update_Params(int type, const std::string& ip, const Update_Choice& c,
                                   const Update_Folders& f, int map_type_018) {
-  if (Type_In(type, {10, 21}))
+  if (Family_Of(type) == Product_Family::MBus)
     return Compile_XML_Parameter_010(type, ip, c, f);
-  if (Type_In(type, {29, 31}))
+  if (Has_Feature(type, Feature::New_Boot))
     return Compile_XML_Parameter_New_Boot(type, ip, c, f);
   return Compile_XML_Parameter(type, ip, c, f, map_type_018);
 }
@@ -357,14 +383,12 @@ std::string Updater_Program_Name(int type) {
 std::vector<std::string> Updater_Arguments(int type, const std::string& ip, const Update_Choice& c,
                                            const Update_Folders& f) {
   const std::string code(Profile_Of(type).Device_Code);
-  return {ip,
-          "2007",
-          c.Firmware ? "FW" : "NO",
-          c.Read_Firmware ? "FR" : "NO",
-          c.Project ? "PW" : "NO",
-          c.Read_Project ? "PR" : "NO",
-          Path_Text(f.Master, {("sim" + code + ".sim").c_str()}),
-          Type_In(type, {7, 14, 24}) ? Path_Text(f.Project, {"bin"}) : Bank(f, "bank.bin")};
+  return {ip, "2007", c.Firmware ? "FW" : "NO", c.Read_Firmware ? "FR" : "NO", c.Project ? "PW" : "NO",
+          c.Read_Project ? "PR" : "NO", Path_Text(f.Master, {("sim" + code + ".sim").c_str()}),
+          // A set of several banks is handed over as its folder.
+          Has_Feature(type, Feature::Updater_Arguments) && Family_Row(type).Bank_Files.size() > 1
+              ? Path_Text(f.Project, {"bin"})
+              : Bank(f, "bank.bin")};
 }
 
 std::string Updater_Command_Line(const std::vector<std::string>& args) {

@@ -22,10 +22,13 @@ namespace {
 
 const fs::path Data = fs::path(WELDAR_TEST_DATA) / "compiler";
 
-// Compares the compiled files of a fixture folder with its golden files
-// (WELDAR_UPDATE_GOLDEN=1 writes them instead). A missing golden fails.
+// Compares the compiled files of a fixture folder with its golden files. A
+// missing golden fails. After a deliberate change of the bank format, write
+// them anew and review the difference before committing:
+//   WELDAR_UPDATE_GOLDEN=1 ctest --test-dir build -R Golden
 void Expect_Golden(const std::string& fixture, int type) {
   const fs::path dir = Data / fixture;
+  ASSERT_TRUE(fs::exists(dir / "ParGen.xml")) << "missing fixture " << dir;
   const Compiled_Banks banks = Compile_Banks(type, Set_Files(type, dir));
   const bool update = std::getenv("WELDAR_UPDATE_GOLDEN") != nullptr;
   std::set<std::string> names;
@@ -209,6 +212,26 @@ TEST(Compile_Banks, Two_Compiles_Of_The_Same_Project_Give_The_Same_Bytes) {
 }
 
 TEST(Compile_Banks, Type_12_Golden_Banks_From_A_Complete_Par_Gen) { Expect_Golden("type12_complete", 12); }
+
+// Every product type compiled from a "ParGen.xml" that holds every element of
+// the type with a valid value other than its default (the M-Bus products also
+// with a small "M_Bus.xml"): any change to what a type's banks hold shows here.
+class Golden_Banks : public testing::TestWithParam<int> {};
+
+std::string Golden_Fixture(int type) {
+  switch (type) {
+  case 12: return "type12_complete";
+  case 17: return "type17_snmpv3_aes_hex";
+  default: return "all_types/type" + std::to_string(type);
+  }
+}
+
+TEST_P(Golden_Banks, Of_Every_Element_Set) { Expect_Golden(Golden_Fixture(GetParam()), GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Compile_Banks, Golden_Banks, testing::ValuesIn(All_Product_Types()),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "Type_" + std::to_string(info.param);
+                         });
 
 TEST(Compile_Banks, Type_17_Golden_Banks_With_SNMPv3_And_A_Hex_Privacy_Key_Of_Odd_Length) {
   Expect_Golden("type17_snmpv3_aes_hex", 17);
