@@ -142,7 +142,7 @@ void List_Table_Records(std::ostringstream& out, const Segment& s, std::span<con
       out << pos << "  " << f.Name << " = " << value << "\n";
     }
   }
-  if (zero > 0)
+  if (zero > 0 && zero < count) // a table without any record says nothing more
     out << "  " << zero << " of " << count << " records all zero\n";
   if (bytes.size() % size != 0)
     out << "  " << bytes.size() % size << " bytes after the last whole record\n";

@@ -201,8 +201,9 @@ TEST(Table_Checks, SNMP_Trap_Rows) {
     data.Grids[c.Grid].Rows[1] = Grid_Row(grid, With(c.Grid == 0 ? SNMP_Read : SNMP_Write, c.Changes));
     const Table_Check r = Check_Table(def, data);
     EXPECT_EQ(r.Result.Message, c.Message) << c.Name;
-    if (c.Message >= 0 && c.Message != 1080)
+    if (c.Message >= 0 && c.Message != 1080) {
       EXPECT_EQ(r.Row, 2) << c.Name;
+    }
   }
 }
 

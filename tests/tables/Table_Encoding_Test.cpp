@@ -174,8 +174,9 @@ TEST(Table_Encoding, SNMP_Objects_Of_Enabled_Rows) {
     EXPECT_EQ(std::vector<uint8_t>(t.begin() + 48 + 44, t.begin() + 96), (std::vector<uint8_t>{0, 3, 2, 1}));
     EXPECT_EQ(std::string(t.begin() + 256 * 48 + 28, t.begin() + 256 * 48 + 32), std::string("set1"));
     EXPECT_EQ(U16(t, 256 * 48 + 4), 16);
-    if (type == 17)
+    if (type == 17) {
       EXPECT_EQ(Word(Block_Of(banks, Record_Kind::Param), 1436), 2u);
+    }
   }
 }
 
