@@ -17,11 +17,16 @@ using namespace weldar;
 
 const std::filesystem::path Fixture =
     std::filesystem::path(WELDAR_TEST_DATA) / "compiler" / "type12_complete";
+// Type 4 with a full Modbus master table: 512 read and 512 write rows.
+const std::filesystem::path Full_Table_Fixture =
+    std::filesystem::path(WELDAR_TEST_DATA) / "compiler" / "type4_tables";
+
+const std::filesystem::path& Fixture_Of(int type) { return type == 4 ? Full_Table_Fixture : Fixture; }
 
 // The project files that the type's compile reads and that exist.
 std::vector<std::filesystem::path> Existing_Files(const Project_Files& f) {
   std::vector<std::filesystem::path> out;
-  for (const auto* p : {&f.ParGen, &f.ModbusTCPM_SetAccess, &f.SNMP_Trap})
+  for (const auto* p : {&f.ParGen, &f.ModbusM_SetAccess, &f.ModbusTCPM_SetAccess, &f.SNMP_Trap})
     if (!p->empty() && std::filesystem::exists(*p))
       out.push_back(*p);
   return out;
@@ -29,14 +34,14 @@ std::vector<std::filesystem::path> Existing_Files(const Project_Files& f) {
 
 void BM_Compile(benchmark::State& state) {
   const int type = static_cast<int>(state.range(0));
-  const Project_Files files = Set_Files(type, Fixture);
+  const Project_Files files = Set_Files(type, Fixture_Of(type));
   for (auto _ : state)
     benchmark::DoNotOptimize(Compile_Banks(type, files));
 }
 
 void BM_Parse_Alone(benchmark::State& state) {
   const int type = static_cast<int>(state.range(0));
-  const std::vector<std::filesystem::path> paths = Existing_Files(Set_Files(type, Fixture));
+  const std::vector<std::filesystem::path> paths = Existing_Files(Set_Files(type, Fixture_Of(type)));
   for (auto _ : state)
     for (const auto& p : paths) {
       const std::string bytes = Read_File(p);
@@ -45,8 +50,8 @@ void BM_Parse_Alone(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Compile)->Arg(12)->Arg(19);
-BENCHMARK(BM_Parse_Alone)->Arg(12)->Arg(19);
+BENCHMARK(BM_Compile)->Arg(12)->Arg(19)->Arg(4);
+BENCHMARK(BM_Parse_Alone)->Arg(12)->Arg(19)->Arg(4);
 
 } // namespace
 

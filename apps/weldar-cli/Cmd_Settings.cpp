@@ -6,6 +6,7 @@
 #include "settings/Controllo_Dati.h"
 #include "settings/MBus_Working_Mode.h"
 #include "settings/ParGen_File.h"
+#include "tables/Project_Tables.h"
 
 #include <filesystem>
 #include <iostream>
@@ -93,9 +94,8 @@ void Register_Settings_Commands(CLI::App& app, Context& ctx) {
     std::cout << files->ParGen.string() << "\n";
   });
 
-  auto* check = app.add_subcommand(
-      "check",
-      "Run the settings window's checks on PROJECT's files; the first failure goes to stderr (exit 1)");
+  auto* check = app.add_subcommand("check", "Run the settings and table windows' checks on PROJECT's files; "
+                                            "the first failure goes to stderr (exit 1)");
   check->add_option("PROJECT", project, "The project folder")->required();
   check->callback([&] {
     auto files = ctx.Project_Files_Of(project);
@@ -104,7 +104,9 @@ void Register_Settings_Commands(CLI::App& app, Context& ctx) {
     ParGen_Fields f = Window_Fields(ctx.Product_Type, *files);
     Check_Result r = Controllo_Dati(ctx.Product_Type, f, Read_Poll_Bytes(ctx.Product_Type, *files));
     if (!r.Ok())
-      ctx.User_Error(r);
+      return ctx.User_Error(r);
+    if (auto t = Check_Project_Tables(ctx.Product_Type, *files))
+      ctx.User_Error(t->File.filename().string() + ": " + Table_Check_Text(ctx.State().Catalog, t->Check));
   });
 
   static std::vector<std::string> assignments;

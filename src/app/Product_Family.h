@@ -80,6 +80,10 @@ enum class Feature : uint32_t {
   Second_Side_Bank = 1u << 12,      // the set starts with "bank1.bin"; "bank2.bin" holds the second side
   First_Bank_At_0x62000 = 1u << 13, // the first bank lies at 0x62000 (else 0x68000)
   STM32_Image = 1u << 14,           // a third processor (STM32) with its own image and bank
+  // The SNMP object table window.
+  SNMP_Map_Columns = 1u << 15,        // its columns follow the SNMP map value the user chooses
+  SNMP_Conversion = 1u << 16,         // a conversion per object
+  SNMP_Without_On_Command = 1u << 17, // no "On CMD" column
 };
 constexpr uint32_t operator|(Feature a, Feature b) {
   return static_cast<uint32_t>(a) | static_cast<uint32_t>(b);

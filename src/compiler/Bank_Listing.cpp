@@ -2,6 +2,7 @@
 
 #include "compiler/Compile_Banks.h"
 #include "compiler/Device_Records.h"
+#include "compiler/Table_Records.h"
 #include "platform/Hex_Text.h"
 
 #include <algorithm>
@@ -14,6 +15,21 @@ namespace {
 
 std::string Number(uint32_t v) {
   return v < 10 ? std::to_string(v) : std::to_string(v) + " (" + Hex_0x(v) + ")";
+}
+
+std::string Quoted_Text(std::span<const uint8_t> b) {
+  size_t n = b.size();
+  while (n > 0 && b[n - 1] == 0)
+    --n;
+  std::string out = "\"";
+  for (size_t k = 0; k < n; ++k) {
+    uint8_t c = b[k];
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\')
+      out += static_cast<char>(c);
+    else
+      out += "\\x" + Hex_Upper(c, 2);
+  }
+  return out + "\"";
 }
 
 std::string Field_Value(const Field& f, std::span<const uint8_t> rec) {
@@ -32,20 +48,7 @@ std::string Field_Value(const Field& f, std::span<const uint8_t> rec) {
   case Field_Kind::IPv4:
     return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +
            std::to_string(b[3]);
-  case Field_Kind::Text: {
-    size_t n = b.size();
-    while (n > 0 && b[n - 1] == 0)
-      --n;
-    std::string out = "\"";
-    for (size_t k = 0; k < n; ++k) {
-      uint8_t c = b[k];
-      if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\')
-        out += static_cast<char>(c);
-      else
-        out += "\\x" + Hex_Upper(c, 2);
-    }
-    return out + "\"";
-  }
+  case Field_Kind::Text: return Quoted_Text(b);
   case Field_Kind::Bytes: {
     if (std::all_of(b.begin(), b.end(), [&](uint8_t c) { return c == b[0]; }))
       return std::to_string(b.size()) + " x " + Hex_0x(b[0], 2);
@@ -87,6 +90,62 @@ void List_Block(std::ostringstream& out, Bank_Listing& listing, const Segment& s
       std::any_of(block.begin() + Size_Of(s.Record), block.begin() + Checksum_Offset,
                   [](uint8_t c) { return c != 0; }))
     out << "  bytes after the record are not zero\n";
+}
+
+// A table segment record by record: each record that is not all zero with
+// its fields by name (reserved bytes only when they are not zero); the zero
+// records are counted.
+void List_Table_Records(std::ostringstream& out, const Segment& s, std::span<const uint8_t> bytes) {
+  std::span<const Table_Field> layout;
+  uint32_t size = 0;
+  switch (s.Kind) {
+  case Segment_Kind::Modbus_Access: layout = Access::Layout, size = Access::Size; break;
+  case Segment_Kind::Modbus_TCP_Access: layout = TCP_Access::Layout, size = TCP_Access::Size; break;
+  case Segment_Kind::SNMP_Trap_Image: layout = SNMP_Object::Layout, size = SNMP_Object::Size; break;
+  default: return;
+  }
+  const size_t count = bytes.size() / size;
+  size_t zero = 0;
+  for (size_t r = 0; r < count; ++r) {
+    std::span<const uint8_t> rec = bytes.subspan(r * size, size);
+    if (std::all_of(rec.begin(), rec.end(), [](uint8_t c) { return c == 0; })) {
+      ++zero;
+      continue;
+    }
+    std::string name = "record " + std::to_string(r);
+    if (s.Kind == Segment_Kind::SNMP_Trap_Image)
+      name = (r < SNMP_Object::Records ? "read object " : "write object ") +
+             std::to_string(r % SNMP_Object::Records);
+    out << "  " << name << " at " << s.Offset + r * size << "\n";
+    for (const Table_Field& f : layout) {
+      std::span<const uint8_t> b = rec.subspan(f.Offset, f.Width);
+      std::string value;
+      switch (f.Kind) {
+      case Table_Field_Kind::Number: value = Number(static_cast<uint32_t>(Get_Le(b, 0, f.Width))); break;
+      case Table_Field_Kind::Address: {
+        const uint32_t v = static_cast<uint32_t>(Get_Le(b, 0, 4));
+        value = std::to_string(v >> 24) + "." + std::to_string(v >> 16 & 0xFF) + "." +
+                std::to_string(v >> 8 & 0xFF) + "." + std::to_string(v & 0xFF);
+        break;
+      }
+      case Table_Field_Kind::Text: value = Quoted_Text(b); break;
+      case Table_Field_Kind::Reserved:
+        if (std::all_of(b.begin(), b.end(), [](uint8_t c) { return c == 0; }))
+          continue;
+        for (size_t k = 0; k < b.size(); ++k)
+          value += (k ? " " : "") + Hex_Upper(b[k], 2);
+        value += " (reserved, not zero)";
+        break;
+      }
+      char pos[16];
+      std::snprintf(pos, sizeof pos, "%7zu", static_cast<size_t>(s.Offset + r * size + f.Offset));
+      out << pos << "  " << f.Name << " = " << value << "\n";
+    }
+  }
+  if (zero > 0 && zero < count) // a table without any record says nothing more
+    out << "  " << zero << " of " << count << " records all zero\n";
+  if (bytes.size() % size != 0)
+    out << "  " << bytes.size() % size << " bytes after the last whole record\n";
 }
 
 bool Is_Block(Segment_Kind kind) {
@@ -139,6 +198,8 @@ Bank_Listing List_Bank(std::string_view file_name, std::span<const uint8_t> byte
     out << "\n";
     if (Is_Block(s.Kind))
       List_Block(out, listing, s, bytes.subspan(s.Offset, Block_Size));
+    else
+      List_Table_Records(out, s, bytes.subspan(s.Offset, s.Length));
   }
   if (end < bytes.size())
     out << end << ".." << bytes.size() - 1 << " not expected in this file (" << bytes.size() - end

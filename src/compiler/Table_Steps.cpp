@@ -1,8 +1,16 @@
 #include "compiler/Table_Steps.h"
 
+#include "app/Common_Routines.h"
 #include "compiler/Device_Records.h"
+#include "compiler/Table_Records.h"
+#include "platform/Ansi_Text.h"
+#include "platform/Weldar_Error.h"
+#include "tables/Modbus_Master_Table.h"
+#include "tables/Modbus_TCP_Master_Table.h"
+#include "tables/SNMP_Trap_Table.h"
 
 #include <algorithm>
+#include <array>
 
 namespace weldar {
 
@@ -18,6 +26,68 @@ constexpr size_t DeviceNet_Slave_Area = 64 * 16 + 1024; // slave records, then 1
 constexpr size_t MBus_SNMP_Records = 2048;
 constexpr size_t MBus_SNMP_Record_Size = 48;
 
+// One used row of a table file as the encoders read it: cell texts by
+// attribute, and numbers that must convert. A number that does not refuses
+// the compile with the file, its line, the row and the attribute, before any
+// bank is written.
+class Row_Cells {
+public:
+  Row_Cells(const Grid_Def& grid, const Grid_Content& data, int row, const std::filesystem::path& file)
+      : Grid(grid), Cells(data.Rows[row]), Line(data.Source_Lines[row]), Row(row), File(file) {}
+
+  const std::string& Text(const char* attribute) const { return Cells[Grid.Column_Of(attribute)]; }
+  // The decimal value, keeping its low 64 bits for the narrower fields.
+  uint64_t Number(const char* attribute) const {
+    const std::string& text = Text(attribute);
+    if (auto v = Cell_Number(text))
+      return static_cast<uint64_t>(*v);
+    Refuse(attribute, text);
+  }
+  // As Number, with `fallback` for an empty cell.
+  uint64_t Number_Or_Empty(const char* attribute, uint64_t fallback) const {
+    return Trim_Blanks(Text(attribute)).empty() ? fallback : Number(attribute);
+  }
+  // As the SNMP table reads its numbers: `fallback` for any text that is not one.
+  uint64_t Lenient(const char* attribute, uint64_t fallback) const {
+    return static_cast<uint64_t>(Cell_Number(Text(attribute)).value_or(static_cast<long long>(fallback)));
+  }
+  [[noreturn]] void Refuse(const char* attribute, const std::string& text) const {
+    throw Weldar_Error(File, (Line > 0 ? "line " + std::to_string(Line) + ": " : std::string()) + "row " +
+                                 std::to_string(Row + 1) + " of " + Grid.Section + ": the attribute " +
+                                 attribute + " holds \"" + text + "\", which is not a number");
+  }
+
+private:
+  const Grid_Def& Grid;
+  const Table_Row& Cells;
+  int Line;
+  int Row;
+  const std::filesystem::path& File;
+};
+
+void Put(std::vector<uint8_t>& table, size_t record, const Table_Field& f, uint64_t value) {
+  Put_Le(table, record + f.Offset, f.Width, value);
+}
+void Put_Text(std::vector<uint8_t>& table, size_t record, const Table_Field& f, std::string_view utf8) {
+  const std::string bytes = Utf8_Low_Bytes(utf8);
+  std::fill_n(table.begin() + static_cast<std::ptrdiff_t>(record + f.Offset), f.Width, 0);
+  std::copy_n(bytes.begin(), std::min<size_t>(bytes.size(), f.Width),
+              table.begin() + static_cast<std::ptrdiff_t>(record + f.Offset));
+}
+uint32_t Address_Value(const std::array<uint8_t, 4>& ip) { return Ip(ip[0], ip[1], ip[2], ip[3]); }
+
+// A table file read through its description: the reset table when the file
+// does not exist.
+Table_Content Read_Table_File(const Table_Def& def, const std::filesystem::path& path) {
+  return Load_Table_File(def, path);
+}
+
+Table_Context Encoding_Context(int type) {
+  Table_Context c;
+  c.Product_Type = type;
+  return c;
+}
+
 } // namespace
 
 // Modbus master access ----------------------------------------------------
@@ -28,7 +98,54 @@ void Reset_Modbus_Access(Compile_Job& job) {
 }
 
 void Encode_Modbus_Access(Compile_Job& job) {
-  job.Tables.Modbus_Access_Count = 0;
+  const int type = job.Type;
+  const Table_Def def = Modbus_Master_Table(Encoding_Context(type));
+  const Table_Content data = Read_Table_File(def, job.Files.ModbusM_SetAccess);
+  std::vector<uint8_t>& t = job.Tables.Modbus_Access;
+  t.resize(std::max(t.size(), Modbus_Access_Records * Access_Record_Size), 0);
+  uint32_t i = 0;
+  for (int g = 0; g < 2; ++g) {
+    const bool write = g == 1;
+    const Grid_Def& grid = def.Grids[g];
+    const int used = Used_Rows(grid, data.Grids[g]);
+    for (int r = 0; r < used; ++r) {
+      const Row_Cells row(grid, data.Grids[g], r, job.Files.ModbusM_SetAccess);
+      if (row.Text("Enable") != "Y")
+        continue;
+      const size_t at = size_t{i} * Access::Size;
+      const uint64_t npoint = row.Number("NPoint");
+      const std::string kind = Upper_Ascii(Trim_Blanks(row.Text("Type")));
+      int code;
+      if (!write)
+        code = kind == "COIL STATUS" ? 1 : kind == "INPUT STATUS" ? 2 : kind == "HOLDING REGISTER" ? 3 : 4;
+      else
+        code = kind == "COIL STATUS" ? (npoint == 1 ? 5 : 15) : (npoint == 1 ? 6 : 16);
+      Put(t, at, Access::Slave_ID, row.Number("Slave_ID"));
+      Put(t, at, Access::Address, row.Number("Address"));
+      Put(t, at, Access::NPoint, npoint);
+      Put(t, at, Access::Poll_Time, row.Number("PollTime"));
+      Put(t, at, Access::Max_Error, row.Number("MaxError"));
+      Put(t, at, Access::Position, row.Number("Position"));
+      const bool bits = code == 1 || code == 2 || code == 5 || code == 15;
+      Put(t, at, Access::Bit, bits ? row.Number("Bit") : 0);
+      Put(t, at, Access::Data_Bytes, bits ? (npoint + 7) / 8 : 2 * (npoint & 0xFF));
+      uint8_t options = 0;
+      if (write && Upper_Ascii(Trim_Blanks(row.Text("OnChange"))) == "Y")
+        options |= 0x1;
+      if (row.Text("Swap") == "Y")
+        options |= 0x4;
+      if (row.Text("Swap_Word") == "Y")
+        options |= 0x8;
+      Put(t, at, Access::Options, options);
+      const bool format = job.SNMP_Map == 0 && (type == 18 || (type == 30 && !write));
+      Put(t, at, Access::SNMP_Format, format ? Data_Type_Code(row.Text("Format_SNMP")) : 0);
+      if (write && Upper_Ascii(row.Text("Force_F16")) == "Y" && (code == 5 || code == 6))
+        code += 10;
+      Put(t, at, Access::Function, code);
+      ++i;
+    }
+  }
+  job.Tables.Modbus_Access_Count = i;
   job.H.Set(H::Master_Access_Count, job.Tables.Modbus_Access_Count);
   job.P.Set(P::Master_Access_Count, job.Tables.Modbus_Access_Count);
 }
@@ -91,6 +208,55 @@ void Encode_SNMP_Traps(Compile_Job& job) {
     break;
   }
 
+  // The objects: enabled rows only, read rows into the read table and write
+  // rows into the write table, each from its first record.
+  const Table_Def def = SNMP_Trap_Table(Encoding_Context(t));
+  const Table_Content data = Read_Table_File(def, job.Files.SNMP_Trap);
+  std::vector<uint8_t>& image = job.Tables.SNMP_Traps;
+  image.resize(std::max(image.size(), SNMP_Trap_Image_Size), 0);
+  for (int g = 0; g < 2; ++g) {
+    const bool write = g == 1;
+    const Grid_Def& grid = def.Grids[g];
+    if (grid.Hidden)
+      continue;
+    uint32_t& n = write ? write_count : read_count;
+    const int used = Used_Rows(grid, data.Grids[g]);
+    for (int r = 0; r < used && n < SNMP_Object::Records; ++r) {
+      const Row_Cells row(grid, data.Grids[g], r, job.Files.SNMP_Trap);
+      if (Upper_Ascii(row.Text("Enable")) != "Y")
+        continue;
+      const size_t at = (size_t{write ? SNMP_Object::Records : 0} + n) * SNMP_Object::Size;
+      Put_Text(image, at, SNMP_Object::Community, row.Text("Community_Name"));
+      const bool is_int = Upper_Ascii(row.Text("Type")) == "INT";
+      uint8_t options = is_int ? 0x8 : 0;
+      if (!write) {
+        if (Upper_Ascii(row.Text("On_Change")) == "Y")
+          options |= 0x1;
+        if (SNMP_Has_On_Command(t) && Upper_Ascii(row.Text("On_Command")) == "Y")
+          options |= 0x2;
+        if (Upper_Ascii(row.Text("On_Timer")) == "Y")
+          options |= 0x4;
+        Put(image, at, SNMP_Object::Time, row.Lenient("Time", 0));
+      }
+      Put(image, at, SNMP_Object::Options, options);
+      Put(image, at, SNMP_Object::Position, row.Lenient("Position", 0));
+      Put(image, at, SNMP_Object::Bit, row.Lenient("Bit", 0));
+      const uint64_t size = row.Lenient("NumBits", 1);
+      Put(image, at, SNMP_Object::Size_Bits, is_int ? size : size * 8);
+      Put_Text(image, at, SNMP_Object::Description, row.Text("Description"));
+      if (!write) {
+        std::array<uint8_t, 4> ip{};
+        Parse_IP_Address(row.Text("IP_Address"), ip); // parts that do not parse stay 0
+        Put(image, at, SNMP_Object::Trap_Address, Address_Value(ip));
+      }
+      if (SNMP_Has_Conversion(t))
+        Put(image, at, SNMP_Object::Conversion, SNMP_Conversion_Code(row.Text("Conversion")));
+      ++n;
+    }
+  }
+  job.H.Set(H::SNMP_Read_Count, read_count);
+  job.H.Set(H::SNMP_Write_Count, write_count);
+
   // The counts: in the parameter record too where it has a bank of its own,
   // in the M-Bus network record on the M-Bus products.
   if (param_bank) {
@@ -111,7 +277,69 @@ void Reset_Modbus_TCP_Access(Compile_Job& job) {
 }
 
 void Encode_Modbus_TCP_Access(Compile_Job& job) {
-  const uint32_t count = 0;
+  const int type = job.Type;
+  const Table_Def def = Modbus_TCP_Master_Table(Encoding_Context(type));
+  const Table_Content data = Read_Table_File(def, job.Files.ModbusTCPM_SetAccess);
+  std::vector<uint8_t>& t = job.Tables.Modbus_TCP_Access;
+  const size_t records = t.size() / TCP_Access::Size;
+  uint32_t count = 0;
+  for (int g = 0; g < 2; ++g) {
+    const bool write = g == 1;
+    const Grid_Def& grid = def.Grids[g];
+    const int used = Used_Rows(grid, data.Grids[g]);
+    for (int r = 0; r < used && count < records; ++r) {
+      const Row_Cells row(grid, data.Grids[g], r, job.Files.ModbusTCPM_SetAccess);
+      const size_t at = size_t{count} * TCP_Access::Size;
+      // The server: four decimal pieces at the first three full stops, each kept to 8 bits.
+      std::string_view text = row.Text("IP_Address");
+      uint32_t server = 0;
+      for (int k = 0; k < 4; ++k) {
+        const size_t dot = k < 3 ? text.find('.') : std::string_view::npos;
+        const auto piece = Cell_Number(text.substr(0, dot));
+        if (!piece || (k < 3 && dot == std::string_view::npos))
+          row.Refuse("IP_Address", row.Text("IP_Address"));
+        server = server << 8 | (static_cast<uint64_t>(*piece) & 0xFF);
+        text = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+      }
+      Put(t, at, TCP_Access::Server, server);
+      Put(t, at, TCP_Access::Port, row.Number("Port"));
+      Put(t, at, Access::Slave_ID, row.Number("Slave_ID"));
+      const uint64_t npoint = row.Number("NPoint");
+      Put(t, at, Access::NPoint, npoint);
+      const std::string kind = Upper_Ascii(row.Text("Type"));
+      int code = 0;
+      if (!write)
+        code = kind == "COIL STATUS"        ? 1
+               : kind == "INPUT STATUS"     ? 2
+               : kind == "HOLDING REGISTER" ? 3
+               : kind == "INPUT REGISTER"   ? 4
+                                            : 0;
+      else if (kind == "COIL STATUS")
+        code = npoint == 1 ? 5 : 15;
+      else if (kind == "HOLDING REGISTER")
+        code = npoint == 1 ? 6 : 16;
+      const bool bits = code == 1 || code == 2 || code == 5 || code == 15;
+      Put(t, at, Access::Data_Bytes, bits ? (npoint + 7) / 8 : 2 * (npoint & 0xFF));
+      Put(t, at, Access::Address, row.Number("Address"));
+      Put(t, at, Access::Poll_Time, row.Number("PollTime"));
+      Put(t, at, Access::Max_Error, row.Number("MaxError"));
+      uint8_t options = write && Upper_Ascii(row.Text("OnChange")) == "Y" ? 0x1 : 0;
+      Put(t, at, Access::Position, row.Number("Position"));
+      // A register row may leave its start bit empty: 0 keeps it compilable.
+      Put(t, at, Access::Bit, row.Number_Or_Empty("Bit", 0));
+      if (row.Text("Swap") == "Y")
+        options |= 0x4;
+      if (row.Text("Swap_Word") == "Y")
+        options |= 0x8;
+      Put(t, at, Access::Options, options);
+      if (type == 19 && job.SNMP_Map == 0)
+        Put(t, at, Access::SNMP_Format, Data_Type_Code(row.Text("Format_SNMP")));
+      if (write && Upper_Ascii(row.Text("Force_F16")) == "Y" && (code == 5 || code == 6))
+        code += 10;
+      Put(t, at, Access::Function, code);
+      ++count;
+    }
+  }
   job.H.Set(H::Master_Access_Count, count);
   job.P.Set(P::Master_Access_Count, count);
 }

@@ -4,10 +4,13 @@
 // header and parameter counts, and the serialised image that the compile
 // driver appends to a bank image.
 //
-// Reading the table files' rows is not part of the compiler yet: each
-// encoding step below behaves as for a missing file (reset records, zero
-// counts, the fixed bank address words), which is what the device receives
-// for a table the user never filled. The table encoders replace these bodies.
+// The steps read the table files only through the table descriptions of
+// src/tables. The Modbus master, SNMP object and Modbus TCP master tables are
+// encoded from their files; the other steps still behave as for a missing
+// file (reset records, zero counts, the fixed bank address words), which is
+// what the device receives for a table the user never filled. A table file
+// that is malformed, or a row whose number does not convert, throws
+// Weldar_Error naming the file and line, so no bank is written.
 #include "compiler/Compile_Job.h"
 
 #include <span>

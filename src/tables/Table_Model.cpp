@@ -1,0 +1,252 @@
+#include "tables/Table_Model.h"
+
+#include "app/Common_Routines.h"
+#include "platform/Atomic_File.h"
+#include "platform/Weldar_Error.h"
+#include "platform/Xml_Doc.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace weldar {
+
+const Field_Def* Grid_Def::Field(std::string_view attribute) const {
+  for (const Field_Def& f : Fields)
+    if (!f.Attribute.empty() && f.Attribute == attribute)
+      return &f;
+  return nullptr;
+}
+
+int Grid_Def::Column_Of(std::string_view attribute) const {
+  if (const Field_Def* f = Field(attribute))
+    return f->Column;
+  throw std::out_of_range("grid " + Name + " has no attribute " + std::string(attribute));
+}
+
+int Table_Def::Grid_Index(std::string_view name) const {
+  for (size_t g = 0; g < Grids.size(); ++g)
+    if (Grids[g].Name == name)
+      return static_cast<int>(g);
+  return -1;
+}
+
+Check_Result Table_Check::With_Prefix(const Message_Catalog& catalog) const {
+  Check_Result r = Result;
+  if (!r.Ok() && Prefix_Message >= 0 && Row > 0)
+    r.Prefix = catalog[Prefix_Message] + std::to_string(Row);
+  return r;
+}
+
+Table_Check Row_Failure(const Grid_Def& grid, int grid_index, int row, int column, int message,
+                        std::string extra) {
+  Table_Check c;
+  c.Result = Check_Result::Fail(message, std::move(extra));
+  c.Grid = grid_index;
+  c.Row = row;
+  c.Column = column;
+  c.Prefix_Message = grid.Error_Prefix;
+  return c;
+}
+
+std::string Table_Check_Text(const Message_Catalog& catalog, const Table_Check& check) {
+  return Check_Text(catalog, check.With_Prefix(catalog));
+}
+
+Table_Row Inserted_Row(const Grid_Def& grid) {
+  Table_Row row(grid.Fields.size());
+  for (const Field_Def& f : grid.Fields)
+    row[f.Column] = f.Inserted;
+  return row;
+}
+
+Grid_Content Reset_Grid(const Grid_Def& grid) {
+  Table_Row row(grid.Fields.size());
+  for (const Field_Def& f : grid.Fields)
+    row[f.Column] = f.Reset;
+  Grid_Content d;
+  d.Rows.assign(grid.Rows, row);
+  d.Source_Lines.assign(grid.Rows, 0);
+  return d;
+}
+
+Table_Content Reset_Table(const Table_Def& def) {
+  Table_Content t;
+  for (const Grid_Def& g : def.Grids)
+    t.Grids.push_back(Reset_Grid(g));
+  return t;
+}
+
+int Used_Rows(const Grid_Def& grid, const Grid_Content& data) {
+  const int n = static_cast<int>(data.Rows.size());
+  if (grid.Key_Column < 1)
+    return n;
+  for (int r = 0; r < n; ++r)
+    if (Trim_Blanks(data.Rows[r][grid.Key_Column]).empty())
+      return r;
+  return n;
+}
+
+namespace {
+
+// Line numbers of byte offsets in the text read.
+class Line_Index {
+public:
+  explicit Line_Index(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i)
+      if (text[i] == '\n')
+        Breaks.push_back(i);
+  }
+  int Line(ptrdiff_t offset) const {
+    if (offset < 0)
+      return 0;
+    return 1 + static_cast<int>(std::lower_bound(Breaks.begin(), Breaks.end(), static_cast<size_t>(offset)) -
+                                Breaks.begin());
+  }
+
+private:
+  std::vector<size_t> Breaks;
+};
+
+std::string Where(const std::string& section, size_t k) {
+  return "row " + std::to_string(k + 1) + (section.empty() ? "" : " of " + section);
+}
+
+} // namespace
+
+Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what) {
+  const Line_Index lines(xml);
+  pugi::xml_document doc;
+  pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default);
+  if (!parsed)
+    throw Weldar_Error(what, "line " + std::to_string(lines.Line(parsed.offset)) +
+                                 ": is not well-formed XML (" + parsed.description() + ")");
+  pugi::xml_node root = Xml_Root(doc);
+  if (!root)
+    throw Weldar_Error(what, "line 1: is not well-formed XML (no root element)");
+
+  Table_Content data = Reset_Table(def);
+  for (size_t g = 0; g < def.Grids.size(); ++g) {
+    const Grid_Def& grid = def.Grids[g];
+    if (grid.Hidden)
+      continue;
+    pugi::xml_node section = grid.Section.empty() ? root : root.child(grid.Section.c_str());
+    size_t k = 0;
+    for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
+      if (row.type() != pugi::node_element)
+        continue;
+      const int line = lines.Line(row.offset_debug());
+      auto refuse = [&](const std::string& reason) {
+        throw Weldar_Error(what,
+                           "line " + std::to_string(line) + ": " + Where(grid.Section, k) + " " + reason);
+      };
+      if (k >= static_cast<size_t>(grid.Rows))
+        refuse("is beyond the " + std::to_string(grid.Rows) + " rows of the table");
+      // One pass over the row's attributes; the fields left unset take
+      // their text for a missing attribute.
+      Table_Row& cells = data.Grids[g].Rows[k];
+      std::vector<bool> set(grid.Fields.size(), false);
+      for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute())
+        if (const Field_Def* f = grid.Field(a.name()); f && f->Stored && !set[f->Column]) {
+          cells[f->Column] = a.value();
+          set[f->Column] = true;
+        }
+      for (const Field_Def& f : grid.Fields) {
+        if (f.Attribute.empty() || !f.Stored || set[f.Column])
+          continue;
+        if (!f.Missing)
+          refuse("lacks the attribute " + f.Attribute);
+        cells[f.Column] = *f.Missing;
+      }
+      if (grid.Key_Column >= 1 && Trim_Blanks(cells[grid.Key_Column]).empty())
+        refuse("has an empty " + grid.Fields[grid.Key_Column].Attribute +
+               ", which would end the table before the rows after it");
+      data.Grids[g].Source_Lines[k] = line;
+      ++k;
+    }
+  }
+  return data;
+}
+
+bool Table_File_Exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::exists(path, ec);
+}
+
+Table_Content Load_Table_File(const Table_Def& def, const std::filesystem::path& path) {
+  if (!Table_File_Exists(path))
+    return Reset_Table(def);
+  return Read_Table(def, Read_File(path), path);
+}
+
+namespace {
+
+pugi::xml_document Table_Document(const Table_Def& def, const Table_Content& data) {
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child(def.Root.c_str());
+  Add_Version_Comment(doc, def.Version);
+  for (size_t g = 0; g < def.Grids.size(); ++g) {
+    const Grid_Def& grid = def.Grids[g];
+    pugi::xml_node section = grid.Section.empty() ? root : root.append_child(grid.Section.c_str());
+    if (grid.Hidden)
+      continue;
+    const Grid_Content& rows = data.Grids.at(g);
+    const int used = Used_Rows(grid, rows);
+    for (int r = 0; r < used; ++r) {
+      pugi::xml_node row = section.append_child(def.Row_Element.c_str());
+      for (const Field_Def& f : grid.Fields)
+        if (!f.Attribute.empty() && f.Stored)
+          row.append_attribute(f.Attribute.c_str()).set_value(rows.Rows[r][f.Column].c_str());
+    }
+  }
+  return doc;
+}
+
+} // namespace
+
+std::string Table_To_Xml(const Table_Def& def, const Table_Content& data) {
+  return Xml_To_String(Table_Document(def, data));
+}
+
+void Save_Table_File(const Table_Def& def, const Table_Content& data, const std::filesystem::path& path) {
+  Save_Xml_File(Table_Document(def, data), path);
+}
+
+Table_Check Check_Table(const Table_Def& def, const Table_Content& data) {
+  for (size_t g = 0; g < def.Grids.size(); ++g) {
+    const Grid_Def& grid = def.Grids[g];
+    if (grid.Hidden || !def.Check_Row)
+      continue;
+    const int used = Used_Rows(grid, data.Grids.at(g));
+    for (int r = 0; r < used; ++r) {
+      Table_Check c = def.Check_Row(static_cast<int>(g), r + 1, data.Grids[g].Rows[r]);
+      if (!c.Ok())
+        return c;
+    }
+  }
+  if (def.Check_Across)
+    return def.Check_Across(data);
+  return Table_Check::Pass();
+}
+
+std::optional<long long> Cell_Number(std::string_view cell) {
+  cell = Trim_Blanks(cell);
+  if (cell.empty())
+    return std::nullopt;
+  return Parse_Decimal(cell);
+}
+
+long long Cell_Number_Or(std::string_view cell, long long fallback) {
+  return Cell_Number(cell).value_or(fallback);
+}
+
+bool Cell_Is(std::string_view cell, std::string_view text) {
+  cell = Trim_Blanks(cell);
+  return cell.size() == text.size() && std::equal(cell.begin(), cell.end(), text.begin(), [](char a, char b) {
+           return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+         });
+}
+
+} // namespace weldar

@@ -1,0 +1,171 @@
+#pragma once
+// The mapping tables as data. A table file is described once, by a
+// Table_Def: its root, version comment and grids, and per grid a field
+// table (XML attribute, grid column, value type, bounds, texts after a reset
+// and for a missing attribute, editor kind with its list items, hidden
+// columns, title message) and the identifying column that ends the used
+// rows. That description drives the reader, the writer, the checks, the CSV
+// export and import and the windows' grid columns; the compiler, the windows
+// and weldar-cli read a table file only through it.
+//
+// A row is a list of cell texts indexed by grid column, exactly as the file
+// stores them (column 0 is the fixed row-number column and holds nothing).
+#include "lang/Message_Catalog.h"
+#include "platform/Check_Result.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace weldar {
+
+// How a cell is edited in the grid.
+enum class Editor_Kind {
+  Fixed,    // column 0: the row number, not stored
+  Text,     // free text (Max_Length bounds it when not 0)
+  List,     // one of Items (an editable list when Free_Text is set)
+  Check_Box // "Y" or "N"
+};
+
+// What a cell holds, for editors and the CSV import.
+enum class Value_Type {
+  Text,
+  Integer,   // decimal integer from Min to Max (bounds that depend on the row are the checks' business)
+  Flag,      // "Y" / "N"
+  Ip_Address // dotted IPv4
+};
+
+struct Field_Def {
+  std::string Attribute; // XML attribute; empty for the fixed column
+  int Column = 0;        // grid column
+  int Title = -1;        // catalog message of the column title
+  Editor_Kind Editor = Editor_Kind::Text;
+  Value_Type Type = Value_Type::Text;
+  long long Min = 0, Max = 0;     // for Integer cells
+  std::vector<std::string> Items; // for List cells, in list order
+  bool Free_Text = false;         // a List cell that also takes typed text (suggestions)
+  int Max_Length = 0;             // characters; 0 when free
+  bool Hidden = false;            // not shown in the grid (still read, written and copied)
+  bool Stored = true;             // written to and read from the file
+  std::string Reset;              // the cell after the grid is reset
+  std::string Inserted;           // the cell of a row made by Insert Row
+  // The cell when the attribute is missing from a row of the file; no value
+  // means the attribute is required and a row without it is refused.
+  std::optional<std::string> Missing;
+};
+
+struct Grid_Def {
+  std::string Name;    // short name for the command line: "read", "write"
+  std::string Section; // XML element holding the rows; empty: the rows lie under the root
+  int Tab_Title = -1;  // catalog message of the tab caption
+  int Rows = 0;        // fixed number of data rows (rows 1 to Rows)
+  // The identifying column: the used rows run from row 1 up to, not
+  // including, the first row whose cell here is empty after trimming.
+  int Key_Column = 1;
+  int Error_Prefix = -1;         // "Error row " message before the row number of a failed check
+  int Delete_Question = -1;      // "Are you sure to delete the Row number " message
+  bool Hidden = false;           // a grid the product type does not have: never read, written or checked
+  std::vector<Field_Def> Fields; // in column order, the fixed column 0 first
+
+  int Column_Count() const { return static_cast<int>(Fields.size()); }
+  // The field of an attribute, or nullptr.
+  const Field_Def* Field(std::string_view attribute) const;
+  // The column of an attribute; throws std::out_of_range when there is none.
+  int Column_Of(std::string_view attribute) const;
+};
+
+using Table_Row = std::vector<std::string>;
+
+struct Grid_Content {
+  std::vector<Table_Row> Rows;   // Rows[0] is grid row 1
+  std::vector<int> Source_Lines; // per row, the line of its element in the file read; 0 otherwise
+};
+
+struct Table_Content {
+  std::vector<Grid_Content> Grids; // as the description's grids
+};
+
+// The first failing check of a table: where it failed and the catalog
+// message with its bound, so the window, `weldar-cli check` and the compiler
+// say the same thing.
+struct Table_Check {
+  Check_Result Result;     // Message and Extra (the bound); Prefix left empty
+  int Grid = -1;           // -1 for a check across the grids
+  int Row = 0;             // grid row, from 1; 0 for a check across rows
+  int Column = -1;         // the cell at fault, or -1
+  int Prefix_Message = -1; // "Error row " of the grid; -1 when no row is named
+
+  bool Ok() const { return Result.Ok(); }
+  static Table_Check Pass() { return {}; }
+  // The result as a Check_Result whose Prefix is the "Error row " text and
+  // the row number, as the window's error box starts.
+  Check_Result With_Prefix(const Message_Catalog& catalog) const;
+};
+// A failed check of a row: the grid's "Error row " prefix, the row, the cell.
+Table_Check Row_Failure(const struct Grid_Def& grid, int grid_index, int row, int column, int message,
+                        std::string extra = {});
+// The window's error text: prefix, row number, message, bound.
+std::string Table_Check_Text(const Message_Catalog& catalog, const Table_Check& check);
+
+struct Table_Def {
+  std::string Name;      // command-line name: "modbus-master"
+  std::string File_Name; // "ModbusM_SetAccess.xml"
+  std::string Root;      // root element written
+  std::string Version;   // "1.817": the comment "SW_VERSION = ..." after the root
+  std::string Row_Element = "row";
+  int Caption = -1; // window caption message
+  std::vector<Grid_Def> Grids;
+
+  // The window's checks of one used row of a grid (row from 1); Pass for a
+  // row the window does not check (a disabled row).
+  std::function<Table_Check(int grid, int row, const Table_Row&)> Check_Row;
+  // Checks across rows, run when every row passed; may be empty.
+  std::function<Table_Check(const Table_Content&)> Check_Across;
+
+  // The index of a grid by name, or -1.
+  int Grid_Index(std::string_view name) const;
+};
+
+// A grid reset as the window shows it before loading: every row's cells at
+// their Reset texts.
+Grid_Content Reset_Grid(const Grid_Def& grid);
+Table_Content Reset_Table(const Table_Def& def);
+// A row as Insert Row makes it.
+Table_Row Inserted_Row(const Grid_Def& grid);
+
+// Number of used rows of a grid (rows 1 to the first with an empty key).
+int Used_Rows(const Grid_Def& grid, const Grid_Content& data);
+
+// Reads the table from XML text. A row with a required attribute missing,
+// an empty identifying cell, or more rows than the grid holds is refused:
+// Weldar_Error naming `what` and the line.
+Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what);
+// Reads the file; a missing file (or an empty path) gives the reset table.
+// Malformed or hand-edited files throw Weldar_Error naming the file and line.
+Table_Content Load_Table_File(const Table_Def& def, const std::filesystem::path& path);
+// Whether the table file exists.
+bool Table_File_Exists(const std::filesystem::path& path);
+
+// The file's text: root, version comment, one section per grid (hidden
+// grids empty), one row element per used row with the stored attributes in
+// field order.
+std::string Table_To_Xml(const Table_Def& def, const Table_Content& data);
+// Writes the whole file atomically; throws Weldar_Error on failure.
+void Save_Table_File(const Table_Def& def, const Table_Content& data, const std::filesystem::path& path);
+
+// The window's OK validation: the grids in order, their used rows in order,
+// the first failing check; then the checks across rows.
+Table_Check Check_Table(const Table_Def& def, const Table_Content& data);
+
+// Cell readers shared by the checks and the encoders.
+// A decimal integer (blanks around it allowed), or nothing.
+std::optional<long long> Cell_Number(std::string_view cell);
+// As the windows read numbers: -1 when the text is not one.
+long long Cell_Number_Or(std::string_view cell, long long fallback = -1);
+// Trimmed text compared without regard to ASCII letter case.
+bool Cell_Is(std::string_view cell, std::string_view text);
+
+} // namespace weldar
