@@ -159,6 +159,7 @@ std::span<const uint8_t> Modbus_Access_Image(const Compile_Job& job) {
 void Reset_SNMP_Traps(Compile_Job& job) { job.Tables.SNMP_Traps.assign(SNMP_Trap_Image_Size, 0); }
 
 void Encode_SNMP_Traps(Compile_Job& job) {
+  const int t = job.Type;
   const bool param_bank = job.Row.Has(Feature::Param_Bank);
   uint32_t read_count = 0, write_count = 0;
   job.H.Set(H::SNMP_Read_Count, read_count);
