@@ -35,7 +35,6 @@ function(weldar_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     WELDAR_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-    WELDAR_SHARED_DIR="${WELDAR_SHARED_DIR}"
     WELDAR_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
@@ -55,7 +54,6 @@ function(weldar_ui_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     WELDAR_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-    WELDAR_SHARED_DIR="${WELDAR_SHARED_DIR}"
     WELDAR_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}

@@ -18,7 +18,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::filesystem::path kValidators = std::filesystem::path(WELDAR_SHARED_DIR) / "validators";
+const std::filesystem::path kValidators = std::filesystem::path(WELDAR_TEST_DATA) / "third_party";
 
 // Every element that any GSDML variant reads its lengths from.
 const char* const kLength_Elements[] = {

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const fs::path Bin = WELDAR_BIN_DIR;
-const fs::path Frames = fs::path(WELDAR_SHARED_DIR) / "mbus-frames";
+const fs::path Frames = fs::path(WELDAR_TEST_DATA) / "third_party" / "mbus-frames";
 // 127.7.x.y from the process id: the simulator binds with address reuse, so
 // two runs on one address would answer each other's scans.
 const std::string Device =
