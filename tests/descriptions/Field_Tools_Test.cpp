@@ -45,7 +45,7 @@ bool Is_Known_Template_Difference(const std::string& line) {
          ends(" fails to validate") || ends(" validates");
 }
 
-class Field_Tools : public Temp_Folder {};
+class Field_Tools : public Temp_Folder_Test {};
 
 TEST_F(Field_Tools, Every_Gsdml_Variant_Passes_The_Schema_At_Its_Edges) {
   struct Edge {
