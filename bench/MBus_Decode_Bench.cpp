@@ -1,4 +1,4 @@
-// Telegrams decoded per second: the real telegrams of the shared folder,
+// Telegrams decoded per second: the real telegrams of the test data,
 // each decoded into a new meter with every value, description and text, as
 // the scan does for the window.
 #include "mbus/MBus_Decode.h"
@@ -16,7 +16,7 @@ using namespace weldar;
 
 std::vector<std::vector<uint8_t>> Load_Telegrams() {
   std::vector<std::vector<uint8_t>> out;
-  std::filesystem::path dir = std::filesystem::path(WELDAR_SHARED_DIR) / "mbus-frames";
+  std::filesystem::path dir = std::filesystem::path(WELDAR_TEST_DATA) / "third_party" / "mbus-frames";
   std::vector<std::filesystem::path> files;
   for (const auto& e : std::filesystem::directory_iterator(dir))
     if (e.path().extension() == ".hex")
@@ -31,7 +31,7 @@ std::vector<std::vector<uint8_t>> Load_Telegrams() {
 void Decode_Real_Telegrams(benchmark::State& state) {
   static const std::vector<std::vector<uint8_t>> telegrams = Load_Telegrams();
   if (telegrams.empty()) {
-    state.SkipWithError("no telegrams in the shared folder");
+    state.SkipWithError("no telegrams in tests/data/third_party/mbus-frames");
     return;
   }
   const Decode_Time when = Make_Decode_Time(std::chrono::system_clock::now());

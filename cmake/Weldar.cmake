@@ -32,10 +32,9 @@ function(weldar_test name)
     set(ARG_LABEL unit)
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} weldar_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     WELDAR_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-    WELDAR_SHARED_DIR="${WELDAR_SHARED_DIR}"
     WELDAR_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
@@ -43,22 +42,25 @@ function(weldar_test name)
     DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 endfunction()
 
-# weldar_ui_test(NAME SOURCES ... DEPS ...): window tests, label ui. GoogleTest
-# cases run under a QApplication on the offscreen platform; QtTest's event
-# helpers (QTest::mouseClick, keyClicks) drive the windows.
+# weldar_ui_test(NAME [LABEL ui;e2e] SOURCES ... DEPS ...): window tests, label
+# ui unless told. GoogleTest cases run under a QApplication on the offscreen
+# platform; QtTest's event helpers (QTest::mouseClick, keyClicks) drive the
+# windows.
 function(weldar_ui_test name)
   if(NOT WELDAR_BUILD_UI)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LABEL;SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL ui)
+  endif()
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/Ui_Test_Main.cpp)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} weldar_test_support Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     WELDAR_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-    WELDAR_SHARED_DIR="${WELDAR_SHARED_DIR}"
     WELDAR_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
-    PROPERTIES LABELS ui ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 endfunction()

@@ -32,6 +32,14 @@ int main(int argc, char** argv) {
   app.add_option("--app-folder", ctx.App_Folder,
                  "The app folder (default: $WELDAR_APP_FOLDER, else beside the program)");
   app.require_subcommand(1);
+  // The global options may also stand after the subcommand: what a
+  // subcommand does not know falls through to the app (inherited by every
+  // subcommand added below).
+  app.fallthrough();
+  // Once the command line is read, the program starts as the configurator
+  // does (app folders created, settings read, catalog built) before the
+  // command runs; --help and --version end before this.
+  app.parse_complete_callback([&] { ctx.State(); });
 
   cli::Register_App_Commands(app, ctx);
   cli::Register_Compiler_Commands(app, ctx);

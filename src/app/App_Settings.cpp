@@ -13,8 +13,12 @@ App_Folders App_Folders::Of(const std::filesystem::path& app) {
 }
 
 void Make_App_Folders(const App_Folders& folders) {
+  std::error_code ec;
+  // The folder of the executable always exists; a moved app folder
+  // (--app-folder, WELDAR_APP_FOLDER) may not exist yet.
+  if (!folders.App.empty() && !std::filesystem::is_directory(folders.App, ec))
+    std::filesystem::create_directories(folders.App, ec);
   for (const auto* p : {&folders.Master, &folders.Projects, &folders.Language}) {
-    std::error_code ec;
     if (!std::filesystem::is_directory(*p, ec))
       std::filesystem::create_directory(*p, ec);
   }

@@ -17,8 +17,8 @@ struct App_Folders {
   static App_Folders Of(const std::filesystem::path& app);
 };
 
-// Creates MASTER, PROJECTS and LANGUAGE where missing (one level; a failure
-// is not reported).
+// Creates the app folder when it is missing, then MASTER, PROJECTS and
+// LANGUAGE where missing (one level; a failure is not reported).
 void Make_App_Folders(const App_Folders& folders);
 
 // The app folder: `explicit_folder` when given (--app-folder), else the

@@ -2,13 +2,13 @@
 #include "app/App_State.h"
 #include "platform/Atomic_File.h"
 
-#include "Temp_Folder.h"
+#include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
 
 namespace weldar {
 
-class App_Settings_File : public Temp_Folder {};
+class App_Settings_File : public Temp_Folder_Test {};
 
 TEST_F(App_Settings_File, Writes_Element_For_Element_And_Reads_Back) {
   App_Settings s;

@@ -2,7 +2,7 @@
 #include "platform/Atomic_File.h"
 #include "platform/Weldar_Error.h"
 
-#include "Temp_Folder.h"
+#include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ TEST(Main_Layout, Dispatch_Guards_Every_Task_Without_A_Project) {
   EXPECT_EQ(Dispatch_Button(12, Button::Btn_SNMP_MIB, true).Action, Task::Write_MIB);
 }
 
-class SNMP_Buttons : public Temp_Folder {};
+class SNMP_Buttons : public Temp_Folder_Test {};
 
 TEST_F(SNMP_Buttons, Follow_The_Project_Parameters) {
   const auto pargen = Dir / "ParGen.xml";

@@ -1,6 +1,6 @@
 #include "app/Projects.h"
 
-#include "Temp_Folder.h"
+#include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace weldar {
 
 namespace fs = std::filesystem;
 
-class Projects : public Temp_Folder {};
+class Projects : public Temp_Folder_Test {};
 
 TEST_F(Projects, Names_Are_Checked_Before_Anything_Is_Created) {
   struct Case {

@@ -4,6 +4,7 @@
 #include "lang/ui/TFAbout.h"
 #include "platform/Atomic_File.h"
 #include "platform/ui/Weldar_Dialog.h"
+#include "support/Temp_Folder.h"
 
 #include <QFile>
 #include <QTest>
@@ -16,16 +17,9 @@ namespace weldar {
 namespace fs = std::filesystem;
 
 // A configurator on a fresh app folder, with scripted dialogs.
-class Main_Window : public ::testing::Test {
+class Main_Window : public Temp_Folder_Test {
 protected:
   void Start(int type = 12) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    if (Dir.empty()) {
-      Dir =
-          fs::temp_directory_path() / ("weldar_ui_" + std::string(info->name()) + std::to_string(::getpid()));
-      fs::remove_all(Dir);
-      fs::create_directories(Dir);
-    }
     State = std::make_unique<App_State>();
     Start_App_State(*State, type, Dir);
     Main = std::make_unique<TFWeldareFirmWare>(*State, Dlg);
@@ -34,17 +28,13 @@ protected:
     Main->Register_Window("TFNew_Project", New);
     Main->Register_Window("TFOpenConf", Open);
   }
-  void TearDown() override {
-    Main.reset();
-    fs::remove_all(Dir);
-  }
+  void TearDown() override { Main.reset(); }
   // Opens a modal window from a button and lets `act` work in it.
   void With_Modal(Button b, std::function<void()> act) {
     QTimer::singleShot(0, [act] { act(); });
     Main->Btn_SNMP_MIB_Click(b);
   }
 
-  fs::path Dir;
   Scripted_Dialogs Dlg;
   std::unique_ptr<App_State> State;
   std::unique_ptr<TFWeldareFirmWare> Main;
@@ -162,9 +152,6 @@ TEST_F(Main_Window, Closing_Saves_The_Settings_But_Not_Over_An_Unseen_Broken_Fil
 }
 
 TEST_F(Main_Window, SNMP_Buttons_Follow_The_Parameters_Of_Type_18) {
-  fs::path dir = fs::temp_directory_path() / ("weldar_ui_snmp" + std::to_string(::getpid()));
-  Dir = dir;
-  fs::remove_all(Dir);
   fs::create_directories(Dir / "PROJECTS" / "P");
   App_Settings s;
   s.Project_Name = "P";

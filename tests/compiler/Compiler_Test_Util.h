@@ -7,6 +7,7 @@
 #include "compiler/Compile_Banks.h"
 #include "compiler/Record_Layout.h"
 #include "platform/Atomic_File.h"
+#include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +31,7 @@ inline std::string Par_Gen_Xml(const Elements& elements) {
 // A project folder with its "bin" folder, removed at the end of the test.
 class Temp_Project {
 public:
-  Temp_Project() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "weldar-compiler-XXXXXX").string();
-    Folder = ::mkdtemp(tmpl.data());
-    std::filesystem::create_directory(Folder / "bin");
-  }
-  ~Temp_Project() {
-    std::error_code ec;
-    std::filesystem::remove_all(Folder, ec);
-  }
-  Temp_Project(const Temp_Project&) = delete;
-  Temp_Project& operator=(const Temp_Project&) = delete;
+  Temp_Project() { std::filesystem::create_directory(Folder / "bin"); }
 
   void Write(const std::string& name, const std::string& text) const {
     Write_File_Atomic(Folder / name, text);
@@ -49,7 +40,8 @@ public:
   Project_Files Files(int type) const { return Set_Files(type, Folder); }
   Compiled_Banks Compile(int type) const { return Compile_Banks(type, Files(type)); }
 
-  std::filesystem::path Folder;
+  Temp_Folder Temp;
+  const std::filesystem::path Folder = Temp.Path;
 };
 
 inline const Bank_File* Find_File(const Compiled_Banks& banks, const std::string& name) {

@@ -11,7 +11,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-class Description_Cli : public Temp_Folder {
+class Description_Cli : public Temp_Folder_Test {
 protected:
   std::string Cli(const std::string& args, int& status) {
     return Run_Command(Quoted(std::filesystem::path(WELDAR_BIN_DIR) / "weldar-cli") + " --app-folder " +

@@ -57,7 +57,7 @@ TEST(Maker_Identity, Sets_Every_Number_The_Tools_Need) {
     EXPECT_EQ(Profinet_Device_ID(type) != 0, Has_Gsdml_Variant(type)) << type;
 }
 
-class Description_Tasks : public Temp_Folder {
+class Description_Tasks : public Temp_Folder_Test {
 protected:
   void Open(int type) {
     State.Product_Type = type;

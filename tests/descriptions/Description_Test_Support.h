@@ -1,7 +1,7 @@
 #pragma once
 // What the description tests share: fixture paths, small project folders
 // written on the fly, golden files, and running the field's tools.
-#include "../app/Temp_Folder.h"
+#include "support/Temp_Folder.h"
 
 #include "platform/Atomic_File.h"
 

@@ -105,7 +105,7 @@ struct Eds_File {
   }
 };
 
-class Eds_Writer : public Temp_Folder {
+class Eds_Writer : public Temp_Folder_Test {
 protected:
   Project_Files Files(const std::string& pdo, const std::string& sdo) {
     std::filesystem::path folder = Dir / ("p" + std::to_string(++Count));

@@ -18,7 +18,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::filesystem::path kValidators = std::filesystem::path(WELDAR_SHARED_DIR) / "validators";
+const std::filesystem::path kValidators = std::filesystem::path(WELDAR_TEST_DATA) / "third_party";
 
 // Every element that any GSDML variant reads its lengths from.
 const char* const kLength_Elements[] = {
@@ -45,7 +45,7 @@ bool Is_Known_Template_Difference(const std::string& line) {
          ends(" fails to validate") || ends(" validates");
 }
 
-class Field_Tools : public Temp_Folder {};
+class Field_Tools : public Temp_Folder_Test {};
 
 TEST_F(Field_Tools, Every_Gsdml_Variant_Passes_The_Schema_At_Its_Edges) {
   struct Edge {

@@ -13,7 +13,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::Not;
 
-class Gsd_Writer : public Temp_Folder {};
+class Gsd_Writer : public Temp_Folder_Test {};
 
 TEST_F(Gsd_Writer, Matches_The_Golden_Files) {
   struct Case {

@@ -54,7 +54,7 @@ std::unique_ptr<Parsed> Build_For(int type, const std::filesystem::path& folder)
   return p;
 }
 
-class Gsdml_Writer : public Temp_Folder {
+class Gsdml_Writer : public Temp_Folder_Test {
 protected:
   // A project folder; `pargen` holds the root's elements, or nothing at all
   // for a project without "ParGen.xml".

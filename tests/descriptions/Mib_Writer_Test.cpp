@@ -15,7 +15,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-class Mib_Writer : public Temp_Folder {
+class Mib_Writer : public Temp_Folder_Test {
 protected:
   std::filesystem::path Trap_File(const std::string& read_rows, const std::string& write_rows = "") {
     std::filesystem::path p = Dir / ("t" + std::to_string(++Count)) / "SNMP_Trap.xml";

@@ -1,5 +1,6 @@
 #include "lang/Message_Catalog.h"
 #include "platform/Atomic_File.h"
+#include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
 
@@ -95,16 +96,7 @@ TEST(Message_Catalog, Files_Are_Read_In_Their_Encoding_And_Later_Lines_Win) {
   EXPECT_EQ(c[19], "\xE2\x82\xAC");
 }
 
-class Language_Folder : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Dir = fs::temp_directory_path() / ("weldar_lang_" + std::to_string(::getpid()));
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-  }
-  void TearDown() override { fs::remove_all(Dir); }
-  fs::path Dir;
-};
+class Language_Folder : public Temp_Folder_Test {};
 
 TEST_F(Language_Folder, A_Missing_Language_Falls_Back_To_English) {
   Message_Catalog c;

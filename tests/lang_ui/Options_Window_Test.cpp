@@ -1,6 +1,7 @@
 #include "app/ui/TFWeldareFirmWare.h"
 #include "lang/ui/TFSoftOptions.h"
 #include "platform/Atomic_File.h"
+#include "support/Temp_Folder.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -11,11 +12,9 @@ namespace weldar {
 
 namespace fs = std::filesystem;
 
-class Options_Window : public ::testing::Test {
+class Options_Window : public Temp_Folder_Test {
 protected:
   void Start(int type, std::vector<std::string> languages) {
-    Dir = fs::temp_directory_path() / ("weldar_opt_" + std::to_string(::getpid()));
-    fs::remove_all(Dir);
     fs::create_directories(Dir / "LANGUAGE");
     for (const std::string& l : languages)
       Write_File_Atomic(Dir / "LANGUAGE" / (l + ".lng"),
@@ -28,10 +27,7 @@ protected:
     Options->Change_Language = [this] { Main->Change_Language(); };
     Options->Form_Show();
   }
-  void TearDown() override {
-    Main.reset();
-    fs::remove_all(Dir);
-  }
+  void TearDown() override { Main.reset(); }
   std::vector<QString> Visible_Slots() const {
     std::vector<QString> v;
     for (QLabel* l : Options->L_L)
@@ -40,7 +36,6 @@ protected:
     return v;
   }
 
-  fs::path Dir;
   Scripted_Dialogs Dlg;
   std::unique_ptr<App_State> State;
   std::unique_ptr<TFWeldareFirmWare> Main;

@@ -4,6 +4,8 @@
 // run at the same time from another checkout.
 #include "platform/Ansi_Text.h"
 #include "platform/Atomic_File.h"
+#include "support/Loopback_Address.h"
+#include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,22 +29,15 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const fs::path Bin = WELDAR_BIN_DIR;
-const fs::path Frames = fs::path(WELDAR_SHARED_DIR) / "mbus-frames";
-// 127.7.x.y from the process id: the simulator binds with address reuse, so
-// two runs on one address would answer each other's scans.
-const std::string Device =
-    "127.7." + std::to_string(::getpid() / 254 % 254 + 1) + "." + std::to_string(::getpid() % 254 + 1);
+const fs::path Frames = fs::path(WELDAR_TEST_DATA) / "third_party" / "mbus-frames";
+// The simulator binds with address reuse, so two runs on one address would
+// answer each other's scans.
+const std::string Device = Own_Address(7);
 
 struct Run_Result {
   int Exit = -1;
   std::string Out, Err;
 };
-
-fs::path Temp_Dir(const std::string& name) {
-  fs::path d = fs::temp_directory_path() / ("weldar_mbus_e2e_" + std::to_string(::getpid()) + "_" + name);
-  fs::create_directories(d);
-  return d;
-}
 
 std::string Quote(const std::string& s) {
   std::string q = "'";
@@ -52,7 +47,7 @@ std::string Quote(const std::string& s) {
 }
 
 Run_Result Run_Cli(const std::vector<std::string>& args) {
-  fs::path dir = Temp_Dir("cli");
+  Temp_Folder dir("cli");
   std::string cmd = Quote((Bin / "weldar-cli").string()) + " --app-folder " + Quote((dir / "app").string());
   for (const auto& a : args)
     cmd += " " + Quote(a);
@@ -62,7 +57,6 @@ Run_Result Run_Cli(const std::vector<std::string>& args) {
   r.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.Out = Read_File(dir / "out");
   r.Err = Read_File(dir / "err");
-  fs::remove_all(dir);
   return r;
 }
 
@@ -294,7 +288,7 @@ TEST(MBus_E2E, A_Converter_That_Does_Not_Answer_Is_Reported) {
 }
 
 TEST(MBus_E2E, Decode_Prints_One_Object_Per_Telegram_And_Fails_On_A_Bad_One) {
-  fs::path dir = Temp_Dir("decode");
+  Temp_Folder dir("decode");
   std::string two = Read_File(Frames / "frame2.hex") + "\n" + Read_File(Frames / "tecson.hex");
   Write_File_Atomic(dir / "two.hex", two);
   Run_Result ok = Run_Cli({"mbus-decode", "--file", (dir / "two.hex").string()});
@@ -308,7 +302,6 @@ TEST(MBus_E2E, Decode_Prints_One_Object_Per_Telegram_And_Fails_On_A_Bad_One) {
   EXPECT_EQ(bad.Exit, 1);
   EXPECT_EQ(bad.Out, "{\"error\":\"not a valid M-Bus data answer: too short for a data answer\"}\n"
                      "{\"error\":\"not hexadecimal bytes: zz\"}\n");
-  fs::remove_all(dir);
 }
 
 } // namespace

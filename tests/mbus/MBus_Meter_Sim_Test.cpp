@@ -95,9 +95,8 @@ TEST(Meter_Sim, Selection_Answers_As_The_Bus_Would) {
 }
 
 TEST(Meter_Sim, Meters_Of_A_Folder_Group_The_Telegrams_Of_One_Meter) {
-  std::filesystem::path frames = std::filesystem::path(WELDAR_SHARED_DIR) / "mbus-frames";
-  if (!std::filesystem::is_directory(frames))
-    GTEST_SKIP() << "no telegrams in " << frames;
+  std::filesystem::path frames = std::filesystem::path(WELDAR_TEST_DATA) / "third_party" / "mbus-frames";
+  ASSERT_TRUE(std::filesystem::is_directory(frames)) << "no telegrams in " << frames;
   std::vector<std::string> skipped;
   std::vector<Sim_Meter> meters = Load_Sim_Meters(frames, 10, &skipped);
   EXPECT_TRUE(skipped.empty());

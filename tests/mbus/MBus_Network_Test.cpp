@@ -1,6 +1,7 @@
 #include "mbus/MBus_Network.h"
 #include "platform/Atomic_File.h"
 #include "platform/Weldar_Error.h"
+#include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +13,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MBus_Network_File : public ::testing::Test {
+class MBus_Network_File : public Temp_Folder_Test {
 protected:
-  void SetUp() override {
-    Dir = fs::temp_directory_path() / ("weldar_mbus_net_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-    File = Dir / "M_Bus.xml";
-  }
-  void TearDown() override { fs::remove_all(Dir); }
   std::vector<TNodo> Load_Text(const std::string& xml, int type = 10) {
     Write_File_Atomic(File, xml);
     return Load_MBus_Network(File, type);
   }
-  fs::path Dir, File;
+  fs::path File = Dir / "M_Bus.xml";
 };
 
 TVariabile Var(int dim, const char* desc = "v") {

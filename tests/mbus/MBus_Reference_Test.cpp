@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path Frames = fs::path(WELDAR_SHARED_DIR) / "mbus-frames";
+const fs::path Frames = fs::path(WELDAR_TEST_DATA) / "third_party" / "mbus-frames";
 
 // Records whose value we decode differently on purpose (telegram, record).
 struct Known_Difference {
@@ -170,8 +170,7 @@ TEST(Reference_Decode, Agrees_With_The_Library_On_Real_Meters) {
 TEST(Reference_Decode, Any_Telegram_Of_The_Collection_Decodes_Safely) {
   const Decode_Time when{"01/01/2024", "00:00:00"};
   size_t seen = 0;
-  if (!fs::is_directory(Frames))
-    GTEST_SKIP() << "no telegrams in " << Frames;
+  ASSERT_TRUE(fs::is_directory(Frames)) << "no telegrams in " << Frames;
   for (const auto& e : fs::recursive_directory_iterator(Frames)) {
     if (e.path().extension() != ".hex")
       continue;

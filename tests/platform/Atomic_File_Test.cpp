@@ -1,5 +1,6 @@
 #include "platform/Atomic_File.h"
 #include "platform/Weldar_Error.h"
+#include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,9 @@ namespace weldar {
 
 namespace fs = std::filesystem;
 
-class Atomic_File : public ::testing::Test {
+class Atomic_File : public Temp_Folder_Test {
 protected:
-  void SetUp() override {
-    Dir = fs::temp_directory_path() / ("weldar_atomic_" + std::to_string(::getpid()));
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
-  }
-  void TearDown() override {
-    fs::permissions(Dir, fs::perms::owner_all);
-    fs::remove_all(Dir);
-  }
-  fs::path Dir;
+  void TearDown() override { fs::permissions(Dir, fs::perms::owner_all); }
 };
 
 TEST_F(Atomic_File, Replaces_The_File_And_Leaves_No_Temporary_Behind) {

@@ -1,4 +1,5 @@
 #include "platform/Start_Program.h"
+#include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
 
@@ -68,9 +69,7 @@ TEST(Start_Program, Waits_For_The_Program_Or_For_The_Bound_In_Virtual_Time) {
 }
 
 TEST(Start_Program, Arguments_Reach_The_Program_Untouched_By_Any_Shell) {
-  auto dir = std::filesystem::temp_directory_path() / ("weldar_start_program_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  Temp_Folder dir;
   // Texts a shell would expand or split: here they are file names.
   const std::string names[] = {"a b;touch pwned", "$(touch pwned)", "`id`\"'"};
   Program_Request r{"/usr/bin/touch", {}, true, {}};
@@ -99,7 +98,6 @@ TEST(Start_Program, Arguments_Reach_The_Program_Untouched_By_Any_Shell) {
   Launch_Result failed = Start_Program({"/bin/false", {}, true, {}}, Real_Clock());
   EXPECT_EQ(failed.End, Launch_End::Ended);
   EXPECT_NE(failed.Exit_Code, 0);
-  std::filesystem::remove_all(dir);
 }
 
 } // namespace weldar

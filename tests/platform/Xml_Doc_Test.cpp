@@ -1,5 +1,6 @@
 #include "platform/Weldar_Error.h"
 #include "platform/Xml_Doc.h"
+#include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
 
@@ -51,17 +52,16 @@ TEST(Xml_Doc, Malformed_Xml_Is_An_Error_Naming_The_File) {
 }
 
 TEST(Xml_Doc, A_Project_File_That_Is_Not_There_Is_Not_An_Error) {
-  const auto dir = std::filesystem::temp_directory_path();
+  Temp_Folder dir;
   pugi::xml_document doc;
   EXPECT_FALSE(Load_Xml_File_If_Exists(doc, ""));
   EXPECT_FALSE(Load_Xml_File_If_Exists(doc, dir / "weldar-no-such-file.xml"));
   EXPECT_FALSE(Load_Xml_File_If_Exists(doc, dir / std::string(300, 'n'))); // a name too long to exist
-  const auto bad = dir / ("weldar-bad-" + std::to_string(::getpid()) + ".xml");
+  const auto bad = dir / "bad.xml";
   Write_File_Atomic(bad, "<a>");
   EXPECT_THROW(Load_Xml_File_If_Exists(doc, bad), Weldar_Error);
   Write_File_Atomic(bad, "<a/>");
   EXPECT_TRUE(Load_Xml_File_If_Exists(doc, bad));
-  std::filesystem::remove(bad);
 }
 
 TEST(Xml_Doc, Parses_Strict_Decimals) {

@@ -1,7 +1,7 @@
 // weldar-cli pargen-new, pargen-set and check, run as a user runs them.
-#include "Temp_Folder.h"
 #include "platform/Atomic_File.h"
 #include "settings/ParGen_File.h"
+#include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
 

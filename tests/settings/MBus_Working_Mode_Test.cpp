@@ -1,8 +1,8 @@
 #include "settings/MBus_Working_Mode.h"
 
-#include "Temp_Folder.h"
 #include "platform/Atomic_File.h"
 #include "platform/Weldar_Error.h"
+#include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
 

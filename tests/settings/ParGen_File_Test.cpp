@@ -1,9 +1,9 @@
 #include "settings/ParGen_File.h"
 
-#include "Temp_Folder.h"
 #include "app/Product_Profile.h"
 #include "platform/Atomic_File.h"
 #include "platform/Weldar_Error.h"
+#include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "settings/ui/TFParGen.h"
 
-#include "Temp_Folder.h"
 #include "platform/Atomic_File.h"
+#include "support/Temp_Folder.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,7 @@
 #include "update/Advance_Functions.h"
 
 #include "platform/Atomic_File.h"
+#include "support/Temp_Folder.h"
 #include "update/Poll_Control.h"
 
 #include <gtest/gtest.h>
@@ -137,9 +138,7 @@ TEST_F(Advance_Functions_Test, B5_And_B6_Check_Their_Numbers) {
 }
 
 TEST_F(Advance_Functions_Test, Showing_Takes_The_Address_And_The_Descriptions_Of_The_Project) {
-  auto dir =
-      std::filesystem::temp_directory_path() / ("weldar_advance_functions_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  Temp_Folder dir;
   Write_File_Atomic(dir / "ParGen.xml",
                     "<ParGen><PROFINET_IP1>127</PROFINET_IP1><PROFINET_IP4>7</PROFINET_IP4>"
                     "</ParGen>");
@@ -169,7 +168,6 @@ TEST_F(Advance_Functions_Test, Showing_Takes_The_Address_And_The_Descriptions_Of
   EXPECT_EQ(problems.size(), 1u);
   EXPECT_EQ(F.E_IP_Address, "192.168.0.5");
   EXPECT_NE(F.Rows[1].Description, "");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Poll_Control, Converter_Side_Of_The_Datagrams) {

@@ -2,6 +2,7 @@
 
 #include "platform/Atomic_File.h"
 #include "platform/Weldar_Error.h"
+#include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
 
@@ -100,8 +101,7 @@ TEST(Boot_TCP, Connection_Check_In_Virtual_Time) {
 }
 
 TEST(Boot_TCP, Map_Type_From_The_Communication_File) {
-  auto dir = std::filesystem::temp_directory_path() / ("weldar_boot_map_type_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  Temp_Folder dir;
   auto pargen = dir / "ParGen.xml";
   std::filesystem::remove(pargen);
   EXPECT_EQ(Get_Map_Type_018(18, pargen), 1);
@@ -113,12 +113,10 @@ TEST(Boot_TCP, Map_Type_From_The_Communication_File) {
   EXPECT_EQ(Get_Map_Type_018(16, pargen), 0);
   Write_File_Atomic(pargen, "<ParGen><SNMP_MapType>");
   EXPECT_THROW(Get_Map_Type_018(16, pargen), Weldar_Error);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Boot_TCP, Prepare_Update_Writes_The_File_Or_Builds_The_Argument_List) {
-  auto dir = std::filesystem::temp_directory_path() / ("weldar_boot_prepare_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  Temp_Folder dir;
   App_Folders folders = App_Folders::Of(dir / "app");
   std::filesystem::create_directories(folders.App);
   auto project = dir / "PROJECTS" / "P1";
@@ -145,7 +143,6 @@ TEST(Boot_TCP, Prepare_Update_Writes_The_File_Or_Builds_The_Argument_List) {
   // A parameter file that cannot be written is an error, not a silent start.
   std::filesystem::create_directories(folders.App / Update_Params_File_Name / "blocker");
   EXPECT_THROW(Prepare_Update(12, "127.0.0.2", Update_Choice{}, folders, project, "/opt/bin"), Weldar_Error);
-  std::filesystem::remove_all(dir);
 }
 
 } // namespace weldar

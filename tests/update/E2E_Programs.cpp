@@ -2,6 +2,7 @@
 
 #include "compiler/Bank_Image.h"
 #include "platform/Atomic_File.h"
+#include "support/Temp_Folder.h"
 
 #include <chrono>
 #include <csignal>
@@ -65,25 +66,12 @@ std::filesystem::path Bin(const std::string& program) {
 
 Run_Result Run_Program(const std::filesystem::path& program, const std::vector<std::string>& args,
                        const std::vector<std::pair<std::string, std::string>>& env) {
-  static int counter = 0;
-  auto base = std::filesystem::temp_directory_path() /
-              ("weldar_e2e_run_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-  pid_t pid = Spawn(program, args, env, base.string() + ".out", base.string() + ".err");
+  Temp_Folder run("run");
+  pid_t pid = Spawn(program, args, env, run / "out", run / "err");
   int status = 0;
   ::waitpid(pid, &status, 0);
-  Run_Result r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-               Slurp(base.string() + ".out"), Slurp(base.string() + ".err")};
-  std::filesystem::remove(base.string() + ".out");
-  std::filesystem::remove(base.string() + ".err");
-  return r;
-}
-
-std::filesystem::path Fresh_Folder(const std::string& name) {
-  auto dir =
-      std::filesystem::temp_directory_path() / ("weldar_e2e_" + name + "_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), Slurp(run / "out"),
+          Slurp(run / "err")};
 }
 
 Simulator::Simulator(const std::string& address, const std::filesystem::path& state,

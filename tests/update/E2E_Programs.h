@@ -1,6 +1,8 @@
 #pragma once
 // Running our programs from the end-to-end tests: weldar-cli, the updater
 // stand-in and the converter simulator, each on its own loopback address.
+#include "support/Temp_Folder.h"
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -18,9 +20,6 @@ struct Run_Result {
 // Runs a program to its end, its output captured.
 Run_Result Run_Program(const std::filesystem::path& program, const std::vector<std::string>& args,
                        const std::vector<std::pair<std::string, std::string>>& env = {});
-
-// A fresh, empty folder for one test.
-std::filesystem::path Fresh_Folder(const std::string& name);
 
 // weldar-sim on `address`, stopped when this goes out of scope.
 class Simulator {

@@ -2,6 +2,7 @@
 
 #include "platform/Atomic_File.h"
 #include "platform/Weldar_Error.h"
+#include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +72,7 @@ TEST(Update_Check, Asks_The_Version_Query_Page_With_The_Configurator_Code) {
 }
 
 TEST(Update_Check, The_Server_Is_A_Setting_Beside_The_Settings_File) {
-  auto dir = std::filesystem::temp_directory_path() / ("weldar_update_server_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  Temp_Folder dir;
   Update_Server d = Read_Update_Server(dir);
   EXPECT_EQ(d.Web_Host.rfind("https://", 0), 0u);
   EXPECT_EQ(d.Download_Host.rfind("https://", 0), 0u);
@@ -87,7 +86,6 @@ TEST(Update_Check, The_Server_Is_A_Setting_Beside_The_Settings_File) {
 
   Write_File_Atomic(dir / Update_Server_File_Name, "<Update_Server><Web_Host>");
   EXPECT_THROW(Read_Update_Server(dir), Weldar_Error);
-  std::filesystem::remove_all(dir);
 }
 
 } // namespace weldar

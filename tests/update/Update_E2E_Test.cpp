@@ -22,9 +22,10 @@ namespace {
 
 // An app folder with firmware images and a project with two bank files.
 struct Update_Setup {
+  Temp_Folder Temp;
   fs::path Root, App, Project;
   explicit Update_Setup(const std::string& name)
-      : Root(Fresh_Folder(name)), App(Root / "app"), Project(Root / "app" / "PROJECTS" / "Plant") {
+      : Temp(name), Root(Temp.Path), App(Root / "app"), Project(Root / "app" / "PROJECTS" / "Plant") {
     fs::create_directories(App / "MASTER");
     fs::create_directories(Project / "bin");
     for (const char* image : {"SimGZ012.sim", "SimGZ012_K64.sim", "SimGZ012_STM32.sim", "simGZ001.sim"})
@@ -32,7 +33,6 @@ struct Update_Setup {
     Write_File_Atomic(Project / "bin" / "bank.bin", Block_Image(1));
     Write_File_Atomic(Project / "bin" / "bank1.bin", Block_Image(2));
   }
-  ~Update_Setup() { fs::remove_all(Root); }
 
   Run_Result Cli(std::vector<std::string> args) {
     args.insert(args.begin(), {"--app-folder", App.string()});
@@ -247,7 +247,8 @@ TEST(Update_E2E, A_New_Project_Compiled_And_Sent) {
 }
 
 TEST(Update_E2E, Poll_Control_Of_The_Simulated_Converter) {
-  auto root = Fresh_Folder("poll");
+  Temp_Folder temp("poll");
+  const fs::path root = temp.Path;
   Simulator sim("127.0.5.5", root / "sim", {"--no-boot", "--polls", "20", "--failing-poll", "2"}, 1);
   auto cli = [&](std::vector<std::string> args) {
     for (const char* a : {"--device", "127.0.5.5", "--bind", "127.0.5.6", "--timeout", "2000"})
@@ -306,7 +307,6 @@ TEST(Update_E2E, Poll_Control_Of_The_Simulated_Converter) {
                                       "127.0.5.97", "--bind", "127.0.5.6", "--timeout", "100"});
   EXPECT_EQ(silent.Exit, 1);
   EXPECT_NE(silent.Err.find("no reply from 127.0.5.97"), std::string::npos);
-  fs::remove_all(root);
 }
 
 } // namespace weldar::e2e

@@ -2,6 +2,7 @@
 
 #include "app/Product_Profile.h"
 #include "platform/Atomic_File.h"
+#include "support/Temp_Folder.h"
 #include "update/Protection_Codes.h"
 
 #include <gtest/gtest.h>
@@ -262,15 +263,12 @@ TEST(Update_Params, Protection_Codes_Are_Short_Hex_Texts_For_Every_Type) {
 }
 
 TEST(Update_Params, Survives_Writing_And_Reading_Back) {
-  auto dir =
-      std::filesystem::temp_directory_path() / ("weldar_update_params_rt_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  Temp_Folder dir;
   for (int type : {12, 10, 29, 0}) {
     Update_Params p = Build_Update_Params(type, "127.0.0.2", Update_Choice{}, kFolders, 0);
     Write_Update_Params(p, dir / Update_Params_File_Name);
     EXPECT_EQ(Read_Update_Params(dir / Update_Params_File_Name), p) << type;
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Update_Params, Product_Specific_Updaters_Get_A_Command_Line) {

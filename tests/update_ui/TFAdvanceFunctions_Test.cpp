@@ -1,6 +1,8 @@
 #include "update/ui/TFAdvanceFunctions.h"
 
 #include "platform/Atomic_File.h"
+#include "support/Loopback_Address.h"
+#include "support/Temp_Folder.h"
 
 #include <QApplication>
 #include <QTest>
@@ -34,23 +36,15 @@ bool Wait_Until(F done) {
 
 } // namespace
 
-// A loopback address of this test process: tests run side by side, each
-// with its own window and device on port 5000.
-std::string Own_Address(int net) {
-  const int pid = ::getpid();
-  return "127." + std::to_string(net) + "." + std::to_string((pid >> 8) & 0xFF) + "." +
-         std::to_string(pid & 0xFF);
-}
-
-// The window on 127.6.x.y:5000 and a device on 127.7.x.y:5000.
-class Advance_Window : public ::testing::Test {
+// The window on 127.6.x.y:5000 and a device on 127.7.x.y:5000, addresses
+// of this test process: tests run side by side, each with its own window and
+// device on port 5000.
+class Advance_Window : public Temp_Folder_Test {
 protected:
   void SetUp() override {
     const std::string device = Own_Address(7);
     const size_t dot1 = device.find('.'), dot2 = device.find('.', dot1 + 1),
                  dot3 = device.find('.', dot2 + 1);
-    Dir = fs::temp_directory_path() / ("weldar_advance_window_" + std::to_string(::getpid()));
-    fs::remove_all(Dir);
     fs::create_directories(Dir / "Plant");
     Write_File_Atomic(Dir / "Plant" / "ParGen.xml",
                       "<ParGen><PROFINET_IP1>127</PROFINET_IP1><PROFINET_IP2>7</PROFINET_IP2><PROFINET_IP3>" +
@@ -67,15 +61,11 @@ protected:
     W->Bind_Address = Own_Address(6);
     W->Form_Show();
   }
-  void TearDown() override {
-    W.reset();
-    fs::remove_all(Dir);
-  }
+  void TearDown() override { W.reset(); }
   QString Cell(QTableView* grid, int row, int column) {
     return grid->model()->index(row, column).data().toString();
   }
 
-  fs::path Dir;
   App_State State;
   Scripted_Dialogs Dlg;
   std::unique_ptr<TFAdvanceFunctions> W;

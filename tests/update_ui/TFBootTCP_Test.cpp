@@ -1,6 +1,7 @@
 #include "update/ui/TFBootTCP.h"
 
 #include "platform/Atomic_File.h"
+#include "support/Temp_Folder.h"
 #include "update/Update_Params.h"
 
 #include <QApplication>
@@ -55,12 +56,9 @@ public:
 
 } // namespace
 
-class Boot_Window : public ::testing::Test {
+class Boot_Window : public Temp_Folder_Test {
 protected:
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("weldar_boot_window_" + std::to_string(::getpid()));
-    fs::remove_all(Dir);
-    fs::create_directories(Dir);
     State.Product_Type = 12;
     State.Folders = App_Folders::Of(Dir);
     Make_App_Folders(State.Folders);
@@ -71,17 +69,13 @@ protected:
     W->Launcher = &Launcher;
     W->Updater_Folder_Override = "/opt/weldar";
   }
-  void TearDown() override {
-    W.reset();
-    fs::remove_all(Dir);
-  }
+  void TearDown() override { W.reset(); }
   void Type_Address(const char* a, const char* b, const char* c, const char* d) {
     const char* parts[] = {a, b, c, d};
     for (size_t i = 0; i < 4; ++i)
       W->E_IP[i]->setText(parts[i]);
   }
 
-  fs::path Dir;
   App_State State;
   Scripted_Dialogs Dlg;
   Virtual_Clock Clock;

@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 TEST(Update_Window_E2E, Ping_Next_Execute_Puts_The_Banks_Into_The_Converter) {
   if (Icmp_Echo_Client().Echo("127.0.5.12", 1000ms).Outcome == Echo_Result::Kind::Error)
     GTEST_SKIP() << "no ICMP socket here";
-  fs::path dir = e2e::Fresh_Folder("update_window");
+  Temp_Folder dir;
   App_State state;
   state.Product_Type = 12;
   state.Folders = App_Folders::Of(dir / "app");
@@ -45,7 +45,6 @@ TEST(Update_Window_E2E, Ping_Next_Execute_Puts_The_Banks_Into_The_Converter) {
   EXPECT_EQ(Read_File(sim.State / "main" / "0x68000.bin"), Read_File(project / "bin" / "bank.bin"));
   EXPECT_EQ(Read_File(sim.State / "main" / "0x7000.bin"), Read_File(project / "bin" / "bank1.bin"));
   EXPECT_EQ(Read_File(sim.State / "second" / "0x8020800.bin"), Read_File(project / "bin" / "bank1.bin"));
-  fs::remove_all(dir);
 }
 
 } // namespace weldar
