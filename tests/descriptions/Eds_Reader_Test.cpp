@@ -113,10 +113,10 @@ struct Meant {
 
 using Key = std::pair<int, int>; // index, sub-index (-1: the object itself)
 
-class Eds_Reader : public Temp_Folder {
+class Eds_Reader : public Temp_Folder_Test {
 protected:
   void SetUp() override {
-    Temp_Folder::SetUp();
+    Temp_Folder_Test::SetUp();
     int status = 0;
     Run_Command("node --version", status);
     if (status != 0)

@@ -114,7 +114,7 @@ TEST(MBus_E2E, Primary_Scan_Of_A_Few_Addresses_Against_The_Simulator) {
 // reads while it runs.
 class Background_Cli {
 public:
-  explicit Background_Cli(const std::vector<std::string>& args) : Dir(Temp_Dir("background")) {
+  explicit Background_Cli(const std::vector<std::string>& args) {
     std::vector<std::string> a = {(Bin / "weldar-cli").string(), "--app-folder", (Dir / "app").string()};
     a.insert(a.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -163,7 +163,8 @@ public:
   }
 
 private:
-  fs::path Dir;
+  Temp_Folder Temp{"background"};
+  fs::path Dir = Temp.Path;
   pid_t Pid = -1;
 };
 
@@ -220,7 +221,8 @@ TEST(MBus_E2E, Decode_Of_A_File_Prints_What_The_Telegrams_Give_One_By_One) {
       {"a frame cut short", a + b.substr(0, 30), {a, b.substr(0, 30)}},
       {"blanks inside a pair", "6 8" + a.substr(2), {a}},
   };
-  fs::path dir = Temp_Dir("decode_file");
+  Temp_Folder temp("decode_file");
+  const fs::path dir = temp.Path;
   for (const Case& c : cases) {
     Write_File_Atomic(dir / "t.hex", c.File);
     Run_Result file = Run_Cli({"mbus-decode", "--file", (dir / "t.hex").string()});
@@ -231,13 +233,13 @@ TEST(MBus_E2E, Decode_Of_A_File_Prints_What_The_Telegrams_Give_One_By_One) {
     EXPECT_EQ(file.Exit, one_by_one.Exit) << c.Name;
     EXPECT_EQ(Split_Lines(file.Out).size(), c.One_By_One.size()) << c.Name;
   }
-  fs::remove_all(dir);
 }
 
 // Text that is not hexadecimal ends the file after the telegrams before it.
 TEST(MBus_E2E, Decode_Of_A_File_Stops_At_Text_That_Is_Not_Hexadecimal) {
   const std::string a = Telegram_Hex("04 13 10 27 00 00");
-  fs::path dir = Temp_Dir("decode_bad");
+  Temp_Folder temp("decode_bad");
+  const fs::path dir = temp.Path;
   struct Case {
     const char* Name;
     std::string File;
@@ -257,13 +259,13 @@ TEST(MBus_E2E, Decode_Of_A_File_Stops_At_Text_That_Is_Not_Hexadecimal) {
     EXPECT_EQ(lines.back(), "{\"error\":\"not hexadecimal bytes: " + (dir / "t.hex").string() + "\"}")
         << c.Name;
   }
-  fs::remove_all(dir);
 }
 
 // Telegrams are printed as they are read: through a pipe, output comes
 // while the writer still holds the input open.
 TEST(MBus_E2E, Decode_Prints_Before_The_Input_Ends) {
-  fs::path dir = Temp_Dir("decode_fifo");
+  Temp_Folder temp("decode_fifo");
+  const fs::path dir = temp.Path;
   fs::path fifo = dir / "telegrams";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   Background_Cli cli({"mbus-decode", "--file", fifo.string()});
@@ -277,7 +279,6 @@ TEST(MBus_E2E, Decode_Prints_Before_The_Input_Ends) {
   std::fclose(in);
   EXPECT_EQ(cli.Wait(), 0);
   EXPECT_EQ(Split_Lines(cli.Out()).size(), 300u);
-  fs::remove_all(dir);
 }
 
 TEST(MBus_E2E, A_Converter_That_Does_Not_Answer_Is_Reported) {

@@ -151,7 +151,8 @@ TEST(Update_E2E, A_Refusal_Text_Is_Printed_With_Its_Control_Characters_Escaped) 
 // is refused with a clear error; the simulator on its address and a poll
 // endpoint on all interfaces still share port 5000.
 TEST(Update_E2E, A_Second_Program_On_An_Address_And_Port_In_Use_Is_Refused) {
-  auto root = Fresh_Folder("in_use");
+  Temp_Folder temp("in_use");
+  const fs::path root = temp.Path;
   Simulator sim("127.0.5.8", root / "sim", {"--no-boot"}, 1);
   Run_Result twice =
       Run_Program(Bin("weldar-sim"), {"--address", "127.0.5.8", "--state", (root / "sim2").string()});
@@ -173,7 +174,6 @@ TEST(Update_E2E, A_Second_Program_On_An_Address_And_Port_In_Use_Is_Refused) {
   EXPECT_NE(second.Err.find("weldar-cli: cannot bind UDP 127.0.5.9:5000: Address already in use"),
             std::string::npos)
       << second.Err;
-  fs::remove_all(root);
 }
 
 TEST(Update_E2E, Update_Params_Runs_The_Updater_Of_The_Product_Type) {
