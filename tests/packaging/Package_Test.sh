@@ -2,16 +2,18 @@
 # The Debian package as a user meets it. It is packed from the build folder
 # (or taken from $WELDAR_DEB), must pass lintian without errors, and is
 # unpacked into a temporary root. There the installed programs run as a user
-# who cannot write beside them ("nobody", with a home of its own) and as root:
-# each keeps its app folder in the user's data folder, creates and compiles a
-# project there, and nothing is written beside the executable.
+# who cannot write beside them, with a home of its own ("nobody" when the test
+# runs as root, else the developer's account with the bin folder read-only),
+# and as root, who could: each keeps its app folder in the user's data folder,
+# creates and compiles a project there, and nothing is written beside the
+# executable.
 #
 # Usage: Package_Test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 755 "$work"
 fail() {
   echo "FAIL: $*" >&2
@@ -46,22 +48,36 @@ for f in usr/share/man/man1/weldar-cli.1.gz usr/share/man/man1/TCP_GZ001_Update.
 done
 before=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)
 
-# Runs the installed weldar-cli as USER (nobody or root) with HOME and any
-# other variables given, in a clean environment.
-cli_as() {
-  local user=$1 home=$2
-  shift 2
+# Root runs the programs as "nobody" too; a developer's own account runs them
+# as itself, with the installed bin folder made read-only.
+me=$(id -un)
+if [ "$(id -u)" = 0 ]; then
+  user=nobody
+else
+  user=$me
+  chmod a-w "$bin"
+fi
+
+# Runs PROGRAM as USER with HOME and any other VAR=VALUE given, in a clean
+# environment.
+run_as() {
+  local user=$1 home=$2 program=$3
+  shift 3
   local vars=()
   while [ $# -gt 0 ] && [[ $1 == *=* ]]; do
     vars+=("$1")
     shift
   done
-  if [ "$user" = root ]; then
-    env -i PATH=/usr/bin:/bin HOME="$home" "${vars[@]}" "$bin/weldar-cli" "$@"
-  else
-    setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups --inh-caps=-all \
-      env -i PATH=/usr/bin:/bin HOME="$home" "${vars[@]}" "$bin/weldar-cli" "$@"
+  local prefix=()
+  if [ "$user" != "$me" ]; then
+    prefix=(setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups --inh-caps=-all)
   fi
+  "${prefix[@]}" env -i PATH=/usr/bin:/bin HOME="$home" "${vars[@]}" "$program" "$@"
+}
+cli_as() {
+  local user=$1 home=$2
+  shift 2
+  run_as "$user" "$home" "$bin/weldar-cli" "$@"
 }
 
 # A user who cannot write beside the program, with and without XDG_DATA_HOME;
@@ -70,9 +86,8 @@ check_user() {
   local user=$1 home=$2 data=$3
   shift 3
   mkdir -p "$home"
-  [ "$user" = root ] || chown "$user" "$home"
-  if [ "$user" != root ] && setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups \
-    touch "$bin/probe" 2>/dev/null; then
+  [ "$user" = "$me" ] || chown "$user" "$home"
+  if [ "$user" != root ] && run_as "$user" "$home" /usr/bin/touch "$bin/probe" 2>/dev/null; then
     fail "$user can write beside the program: the test proves nothing"
   fi
 
@@ -90,29 +105,28 @@ check_user() {
   for sub in MASTER PROJECTS LANGUAGE; do
     [ -d "$data/$sub" ] || fail "$user: $data/$sub missing"
   done
-  if [ "$user" != root ]; then
-    [ "$(stat -c %U "$data/PROJECTS/Plant/bin/bank.bin")" = "$user" ] || fail "files not owned by $user"
-  fi
+  [ "$(stat -c %U "$data/PROJECTS/Plant/bin/bank.bin")" = "$user" ] || fail "files not owned by $user"
 }
 
-check_user nobody "$work/home-nobody" "$work/home-nobody/.local/share/weldar"
-mkdir -p "$work/xdg" && chown nobody "$work/xdg"
-check_user nobody "$work/home-nobody2" "$work/xdg/weldar" XDG_DATA_HOME="$work/xdg"
-check_user root "$work/home-root" "$work/home-root/.local/share/weldar"
+check_user "$user" "$work/home-user" "$work/home-user/.local/share/weldar"
+mkdir -p "$work/xdg" && chown "$user" "$work/xdg"
+check_user "$user" "$work/home-user2" "$work/xdg/weldar" XDG_DATA_HOME="$work/xdg"
+if [ "$me" = root ]; then
+  check_user root "$work/home-root" "$work/home-root/.local/share/weldar"
+fi
 
 # The option and the environment variable still win.
-mkdir -p "$work/chosen" && chown nobody "$work/chosen"
-out=$(cli_as nobody "$work/home-nobody" WELDAR_APP_FOLDER="$work/chosen" --version)
+mkdir -p "$work/chosen" && chown "$user" "$work/chosen"
+out=$(cli_as "$user" "$work/home-user" WELDAR_APP_FOLDER="$work/chosen" --version)
 grep -qxF "app folder: $work/chosen (WELDAR_APP_FOLDER)" <<<"$out" || fail "WELDAR_APP_FOLDER: $out"
-out=$(cli_as nobody "$work/home-nobody" WELDAR_APP_FOLDER="$work/elsewhere" --app-folder "$work/chosen" --version)
+out=$(cli_as "$user" "$work/home-user" WELDAR_APP_FOLDER="$work/elsewhere" --app-folder "$work/chosen" --version)
 grep -qxF "app folder: $work/chosen (--app-folder)" <<<"$out" || fail "--app-folder: $out"
 
 # The configurator itself starts as that user and keeps its folder there too.
 if [ -x "$bin/weldar" ]; then
   home=$work/home-gui
-  mkdir -p "$home" && chown nobody "$home"
-  setpriv --reuid=nobody --regid="$(id -gn nobody)" --clear-groups --inh-caps=-all \
-    env -i PATH=/usr/bin:/bin HOME="$home" QT_QPA_PLATFORM=offscreen "$bin/weldar" --quit-after-start
+  mkdir -p "$home" && chown "$user" "$home"
+  run_as "$user" "$home" "$bin/weldar" QT_QPA_PLATFORM=offscreen --quit-after-start
   [ -d "$home/.local/share/weldar/PROJECTS" ] || fail "weldar made no app folder in the user's data folder"
 fi
 
