@@ -16,9 +16,19 @@ int main(int argc, char** argv) {
   cli::Context ctx;
   CLI::App app{"weldar-cli: the Weldar configurator from the command line"};
   app.set_version_flag("--version", [&] {
-    const Product_Profile& p = Profile_Of(ctx.Product_Type);
+    // The flag's callback runs before the options store their values: read
+    // what was given on the command line.
+    int type = ctx.Product_Type;
+    if (CLI::Option* o = app.get_option_no_throw("--product-type");
+        o && o->count() && Is_Product_Type(o->as<int>()))
+      type = o->as<int>();
+    std::string folder = ctx.App_Folder;
+    if (CLI::Option* o = app.get_option_no_throw("--app-folder"); o && o->count())
+      folder = o->as<std::string>();
+    const Product_Profile& p = Profile_Of(type);
     return "weldar-cli " + std::string(p.Sw_Code) + " " + std::string(p.Version) + " (product type " +
-           std::to_string(p.Type) + ", built for " + std::to_string(WELDAR_PRODUCT_TYPE) + ")";
+           std::to_string(p.Type) + ", built for " + std::to_string(WELDAR_PRODUCT_TYPE) +
+           ")\napp folder: " + Describe_App_Folder(Find_App_Folder(folder));
   });
   app.add_option("--product-type", ctx.Product_Type, "Product type (default: the build's)")
       ->check([](const std::string& s) -> std::string {
@@ -30,7 +40,8 @@ int main(int argc, char** argv) {
         return "not a product type: " + s;
       });
   app.add_option("--app-folder", ctx.App_Folder,
-                 "The app folder (default: $WELDAR_APP_FOLDER, else beside the program)");
+                 "The app folder (default: $WELDAR_APP_FOLDER, else beside a portable program, else the "
+                 "user's data folder)");
   app.require_subcommand(1);
   // The global options may also stand after the subcommand: what a
   // subcommand does not know falls through to the app (inherited by every

@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("Weldar");
+  // The desktop matches the window to its menu entry and icon by this id.
+  QApplication::setDesktopFileName(Desktop_Entry_Id);
   QApplication::setApplicationDisplayName(
       QString::fromUtf8(Profile_Of(WELDAR_PRODUCT_TYPE).Title.data()).trimmed());
 

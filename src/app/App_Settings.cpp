@@ -1,10 +1,15 @@
 #include "app/App_Settings.h"
 
 #include "platform/Atomic_File.h"
+#include "platform/Start_Program.h"
 #include "platform/Weldar_Error.h"
 #include "platform/Xml_Doc.h"
 
 #include <cstdlib>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace weldar {
 
@@ -14,8 +19,7 @@ App_Folders App_Folders::Of(const std::filesystem::path& app) {
 
 void Make_App_Folders(const App_Folders& folders) {
   std::error_code ec;
-  // The folder of the executable always exists; a moved app folder
-  // (--app-folder, WELDAR_APP_FOLDER) may not exist yet.
+  // A moved app folder or the user data folder may not exist yet.
   if (!folders.App.empty() && !std::filesystem::is_directory(folders.App, ec))
     std::filesystem::create_directories(folders.App, ec);
   for (const auto* p : {&folders.Master, &folders.Projects, &folders.Language}) {
@@ -24,16 +28,83 @@ void Make_App_Folders(const App_Folders& folders) {
   }
 }
 
-std::filesystem::path Resolve_App_Folder(const std::filesystem::path& explicit_folder) {
-  if (!explicit_folder.empty())
-    return std::filesystem::absolute(explicit_folder).lexically_normal();
-  if (const char* env = std::getenv("WELDAR_APP_FOLDER"); env && *env)
-    return std::filesystem::absolute(env).lexically_normal();
+namespace {
+
+std::filesystem::path Normal(const std::filesystem::path& p) {
+  return std::filesystem::absolute(p).lexically_normal();
+}
+
+} // namespace
+
+App_Folder_Choice Choose_App_Folder(const App_Folder_Inputs& in) {
+  if (!in.Option.empty())
+    return {Normal(in.Option), App_Folder_Source::Option};
+  if (!in.Environment.empty())
+    return {Normal(in.Environment), App_Folder_Source::Environment};
+  if (in.Portable)
+    return {in.Program_Folder, App_Folder_Source::Beside_Program};
+  // A relative XDG_DATA_HOME is invalid and ignored, as the XDG base
+  // directory rules say; a relative home would move with the working folder.
+  const std::filesystem::path xdg = in.Xdg_Data_Home, home = in.Home;
+  if (xdg.is_absolute())
+    return {(xdg / "weldar").lexically_normal(), App_Folder_Source::User_Data};
+  if (home.is_absolute())
+    return {(home / ".local" / "share" / "weldar").lexically_normal(), App_Folder_Source::User_Data};
+  return {in.Program_Folder, App_Folder_Source::Beside_Program};
+}
+
+bool Is_Portable_Program_Folder(const std::filesystem::path& program_folder) {
   std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec)
-    return std::filesystem::current_path();
-  return exe.parent_path();
+  const auto entry =
+      program_folder.parent_path() / "share" / "applications" / (std::string(Desktop_Entry_Id) + ".desktop");
+  if (std::filesystem::exists(entry, ec))
+    return false;
+  return ::access(program_folder.c_str(), W_OK) == 0;
+}
+
+App_Folder_Inputs Current_App_Folder_Inputs(const std::filesystem::path& option) {
+  App_Folder_Inputs in;
+  in.Option = option;
+  auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  in.Environment = env("WELDAR_APP_FOLDER");
+  in.Program_Folder = Executable_Folder();
+  // Decided only when it matters: it looks at the disk.
+  if (in.Option.empty() && in.Environment.empty())
+    in.Portable = Is_Portable_Program_Folder(in.Program_Folder);
+  in.Xdg_Data_Home = env("XDG_DATA_HOME");
+  in.Home = env("HOME");
+  if (in.Home.empty()) {
+    // A program started without HOME (a service, sudo -i variants) still
+    // belongs to an account: take its home from the password database.
+    std::vector<char> buffer(16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+      in.Home = found->pw_dir;
+  }
+  return in;
+}
+
+App_Folder_Choice Find_App_Folder(const std::filesystem::path& option) {
+  return Choose_App_Folder(Current_App_Folder_Inputs(option));
+}
+
+std::filesystem::path Resolve_App_Folder(const std::filesystem::path& explicit_folder) {
+  return Find_App_Folder(explicit_folder).Folder;
+}
+
+std::string Describe_App_Folder(const App_Folder_Choice& choice) {
+  const char* source = "";
+  switch (choice.Source) {
+  case App_Folder_Source::Option: source = "--app-folder"; break;
+  case App_Folder_Source::Environment: source = "WELDAR_APP_FOLDER"; break;
+  case App_Folder_Source::Beside_Program: source = "beside the program"; break;
+  case App_Folder_Source::User_Data: source = "user data folder"; break;
+  }
+  return choice.Folder.string() + " (" + source + ")";
 }
 
 Settings_Load Read_Settings(const std::filesystem::path& app_folder) {

@@ -1,7 +1,8 @@
 #pragma once
-// The application folders beside the program and the settings file
-// "Weldar.xml" that remembers the last project, device address, language and
-// option flags between runs.
+// The application folders (beside a portable program, in the user's data
+// folder for an installed one) and the settings file "Weldar.xml" that
+// remembers the last project, device address, language and option flags
+// between runs.
 #include <filesystem>
 #include <string>
 
@@ -17,13 +18,60 @@ struct App_Folders {
   static App_Folders Of(const std::filesystem::path& app);
 };
 
-// Creates the app folder when it is missing, then MASTER, PROJECTS and
+// Creates the app folder itself when missing (with its parents: the user's
+// data folder may not exist yet on a new account), then MASTER, PROJECTS and
 // LANGUAGE where missing (one level; a failure is not reported).
 void Make_App_Folders(const App_Folders& folders);
 
-// The app folder: `explicit_folder` when given (--app-folder), else the
-// environment variable WELDAR_APP_FOLDER, else the folder of the executable.
+// The desktop entry's id: an installed copy has "<id>.desktop" in
+// share/applications beside its bin folder.
+constexpr const char* Desktop_Entry_Id = "example.norvane.Weldar";
+
+// Where the app folder comes from, in the order that decides it.
+enum class App_Folder_Source {
+  Option,         // --app-folder
+  Environment,    // $WELDAR_APP_FOLDER
+  Beside_Program, // a portable copy: the folder of the executable
+  User_Data,      // an installed program: $XDG_DATA_HOME/weldar or ~/.local/share/weldar
+};
+
+// What the choice depends on, gathered apart so that it can be decided (and
+// tested) without touching the process or the disk.
+struct App_Folder_Inputs {
+  std::filesystem::path Option;         // --app-folder, empty when not given
+  std::string Environment;              // $WELDAR_APP_FOLDER
+  std::filesystem::path Program_Folder; // the folder of the executable
+  bool Portable = false;                // the program's folder is writable and not an installed one
+  std::string Xdg_Data_Home;            // $XDG_DATA_HOME
+  std::string Home;                     // $HOME, else the home of the user's account
+};
+
+struct App_Folder_Choice {
+  std::filesystem::path Folder;
+  App_Folder_Source Source = App_Folder_Source::Beside_Program;
+};
+
+// The option, else the environment variable, else beside the program when
+// that is a portable copy, else the user's data folder "weldar" (under
+// $XDG_DATA_HOME when it is an absolute path, else ~/.local/share). Without
+// any home the program's folder stays the answer.
+App_Folder_Choice Choose_App_Folder(const App_Folder_Inputs& inputs);
+
+// Whether the program may keep its app folder beside itself: this user can
+// write there and it is not the bin folder of an installed copy (root can
+// write into /usr/bin, but an installed program keeps no data there).
+bool Is_Portable_Program_Folder(const std::filesystem::path& program_folder);
+
+// The inputs of this process: its executable, environment and account.
+App_Folder_Inputs Current_App_Folder_Inputs(const std::filesystem::path& option = {});
+
+// The app folder of this process (nothing is created).
+App_Folder_Choice Find_App_Folder(const std::filesystem::path& option = {});
 std::filesystem::path Resolve_App_Folder(const std::filesystem::path& explicit_folder = {});
+
+// The choice as a person reads it: the folder and where it comes from,
+// "/home/ann/.local/share/weldar (user data folder)".
+std::string Describe_App_Folder(const App_Folder_Choice& choice);
 
 constexpr const char* Default_IP_Address = "192.168.2.205";
 constexpr const char* Settings_File_Name = "Weldar.xml";

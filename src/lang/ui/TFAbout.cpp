@@ -4,6 +4,7 @@
 #include "app/Product_Profile.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 
@@ -54,14 +55,18 @@ TFAbout::TFAbout(App_State& state, Dialogs& dialogs, QWidget* parent)
   I_Quintel = new QLabel(this);
   I_Quintel->setGeometry(12, 12, 81, 81);
 
-  Label1 = Text_Label(this, "Software Weldar ", 108, 10, 290, true);
-  Label2 = Text_Label(this, "", 108, 30, 290);
-  Label6 = Text_Label(this, "Software Code : ", 108, 52, 110);
-  Label9 = Text_Label(this, "", 222, 52, 170);
-  Label3 = Text_Label(this, "Version :", 108, 70, 110);
-  Label10 = Text_Label(this, "", 222, 70, 170);
-  Label8 = Text_Label(this, "Document Code :", 108, 88, 110);
-  Label12 = Text_Label(this, "", 222, 88, 170);
+  Label1 = Text_Label(this, "Software Weldar ", 108, 6, 290, true);
+  Label2 = Text_Label(this, "", 108, 24, 290);
+  Label6 = Text_Label(this, "Software Code : ", 108, 42, 110);
+  Label9 = Text_Label(this, "", 222, 42, 170);
+  Label3 = Text_Label(this, "Version :", 108, 58, 110);
+  Label10 = Text_Label(this, "", 222, 58, 170);
+  Label8 = Text_Label(this, "Document Code :", 108, 74, 110);
+  Label12 = Text_Label(this, "", 222, 74, 170);
+  // Where the settings and projects are kept: beside a portable copy, in the
+  // user's data folder for an installed one. Long paths are shortened in the
+  // middle; the whole path is the tooltip.
+  Label_App_Folder = Text_Label(this, "", 12, 96, 300);
   Label4 = Text_Label(
       this, QString::fromUtf8(Web_Site_Name().data(), static_cast<qsizetype>(Web_Site_Name().size())), 12,
       118, 200);
@@ -94,6 +99,13 @@ void TFAbout::Form_Show() {
   Label9->setText(QString::fromUtf8(p.Sw_Code.data(), static_cast<int>(p.Sw_Code.size())));
   Label10->setText(QString::fromUtf8(p.Version.data(), static_cast<int>(p.Version.size())));
   Label12->setText(QString::fromStdString(Manual_Code(type)));
+  const QString folder = QString::fromStdString(State.Folders.App.string());
+  const QString caption = "App Folder : ";
+  const QFontMetrics metrics(Label_App_Folder->font());
+  Label_App_Folder->setText(
+      caption + metrics.elidedText(folder, Qt::ElideMiddle,
+                                   Label_App_Folder->width() - metrics.horizontalAdvance(caption)));
+  Label_App_Folder->setToolTip(folder);
   if (type == 1018 || type == 2004) {
     (type == 1018 ? I_Brelmont : I_Quintel)->show();
     Image2->hide();

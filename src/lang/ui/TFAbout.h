@@ -1,6 +1,6 @@
 #pragma once
-// "About...": which product this program configures, its version and the
-// code of its manual. Its texts do not come from the catalog.
+// "About...": which product this program configures, its version, the code
+// of its manual and the app folder in use. Its texts do not come from the catalog.
 #include "app/App_State.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/Weldar_Dialog.h"
@@ -21,6 +21,7 @@ public:
   QLabel* I_Brelmont;
   QLabel* I_Quintel;
   QLabel *Label1, *Label2, *Label3, *Label6, *Label8, *Label9, *Label10, *Label12, *Label4;
+  QLabel* Label_App_Folder; // the app folder in use
   QPushButton* LbButton1;
 
 protected:
