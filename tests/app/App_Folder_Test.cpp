@@ -5,7 +5,7 @@
 #include "app/App_State.h"
 #include "platform/Atomic_File.h"
 
-#include "Temp_Folder.h"
+#include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ TEST(App_Folder_Choice, Option_Environment_Portable_Copy_Then_User_Data) {
   EXPECT_EQ(Describe_App_Folder({"/opt/w/bin", S::Beside_Program}), "/opt/w/bin (beside the program)");
 }
 
-class Program_Folder : public Temp_Folder {};
+class Program_Folder : public Temp_Folder_Test {};
 
 TEST_F(Program_Folder, Portable_Only_When_Writable_And_Not_Installed) {
   // A build folder or an unpacked copy: writable, nothing installed beside it.

@@ -1,6 +1,6 @@
 // weldar-cli --version names the product type and the app folder in use,
 // whatever the order of the options around it.
-#include "Temp_Folder.h"
+#include "support/Temp_Folder.h"
 #include "platform/Atomic_File.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 namespace weldar {
 
-class Cli_Version : public Temp_Folder {
+class Cli_Version : public Temp_Folder_Test {
 protected:
   std::string Run(const std::string& args, const std::string& env = {}) {
     const auto out = Dir / "out.txt";
