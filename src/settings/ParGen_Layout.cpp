@@ -1,6 +1,7 @@
 #include "settings/ParGen_Layout.h"
 
 #include "app/Product_Profile.h"
+#include "settings/ParGen_Limits.h"
 #include "settings/Stable_Name.h"
 
 #include <algorithm>
@@ -423,10 +424,6 @@ bool SNMP_Ver3_Rows_In_PROFINET(int t, const ParGen_Fields& f) {
 
 bool Tunnel_Port_Row(int t) { return Type_In(t, {0, 4, 8, 15, 24, 25, 27, 34}); }
 
-int Station_Name_Limit(int t) {
-  return Type_In(t, {15, 16, 17, 18, 19, 21, 30, 32, 33, 34, 35, 37, 1018}) ? 15 : 31;
-}
-
 // Places the rows of a group box from its top; returns the bottom of the last
 // shown row (0 without rows).
 int Place_Rows(ParGen_Layout& L, const Group_Info& g, const std::vector<std::string_view>& shown,
@@ -644,16 +641,8 @@ ParGen_Layout Move_GroupBoxs(int t, const ParGen_Fields& f, const Expanded_Flags
   if (t == 10 && f.Flag("CB_Auto_Calc_Bytes"))
     L.Disabled.insert("E_NB_OUT_PROFINET");
 
-  L.Max_Length["E_Profinet_Name_Station"] = Station_Name_Limit(t);
-  L.Max_Length["E_SNMP_Name_Of_Station"] = 15;
-  for (const char* field : {"E_SNMP_PROFINET_Contact", "E_SNMP_PROFINET_Location", "E_SNMP_Contact",
-                            "E_SNMP_Location", "E_SNMP_Priv_Pass"})
-    L.Max_Length[field] = 16;
-  L.Max_Length["E_PROFI_SNMP_User"] = L.Max_Length["E_SNMP_User"] = 19;
-  L.Max_Length["E_PROFI_SNMP_Auth_Pass"] = L.Max_Length["E_SNMP_Auth_Pass"] = 15;
-  // Hexadecimal digits take two per byte of the pass phrase.
-  const bool hex = Priv_Hex_Shown(t, f) && f.Flag("CB_PROFI_SNMP_Priv_Pass_Hex");
-  L.Max_Length["E_PROFI_SNMP_Priv_Pass"] = Type_In(t, {15, 34, 21}) ? (hex ? 30 : 15) : (hex ? 32 : 16);
+  for (const Length_Limit& l : Field_Length_Limits(t, f))
+    L.Max_Length[std::string(l.Field)] = l.Max;
   return L;
 }
 
