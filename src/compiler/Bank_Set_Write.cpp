@@ -119,10 +119,16 @@ void Keep_Others(const Compiled_Banks& banks, const fs::path& bin, const fs::pat
 
 } // namespace
 
-void Write_Bank_Set(const Compiled_Banks& banks, const fs::path& bin, const Bank_Set_Fault& fault) {
+void Write_Bank_Set(const Compiled_Banks& banks, const fs::path& bin_folder, const Bank_Set_Fault& fault) {
   if (banks.Files.empty())
     return;
   std::error_code ec;
+  // A "bin" that links elsewhere stays a link: the set is swapped where it
+  // points.
+  fs::path bin = bin_folder;
+  if (fs::is_symlink(bin, ec))
+    if (fs::path real = fs::canonical(bin, ec); !ec)
+      bin = real;
   const fs::path project = bin.parent_path();
   // A project always has its "bin" folder; it is made again if it was
   // removed, but the project folder itself never is.

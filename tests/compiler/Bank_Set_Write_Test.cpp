@@ -178,6 +178,18 @@ TEST(Bank_Set_Write, A_Missing_Bin_Folder_Is_Made_And_A_File_Named_Bin_Is_Refuse
   EXPECT_EQ(Leftovers(sets.Project.Folder), std::vector<std::string>{});
 }
 
+TEST(Bank_Set_Write, A_Bin_Folder_That_Links_Elsewhere_Stays_A_Link) {
+  Sets sets;
+  const fs::path elsewhere = sets.Project.Folder / "elsewhere";
+  fs::create_directory(elsewhere);
+  fs::rename(sets.Bin(), elsewhere / "banks");
+  fs::create_directory_symlink(elsewhere / "banks", sets.Bin());
+  Write_Banks(sets.New, sets.Bin());
+  EXPECT_TRUE(fs::is_symlink(sets.Bin()));
+  EXPECT_EQ(Folder_Contents(elsewhere / "banks"), sets.New_Bin);
+  EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+}
+
 TEST(Bank_Set_Write, Update_Device_Refuses_What_The_Settings_Window_Refuses_With_Its_Message) {
   Temp_Project project;
   project.Par_Gen({});
