@@ -18,9 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
 
   // A whole catalog and its template cost far more than reading the lines:
-  // one input in sixteen (by its length, so that every input replays alike)
-  // builds them.
-  if (size % 16 != 0)
+  // one input in 64 (by a hash of its bytes, so that every input replays
+  // alike) builds them.
+  uint32_t hash = 2166136261u; // FNV-1a
+  for (size_t k = 0; k < size; ++k)
+    hash = (hash ^ data[k]) * 16777619u;
+  if (hash % 64 != 0)
     return 0;
   Message_Catalog catalog;
   catalog.Load_Language_Bytes(bytes);

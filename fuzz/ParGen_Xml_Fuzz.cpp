@@ -30,8 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   ParGen_Fields f = Read_ParGen(type, doc);
   (void)Controllo_Dati(type, f, {});
-  (void)Move_GroupBoxs(type, f, {});
   (void)Single_Slave_Click(f);
+
+  // The window's layout and the round trip cost far more than the reading:
+  // one input in 16 (by a hash of its bytes, so that every input replays
+  // alike) takes them.
+  uint32_t hash = 2166136261u; // FNV-1a
+  for (size_t k = 0; k < size; ++k)
+    hash = (hash ^ data[k]) * 16777619u;
+  if (hash % 16 != 0)
+    return 0;
+  (void)Move_GroupBoxs(type, f, {});
 
   // What the window writes reads back as the same fields.
   const std::string written = ParGen_To_String(type, f);
