@@ -25,6 +25,8 @@ struct Context {
     if (!Started) {
       Started = std::make_unique<App_State>();
       Start_App_State(*Started, Product_Type, Resolve_App_Folder(App_Folder));
+      if (Started->Settings_Status.Malformed) // as the window says at start
+        std::cerr << "weldar-cli: " << Settings_Problem_Text(Started->Settings_Status) << "\n";
     }
     return *Started;
   }

@@ -22,7 +22,12 @@ void Register_Compiler_Commands(CLI::App& app, Context& ctx) {
     const auto files = ctx.Project_Files_Of(project);
     if (!files)
       return;
-    const auto written = Update_Device_Compile(ctx.Product_Type, *files);
+    std::vector<Written_Bank> written;
+    try {
+      written = Update_Device_Compile(ctx.Product_Type, *files);
+    } catch (const Compile_Refused& e) {
+      return ctx.User_Error(e.Check); // as the window's error box on Update Device
+    }
     if (written.empty())
       std::cerr << "product type " << ctx.Product_Type << " has no bank files\n";
     for (const Written_Bank& w : written)
@@ -56,6 +61,11 @@ void Register_Compiler_Commands(CLI::App& app, Context& ctx) {
     const Bank_Listing listing = List_Bank(
         name, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), std::move(layout));
     std::cout << listing.Text;
+    // A bank the device would refuse is not a success.
+    if (listing.Cut_Short)
+      ctx.User_Error(name + ": the file is cut short");
+    else if (!listing.Checksums_Hold)
+      ctx.User_Error(name + ": a checksum does not hold");
   });
 }
 

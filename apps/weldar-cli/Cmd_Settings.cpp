@@ -19,12 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The project's files as the settings window finds them; empty when the
-// folder does not exist (a user error).
-// The fields the window shows when it opens on the project.
-ParGen_Fields Window_Fields(int type, const Project_Files& files) {
-  ParGen_Fields f = Load_ParGen_File(type, files.ParGen);
-  Apply_Loaded_Working_Mode(type, f, files.M_Bus);
+// The fields the window shows when it opens on the project, with the
+// message it shows then (858: Single Slave Mode gave way to Normal Mode).
+ParGen_Fields Window_Fields(Context& ctx, const Project_Files& files) {
+  ParGen_Fields f = Load_ParGen_File(ctx.Product_Type, files.ParGen);
+  if (const int message = Apply_Loaded_Working_Mode(ctx.Product_Type, f, files.M_Bus); message >= 0)
+    std::cerr << ctx.State().Msg(message) << "\n";
   return f;
 }
 
@@ -101,7 +101,7 @@ void Register_Settings_Commands(CLI::App& app, Context& ctx) {
     auto files = ctx.Project_Files_Of(project);
     if (!files)
       return;
-    ParGen_Fields f = Window_Fields(ctx.Product_Type, *files);
+    ParGen_Fields f = Window_Fields(ctx, *files);
     Check_Result r = Controllo_Dati(ctx.Product_Type, f, Read_Poll_Bytes(ctx.Product_Type, *files));
     if (!r.Ok())
       return ctx.User_Error(r);
@@ -132,7 +132,7 @@ void Register_Settings_Commands(CLI::App& app, Context& ctx) {
         if (!line.empty())
           all.push_back(line);
       }
-    ParGen_Fields f = Window_Fields(ctx.Product_Type, *files);
+    ParGen_Fields f = Window_Fields(ctx, *files);
     if (Set_Elements(ctx, f, all))
       Check_And_Save(ctx, *files, f);
   });

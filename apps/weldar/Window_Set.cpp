@@ -59,7 +59,7 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
   // Update Device: compile and write the banks; the update window opens only
   // when they were written.
   main.Register_Task(Task::Update_Device, [&state, &dialogs] {
-    return Run_Update_Device(state.Product_Type, state.Files, dialogs);
+    return Run_Update_Device(state.Product_Type, state.Files, state.Catalog, dialogs);
   });
 
   add("TFAdvanceFunctions", new TFAdvanceFunctions(state, dialogs, &main));

@@ -2,6 +2,7 @@
 
 #include "platform/Atomic_File.h"
 #include "platform/Start_Program.h"
+#include "platform/Read_Input_File.h"
 #include "platform/Weldar_Error.h"
 #include "platform/Xml_Doc.h"
 
@@ -107,6 +108,14 @@ std::string Describe_App_Folder(const App_Folder_Choice& choice) {
   return choice.Folder.string() + " (" + source + ")";
 }
 
+std::string Settings_Problem_Text(const Settings_Load& load) {
+  std::string text = "The settings file could not be read: " + load.Problem +
+                     ".\nThe program starts with the default settings.";
+  if (!load.Broken_Copy.empty())
+    text += "\nA copy of the file was kept as " + load.Broken_Copy.string() + ".";
+  return text;
+}
+
 Settings_Load Read_Settings(const std::filesystem::path& app_folder) {
   Settings_Load out;
   const std::filesystem::path file = app_folder / Settings_File_Name;
@@ -117,7 +126,7 @@ Settings_Load Read_Settings(const std::filesystem::path& app_folder) {
   pugi::xml_document doc;
   std::string bytes;
   try {
-    bytes = Read_File(file);
+    bytes = Read_Input_File(file);
   } catch (const Weldar_Error& e) {
     out.Malformed = true;
     out.Problem = e.what();
@@ -140,8 +149,13 @@ Settings_Load Read_Settings(const std::filesystem::path& app_folder) {
     return out;
   }
 
+  out.Settings = Settings_From_Xml(doc);
+  return out;
+}
+
+App_Settings Settings_From_Xml(const pugi::xml_document& doc) {
   pugi::xml_node root = Xml_Root(doc);
-  App_Settings& s = out.Settings;
+  App_Settings s;
   auto text2 = [&](const char* outer, const char* inner, const char* fallback) {
     pugi::xml_node o = root.child(outer);
     if (!o)
@@ -156,11 +170,10 @@ Settings_Load Read_Settings(const std::filesystem::path& app_folder) {
   s.Enable_Update = Child_Flag(flags, "enable_update");
   s.Enable_Jump_Field_Tables = Child_Flag(flags, "enable_jump_field_tables");
   s.Double_Click_Auto_Size = Child_Flag(flags, "Double_Click_Auto_Size");
-  return out;
+  return s;
 }
 
-void Save_Settings(const std::filesystem::path& app_folder, const App_Settings& s) {
-  pugi::xml_document doc;
+void Settings_To_Xml(pugi::xml_document& doc, const App_Settings& s) {
   pugi::xml_node root = doc.append_child("Conf_Settings");
   Add_Text_Child(root.append_child("lastproj"), "projectname", s.Project_Name);
   Add_Text_Child(root.append_child("lastipadd"), "ipaddress", s.IP_Address);
@@ -170,6 +183,11 @@ void Save_Settings(const std::filesystem::path& app_folder, const App_Settings& 
   Add_Flag_Child(flags, "enable_update", s.Enable_Update);
   Add_Flag_Child(flags, "enable_jump_field_tables", s.Enable_Jump_Field_Tables);
   Add_Flag_Child(flags, "Double_Click_Auto_Size", s.Double_Click_Auto_Size);
+}
+
+void Save_Settings(const std::filesystem::path& app_folder, const App_Settings& s) {
+  pugi::xml_document doc;
+  Settings_To_Xml(doc, s);
   Save_Xml_File(doc, app_folder / Settings_File_Name);
 }
 

@@ -3,6 +3,8 @@
 // folder for an installed one) and the settings file "Weldar.xml" that
 // remembers the last project, device address, language and option flags
 // between runs.
+#include <pugixml.hpp>
+
 #include <filesystem>
 #include <string>
 
@@ -98,9 +100,17 @@ struct Settings_Load {
   std::filesystem::path Broken_Copy;
 };
 
+// What the program tells the user about a settings file it could not read:
+// the problem, that the defaults are used and where the copy was kept.
+std::string Settings_Problem_Text(const Settings_Load& load);
+
 // Reads "Weldar.xml" of the app folder; a missing file gives the defaults.
 // Every missing or unreadable value falls back to its default.
 Settings_Load Read_Settings(const std::filesystem::path& app_folder);
+// The settings a loaded "Weldar.xml" holds, and the document that holds them.
+App_Settings Settings_From_Xml(const pugi::xml_document& doc);
+void Settings_To_Xml(pugi::xml_document& doc, const App_Settings& settings);
+
 // Writes "Weldar.xml", element for element, replacing it atomically.
 // Throws Weldar_Error when it cannot be written.
 void Save_Settings(const std::filesystem::path& app_folder, const App_Settings& settings);

@@ -101,9 +101,9 @@ bool Same_Project_Name(std::string_view a, std::string_view b) {
 }
 
 bool Is_Safe_Project_Name(std::string_view name) {
+  // "." and ".." name folders that already exist; two full stops inside a
+  // name ("Plant v1..2") are part of it.
   if (name.empty() || name == "." || name == "..")
-    return false;
-  if (name.find("..") != std::string_view::npos)
     return false;
   for (char c : name)
     if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)

@@ -36,7 +36,7 @@ Project_Files Set_Files(int product_type, const std::filesystem::path& project_f
 bool Same_Project_Name(std::string_view a, std::string_view b);
 
 // A project name is a name, not a path: not empty, no path separator, not
-// "." or "..", no ".." component, no control character.
+// "." or ".." as the whole name, no control character.
 bool Is_Safe_Project_Name(std::string_view name);
 
 // Creates the project folder and its "bin" folder. Messages: 45 empty name;

@@ -193,6 +193,7 @@ Bank_Listing List_Bank(std::string_view file_name, std::span<const uint8_t> byte
     if (s.Offset + s.Length > bytes.size()) {
       out << ": cut short, the file ends at " << bytes.size() << "\n";
       listing.Checksums_Hold = listing.Checksums_Hold && !Is_Block(s.Kind);
+      listing.Cut_Short = true;
       continue;
     }
     out << "\n";

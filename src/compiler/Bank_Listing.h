@@ -28,6 +28,7 @@ std::optional<Record_Kind> Record_Kind_From_Name(std::string_view name);
 struct Bank_Listing {
   std::string Text;
   bool Checksums_Hold = true; // every block image that the file holds in full
+  bool Cut_Short = false;     // a part of the layout ends beyond the file
 };
 
 // Lists the file by the layout. Parts at the end of the file whose length

@@ -2,6 +2,7 @@
 
 #include "platform/Ansi_Text.h"
 #include "platform/Atomic_File.h"
+#include "platform/Read_Input_File.h"
 #include "platform/Weldar_Error.h"
 #include "platform/Xml_Doc.h"
 
@@ -28,6 +29,9 @@ std::string_view Trim(std::string_view s) {
 
 bool Is_Reserved(std::string_view text) { return text == " "; }
 
+// A text the reader would trim: it goes between pilcrows.
+bool Needs_Pilcrows(std::string_view text) { return text.empty() || Trim(text).size() != text.size(); }
+
 } // namespace
 
 void Message_Catalog::Build_Default_Messages() {
@@ -49,7 +53,8 @@ const std::string& Message_Catalog::operator[](int n) const {
 // - the text is everything after the first "=", trimmed; empty: skipped;
 // - "/#/" starts a comment: the text is cut before it and trimmed again;
 // - a leading pilcrow is removed and the text is cut before the next one, so
-//   blanks between pilcrows survive the trimming.
+//   blanks between pilcrows survive the trimming; pilcrows around nothing give
+//   an empty text.
 std::optional<std::pair<int, std::string>> Parse_Language_Line(std::string_view line) {
   line = Trim(line);
   if (line.substr(0, 3) != "STR")
@@ -66,11 +71,18 @@ std::optional<std::pair<int, std::string>> Parse_Language_Line(std::string_view 
     return std::nullopt;
   if (size_t c = text.find(kComment); c != std::string_view::npos)
     text = Trim(text.substr(0, c));
-  if (text.substr(0, kPilcrow.size()) == kPilcrow)
+  // A pilcrow asks for the text as written between the marks, so pilcrows
+  // around nothing give an empty text rather than leaving the entry as it was.
+  bool marked = false;
+  if (text.substr(0, kPilcrow.size()) == kPilcrow) {
     text.remove_prefix(kPilcrow.size());
-  if (size_t p = text.find(kPilcrow); p != std::string_view::npos)
+    marked = true;
+  }
+  if (size_t p = text.find(kPilcrow); p != std::string_view::npos) {
     text = text.substr(0, p);
-  if (text.empty())
+    marked = true;
+  }
+  if (text.empty() && !marked)
     return std::nullopt;
   return std::pair<int, std::string>(static_cast<int>(*n), std::string(text));
 }
@@ -82,7 +94,7 @@ void Message_Catalog::Load_Language_Bytes(std::string_view bytes) {
 }
 
 void Message_Catalog::Load_Language_File(const std::filesystem::path& path) {
-  std::string bytes = Read_File(path);
+  std::string bytes = Read_Input_File(path);
   Load_Language_Bytes(bytes);
 }
 
@@ -107,10 +119,12 @@ void Load_Language(Message_Catalog& catalog, const std::filesystem::path& langua
   std::filesystem::path file;
   if (Is_Valid_Language_Name(language))
     file = language_folder / (language + ".lng");
-  if (file.empty() || !std::filesystem::is_regular_file(file, ec)) {
+  // Anything of the file's name counts as there: a folder or a FIFO in its
+  // place is reported by the reader, not taken for a missing file.
+  if (file.empty() || !std::filesystem::exists(file, ec)) {
     language = "English";
     file = language_folder / "English.lng";
-    if (!std::filesystem::is_regular_file(file, ec))
+    if (!std::filesystem::exists(file, ec))
       return;
   }
   try {
@@ -146,7 +160,7 @@ std::string Language_Template(const Message_Catalog& catalog, std::string_view l
     const std::string& text = catalog[n];
     if (Is_Reserved(Default_Messages[n]) && Is_Reserved(text))
       continue;
-    bool edges = text.empty() || text.front() == ' ' || text.back() == ' ';
+    const bool edges = Needs_Pilcrows(text);
     out += "STR" + std::to_string(n) + " = ";
     out += edges ? std::string(kPilcrow) + text + std::string(kPilcrow) : text;
     if (text != Default_Messages[n])

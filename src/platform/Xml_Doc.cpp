@@ -1,5 +1,6 @@
 #include "platform/Xml_Doc.h"
 
+#include "platform/Read_Input_File.h"
 #include "platform/Weldar_Error.h"
 
 #include <cctype>
@@ -18,7 +19,7 @@ void Load_Xml_Bytes(pugi::xml_document& doc, std::string_view bytes, const std::
 }
 
 void Load_Xml_File(pugi::xml_document& doc, const std::filesystem::path& path) {
-  Load_Xml_Bytes(doc, Read_File(path), path);
+  Load_Xml_Bytes(doc, Read_Input_File(path), path);
 }
 
 bool Load_Xml_File_If_Exists(pugi::xml_document& doc, const std::filesystem::path& path) {

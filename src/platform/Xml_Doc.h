@@ -18,7 +18,8 @@
 namespace weldar {
 
 // Loads a file. Throws Weldar_Error naming the file when it cannot be read
-// or is not well-formed XML.
+// (not a regular file, larger than Max_Input_File_Size) or is not
+// well-formed XML.
 void Load_Xml_File(pugi::xml_document& doc, const std::filesystem::path& path);
 // A project file that may not exist yet: false (document untouched) when the
 // path is empty or names nothing; otherwise loads it as Load_Xml_File does.

@@ -6,6 +6,7 @@
 #include "platform/Ansi_Text.h"
 #include "platform/Xml_Doc.h"
 #include "settings/ParGen_Layout.h"
+#include "settings/ParGen_Limits.h"
 
 #include <algorithm>
 #include <array>
@@ -310,6 +311,10 @@ Check_Result Controllo_Dati(int t, const ParGen_Fields& fields, const Poll_Bytes
     c.Fail_If(port != 34964, 165);
 
   Second_Side(c, t, polls);
+  // Texts longer than the window lets a user type (a hand-edited file, a
+  // script) would overrun their fields in the device's records.
+  if (c.R.Ok())
+    c.R = Check_Field_Lengths(t, fields);
   return c.R;
 }
 

@@ -31,7 +31,8 @@ int Read_Number_CAN_Polls(int product_type, const Project_Files& files);
 Poll_Bytes Read_Poll_Bytes(int product_type, const Project_Files& files);
 
 // The first failing check of the product type's fields, or success. Numbers
-// are decimal integers; a text that is not one fails its range check.
+// are decimal integers; a text that is not one fails its range check. Last,
+// every text must fit the window's length limit (ParGen_Limits.h).
 Check_Result Controllo_Dati(int product_type, const ParGen_Fields& fields, const Poll_Bytes& polls);
 
 // Every character is 0-9, A-F or a-f; an empty text passes.

@@ -3,6 +3,7 @@
 #include "app/Common_Routines.h"
 #include "app/Product_Family.h"
 #include "app/Product_Profile.h"
+#include "platform/Read_Input_File.h"
 #include "platform/Weldar_Error.h"
 #include "settings/Stable_Name.h"
 
@@ -679,7 +680,7 @@ void Save_ParGen_File(int type, const ParGen_Fields& f, const std::filesystem::p
 void Set_ParGen_Element_In_File(const std::filesystem::path& path, std::string_view element,
                                 std::string_view text) {
   // Comments are part of what is kept (the version comment after the root).
-  const std::string bytes = Read_File(path);
+  const std::string bytes = Read_Input_File(path);
   pugi::xml_document doc;
   if (!doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_comments) ||
       !Xml_Root(doc))

@@ -2,6 +2,7 @@
 
 #include "app/Product_Family.h"
 #include "app/Product_Profile.h"
+#include "settings/ParGen_Limits.h"
 #include "settings/Stable_Name.h"
 
 #include <algorithm>
@@ -439,11 +440,6 @@ bool SNMP_Ver3_Rows_In_PROFINET(int t, const ParGen_Fields& f) {
 // Type 2004 hides its port row although it keeps the tunnelling port.
 bool Tunnel_Port_Row(int t) { return Has_Tunnel_Port(t) && t != 2004; }
 
-int Station_Name_Limit(int t) {
-  const Product_Family_Row* row = Find_Family_Row(t);
-  return row && row->SNMP_Agent() && row->Family != Product_Family::Profibus_Slave ? 15 : 31;
-}
-
 // Places the rows of a group box from its top; returns the bottom of the last
 // shown row (0 without rows).
 int Place_Rows(ParGen_Layout& L, const Group_Info& g, const std::vector<std::string_view>& shown,
@@ -683,16 +679,8 @@ ParGen_Layout Move_GroupBoxs(int t, const ParGen_Fields& f, const Expanded_Flags
   if (Family_Of(t) == Product_Family::MBus && !Is_SNMP_Type(t) && f.Flag("CB_Auto_Calc_Bytes"))
     L.Disabled.insert("E_NB_OUT_PROFINET");
 
-  L.Max_Length["E_Profinet_Name_Station"] = Station_Name_Limit(t);
-  L.Max_Length["E_SNMP_Name_Of_Station"] = 15;
-  for (const char* field : {"E_SNMP_PROFINET_Contact", "E_SNMP_PROFINET_Location", "E_SNMP_Contact",
-                            "E_SNMP_Location", "E_SNMP_Priv_Pass"})
-    L.Max_Length[field] = 16;
-  L.Max_Length["E_PROFI_SNMP_User"] = L.Max_Length["E_SNMP_User"] = 19;
-  L.Max_Length["E_PROFI_SNMP_Auth_Pass"] = L.Max_Length["E_SNMP_Auth_Pass"] = 15;
-  // Hexadecimal digits take two per byte of the pass phrase.
-  const bool hex = Priv_Hex_Shown(t, f) && f.Flag("CB_PROFI_SNMP_Priv_Pass_Hex");
-  L.Max_Length["E_PROFI_SNMP_Priv_Pass"] = SNMP_Without_Map_Type(t) ? (hex ? 30 : 15) : (hex ? 32 : 16);
+  for (const Length_Limit& l : Field_Length_Limits(t, f))
+    L.Max_Length[std::string(l.Field)] = l.Max;
   return L;
 }
 

@@ -24,7 +24,10 @@ TEST_F(Projects, Names_Are_Checked_Before_Anything_Is_Created) {
       {"..", 43},
       {".", 43},
       {"../outside", 43},
-      {"x..y", 43},
+      {"Plant v1..2", -1}, // full stops inside a name are not a path
+      {"..hidden", -1},
+      {"end..", -1},
+      {"x/..", 43},
       {std::string("nul\x01"), 43},
       {std::string(300, 'n'), 43}, // the file system refuses it
       {" spaced ", -1},            // taken as typed
@@ -39,11 +42,12 @@ TEST_F(Projects, Names_Are_Checked_Before_Anything_Is_Created) {
   EXPECT_TRUE(fs::is_directory(Dir / "Plant 1" / "bin"));
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir / "Plant 1"), fs::directory_iterator()), 1);
   auto names = List_Projects(Dir);
-  EXPECT_EQ(names.size(), 3u);
+  EXPECT_EQ(names.size(), 6u);
   EXPECT_GE(Search_Open_Conf(names, "plant 1"), 0);
   EXPECT_EQ(Search_Open_Conf(names, "Plant 2"), -1);
   EXPECT_EQ(Find_Project_Folder(Dir, "PLANT 1"), Dir / "Plant 1");
   EXPECT_EQ(Find_Project_Folder(Dir, "../x"), fs::path());
+  EXPECT_EQ(Find_Project_Folder(Dir, "plant V1..2"), Dir / "Plant v1..2");
 }
 
 TEST(Project_Files, Paths_Follow_The_Product_Type) {

@@ -5,6 +5,7 @@
 
 #include "app/Product_Profile.h"
 #include "compiler/Device_Records.h"
+#include "lang/Message_Catalog.h"
 #include "platform/Weldar_Error.h"
 
 #include <gtest/gtest.h>
@@ -427,11 +428,11 @@ namespace weldar {
 TEST(Update_Device_Compile, The_Main_Window_Routine_Shows_A_Failure_And_Says_Not_To_Open_The_Update_Window) {
   test::Temp_Project project;
   Scripted_Dialogs dialogs;
-  EXPECT_TRUE(Run_Update_Device(12, project.Files(12), dialogs));
+  EXPECT_TRUE(Run_Update_Device(12, project.Files(12), Message_Catalog(), dialogs));
   EXPECT_TRUE(dialogs.Messages.empty());
 
   project.Write("ParGen.xml", "not xml");
-  EXPECT_FALSE(Run_Update_Device(12, project.Files(12), dialogs));
+  EXPECT_FALSE(Run_Update_Device(12, project.Files(12), Message_Catalog(), dialogs));
   ASSERT_EQ(dialogs.Messages.size(), 1u);
   EXPECT_EQ(dialogs.Messages[0].Icon, Msg_Icon::Error);
   EXPECT_NE(dialogs.Messages[0].Text.find((project.Folder / "ParGen.xml").string()), std::string::npos)

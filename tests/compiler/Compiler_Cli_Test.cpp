@@ -74,4 +74,56 @@ TEST(Compiler_Cli, Failures_Exit_With_Their_Codes) {
   EXPECT_EQ(Run_Cli(scratch, "inspect '" + folder + "/bank.bin'").Exit, 2) << "no such file";
 }
 
+TEST(Compiler_Cli, Compile_Refuses_What_The_Settings_Window_Refuses_And_Writes_Nothing) {
+  Temp_Project project, scratch;
+  const std::string folder = project.Folder.string();
+  ASSERT_EQ(Run_Cli(scratch, "compile '" + folder + "'").Exit, 0);
+  const std::string old = Read_File(project.Folder / "bin" / "bank1.bin");
+  struct Case {
+    Elements Par_Gen;
+    const char* Err;
+  } cases[] = {
+      // A hand-edited byte count would reach the device as 4294967295.
+      {{{"MODBUS_TCP_Slave_NB_IN", "-1"}}, "Error PROFINET!! Number Bytes IN must be between 1 and 1439\n"},
+      {{{"PROFINET_NAME_STA", std::string(300, 'n')}},
+       "Error!! PROFINET Name of Station must have at most 31 characters\n"},
+  };
+  for (const Case& c : cases) {
+    project.Par_Gen(c.Par_Gen);
+    Cli_Run r = Run_Cli(scratch, "compile '" + folder + "'");
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_EQ(r.Err, c.Err);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(Read_File(project.Folder / "bin" / "bank1.bin"), old);
+  }
+}
+
+TEST(Compiler_Cli, Inspect_Fails_On_A_Bank_The_Device_Would_Refuse_With_The_Same_Listing) {
+  Temp_Project project, scratch;
+  const std::string folder = project.Folder.string();
+  ASSERT_EQ(Run_Cli(scratch, "compile '" + folder + "'").Exit, 0);
+  const std::string bank = Read_File(project.Folder / "bin" / "bank1.bin");
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    int Exit;
+    const char* Err;
+  } cases[] = {
+      {"bank1.bin", bank, 0, ""},
+      {"bank1.bin", std::string(bank).replace(100, 1, 1, static_cast<char>(bank[100] ^ 1)), 1,
+       "bank1.bin: a checksum does not hold\n"},
+      {"bank1.bin", bank.substr(0, 1000), 1, "bank1.bin: the file is cut short\n"},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = scratch.Folder / "inspect";
+    fs::create_directories(dir);
+    Write_File_Atomic(dir / c.Name, c.Bytes);
+    Cli_Run r = Run_Cli(scratch, "inspect '" + (dir / c.Name).string() + "'");
+    EXPECT_EQ(r.Exit, c.Exit) << c.Err;
+    EXPECT_EQ(r.Err, c.Err);
+    EXPECT_NE(r.Out.find("bank1.bin: " + std::to_string(c.Bytes.size()) + " bytes"), std::string::npos)
+        << r.Out;
+  }
+}
+
 } // namespace weldar

@@ -53,7 +53,10 @@ TEST(Message_Catalog, Language_Lines_Follow_The_File_Rules) {
       {"; STR5 = comment line", -1, ""},
       {"STR5 = ", -1, ""}, // empty text keeps the entry
       {"STR5 = /#/ only a comment", -1, ""},
-      {"STR5 = \xC2\xB6\xC2\xB6", -1, ""},
+      {"STR5 = \xC2\xB6\xC2\xB6", 5, ""}, // pilcrows around nothing: an empty text
+      {"STR5 = \xC2\xB6\xC2\xB6 /#/ emptied on purpose", 5, ""},
+      {"STR5 = \xC2\xB6", 5, ""},
+      {"STR5 = \xC2\xB6 /#/ x", 5, ""},
       {"STRx5 = bad number", -1, ""},
       {"STR5", -1, ""},
       {"STR=x", -1, ""},
@@ -141,7 +144,9 @@ TEST_F(Language_Folder, Lists_Writable_Language_Files_Sorted) {
 
 TEST(Message_Catalog, The_Template_Reads_Back_As_The_Same_Catalog) {
   Message_Catalog c;
-  c.Load_Language_Bytes("STR17 = Neu\r\nSTR9 = \xB6Keine \xB6\r\nSTR1100 = \xB6 x \xB6\r\n");
+  c.Load_Language_Bytes(
+      "STR17 = Neu\r\nSTR9 = \xB6Keine \xB6\r\nSTR1100 = \xB6 x \xB6\r\nSTR18 = \xB6\xB6\r\n");
+  ASSERT_EQ(c[18], "");
   std::string t = Language_Template(c, "Deutsch");
   EXPECT_EQ(t.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_NE(t.find("STR17 = Neu /#/ New Configuration\r\n"), std::string::npos);

@@ -118,6 +118,9 @@ TEST_F(Cli, Pargen_Set_Edits_Checks_And_Writes_Through_The_Same_Writer) {
       {"CANopen_IDDev=3", "ParGen.xml of product type 12 has no element CANopen_IDDev\n"},
       {"PROFINET_PORT=502", "PROFINET_PORT of product type 12 is always \"34964\"\n"},
       {"PROFINET_IP1", "not ELEMENT=VALUE: PROFINET_IP1\n"},
+      // The window stops typing at 31 characters; so do the checks.
+      {"PROFINET_NAME_STA=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+       "Error!! PROFINET Name of Station must have at most 31 characters\n"},
   };
   for (const Refused& c : refused) {
     Run_Result bad = Run("pargen-set " + Project() + " " + c.Args);
@@ -145,6 +148,75 @@ TEST_F(Cli, Pargen_Set_Takes_Pass_Phrases_From_Standard_Input) {
   EXPECT_EQ(bad.Exit, 1);
   EXPECT_EQ(bad.Err, "Authority must have at least 8 characters\n");
   EXPECT_EQ(bad.Out.find("short"), std::string::npos);
+}
+
+TEST_F(Cli, Check_And_Pargen_Set_Apply_The_Length_Limits_Of_The_Window) {
+  struct Case {
+    int Type;
+    std::string Element, Text;
+    std::string Err; // empty: accepted
+  } cases[] = {
+      {12, "PROFINET_NAME_STA", std::string(31, 'n'), ""},
+      {12, "PROFINET_NAME_STA", std::string(300, 'n'),
+       "Error!! PROFINET Name of Station must have at most 31 characters\n"},
+      {12, "PROFINET_NAME_STA", std::string(10 << 20, 'n'),
+       "Error!! PROFINET Name of Station must have at most 31 characters\n"},
+      {15, "PROFINET_NAME_STA", std::string(16, 'n'),
+       "Error!! SNMP Name of Station must have at most 15 characters\n"},
+      {17, "SNMP_VER3_USER", std::string(19, 'u'), ""},
+      {17, "SNMP_VER3_USER", std::string(26, 'u'), "Error!! User must have at most 19 characters\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Type) + " " + c.Element + " of " + std::to_string(c.Text.size()));
+    const std::string type = "--product-type " + std::to_string(c.Type) + " ";
+    std::filesystem::remove(ParGen());
+    // Long values go through standard input: the command line has its limits.
+    Run_Result set = Run(type + "pargen-set --stdin " + Project(), c.Element + "=" + c.Text + "\n");
+    EXPECT_EQ(set.Exit, c.Err.empty() ? 0 : 1);
+    EXPECT_EQ(set.Err, c.Err);
+    EXPECT_EQ(std::filesystem::exists(ParGen()), c.Err.empty()) << "a refused value is not written";
+
+    // The same value written by hand: check refuses it as well.
+    ParGen_Fields f = ParGen_New_Values(c.Type);
+    pugi::xml_document doc;
+    Write_ParGen(doc, c.Type, f);
+    Xml_Root(doc).child(c.Element.c_str()).text().set(c.Text.c_str());
+    Save_Xml_File(doc, ParGen());
+    Run_Result check = Run(type + "check " + Project());
+    EXPECT_EQ(check.Exit, c.Err.empty() ? 0 : 1);
+    EXPECT_EQ(check.Err, c.Err);
+  }
+}
+
+TEST_F(Cli, A_Type_10_Project_Put_Back_Into_Normal_Mode_Says_So_As_The_Window_Does) {
+  ParGen_Fields f = ParGen_New_Values(10);
+  f.Set_Flag("CB_Auto_Calc_Bytes", true);
+  f.Set_Flag("RB_WM_Single_Slave_Mbus", true);
+  Save_ParGen_File(10, f, ParGen());
+  const std::string message =
+      "Error!! The Single Slave Mode can be enable only if The Auto Calculation of Bytes Used is disable\n";
+  Run_Result check = Run("--product-type 10 check " + Project());
+  EXPECT_EQ(check.Exit, 0) << check.Err;
+  EXPECT_EQ(check.Err, message);
+
+  Run_Result set = Run("--product-type 10 pargen-set " + Project() + " Meter_NS_Error_Code=3");
+  EXPECT_EQ(set.Exit, 0) << set.Err;
+  EXPECT_EQ(set.Err, message);
+  EXPECT_EQ(Element("Working_mode"), "0");
+  // Once in Normal Mode there is nothing more to say.
+  EXPECT_EQ(Run("--product-type 10 check " + Project()).Err, "");
+}
+
+TEST_F(Cli, A_Malformed_Settings_File_Is_Reported_Once) {
+  std::filesystem::create_directories(Dir / "app");
+  Write_File_Atomic(Dir / "app/Weldar.xml", "<Weldar><Language>");
+  Run_Result r = Run("messages 1");
+  EXPECT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_EQ(r.Out, "1\tStep 1\n");
+  const std::string said = "The settings file could not be read";
+  ASSERT_NE(r.Err.find(said), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find(said, r.Err.find(said) + 1), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("default settings"), std::string::npos) << r.Err;
 }
 
 } // namespace weldar

@@ -3,6 +3,8 @@
 #include "app/Product_Profile.h"
 #include "platform/Atomic_File.h"
 #include "platform/Weldar_Error.h"
+#include "settings/ParGen_Layout.h"
+#include "settings/ParGen_Limits.h"
 #include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +90,10 @@ TEST(Controllo_Dati, SNMPv3_Pass_Phrases) {
   Check_Cases({
       {15, with({{"E_PROFI_SNMP_Priv_Pass", "0123456"}}), 1801},
       {15, with({{"E_PROFI_SNMP_Priv_Pass", "0123456G"}}), 1802},
-      {15, with({{"E_PROFI_SNMP_Priv_Pass", " 0123456789abcdefABCDEF0123456789 "}}), -1},
+      {15, with({{"E_PROFI_SNMP_Priv_Pass", " 0123456789abcdefABCDEF012345 "}}), -1},
+      // Longer than the window lets a user type (30 with Hex for type 15).
+      {15, with({{"E_PROFI_SNMP_Priv_Pass", " 0123456789abcdefABCDEF0123456789 "}}), 988,
+       " must have at most 30 characters"},
       {15, with({{"E_PROFI_SNMP_Priv_Pass", ""}}), -1},
       // Version 2: no pass phrase check at all.
       {15, with({{"E_PROFI_SNMP_Priv_Pass", "0123456"}, {"CB_PROFI_SNMP_Version", "1"}}), -1},
@@ -97,7 +102,13 @@ TEST(Controllo_Dati, SNMPv3_Pass_Phrases) {
       {15, with({{"CB_PROFI_SNMP_Priv_Pass_Hex", "0"}, {"E_PROFI_SNMP_Priv_Pass", "12345678901234567"}}),
        1803},
       {15, with({{"CB_PROFI_SNMP_Priv_Mode", "0"}, {"E_PROFI_SNMP_Priv_Pass", "12345678901234567"}}), 1803},
-      {15, with({{"CB_PROFI_SNMP_Priv_Mode", "0"}, {"E_PROFI_SNMP_Priv_Pass", " 1234567890123456 "}}), -1},
+      {17,
+       with({{"CB_SNMP_PROFINET_Map_Type", "1"},
+             {"CB_PROFI_SNMP_Priv_Mode", "0"},
+             {"E_PROFI_SNMP_Priv_Pass", "1234567890123456"}}),
+       -1},
+      {15, with({{"CB_PROFI_SNMP_Priv_Mode", "0"}, {"E_PROFI_SNMP_Priv_Pass", " 1234567890123456 "}}), 988,
+       " must have at most 15 characters"},
       {15, with({{"CB_PROFI_SNMP_Priv_Mode", "0"}, {"E_PROFI_SNMP_Priv_Pass", "0123456"}}), -1},
       // Authentication: at least 8 characters without the blanks around them.
       {15, with({{"E_PROFI_SNMP_Auth_Pass", "  1234567  "}}), 1836},
@@ -321,6 +332,108 @@ TEST(Controllo_Dati, Poll_Status_Bytes_Come_From_The_Table_Files) {
 
   Write_File_Atomic(files0.CAN_Rec_Frames, "<PROFINET_to_Receive_CAN><Receive_Frames>");
   EXPECT_THROW(Read_Poll_Bytes(0, files0), Weldar_Error);
+}
+
+} // namespace weldar
+
+namespace weldar {
+
+TEST(Controllo_Dati, Texts_Longer_Than_The_Window_Allows_Are_Refused) {
+  const std::string a31(31, 'a'), a32(32, 'a');
+  const std::string umlauts31 = [] {
+    std::string s;
+    for (int k = 0; k < 31; ++k)
+      s += "\xC3\xA4"; // counted as the window counts: one character each
+    return s;
+  }();
+  const std::vector<std::pair<const char*, const char*>> v3_auth_priv = {
+      {"CB_PROFI_SNMP_Version", "2"},
+      {"CB_PROFI_SNMP_Secure_Lev", "2"},
+      {"E_PROFI_SNMP_Auth_Pass", "12345678"}};
+  auto aes_hex = v3_auth_priv;
+  aes_hex.insert(aes_hex.end(), {{"CB_SNMP_PROFINET_Map_Type", "1"},
+                                 {"CB_PROFI_SNMP_Priv_Mode", "1"},
+                                 {"CB_PROFI_SNMP_Priv_Pass_Hex", "1"}});
+  struct Length_Case {
+    int Type;
+    std::vector<std::pair<const char*, std::string>> Fields; // over the new-project values
+    std::vector<std::pair<const char*, const char*>> Setup = {};
+    std::string Error; // empty: passes
+  } cases[] = {
+      {12, {{"E_Profinet_Name_Station", a31}}, {}, ""},
+      {12, {{"E_Profinet_Name_Station", umlauts31}}, {}, ""},
+      {12,
+       {{"E_Profinet_Name_Station", a32}},
+       {},
+       "Error!! PROFINET Name of Station must have at most 31 characters"},
+      {12,
+       {{"E_Profinet_Name_Station", std::string(10 << 20, 'a')}},
+       {},
+       "Error!! PROFINET Name of Station must have at most 31 characters"},
+      {23, {{"E_Profinet_Name_Station", a31}}, {}, ""},
+      {15, {{"E_Profinet_Name_Station", std::string(15, 'a')}}, {}, ""},
+      {15,
+       {{"E_Profinet_Name_Station", std::string(16, 'a')}},
+       {},
+       "Error!! SNMP Name of Station must have at most 15 characters"},
+      {17, {{"E_PROFI_SNMP_User", std::string(19, 'u')}}, {}, ""},
+      {17, {{"E_PROFI_SNMP_User", std::string(26, 'u')}}, {}, "Error!! User must have at most 19 characters"},
+      {17,
+       {{"E_PROFI_SNMP_Auth_Pass", std::string(16, 'p')}},
+       v3_auth_priv,
+       "Error!! Authority must have at most 15 characters"},
+      {17,
+       {{"E_SNMP_PROFINET_Contact", std::string(17, 'c')}},
+       {},
+       "Error!! Contact must have at most 16 characters"},
+      {17, {{"E_PROFI_SNMP_Priv_Pass", std::string(16, 'p')}}, v3_auth_priv, ""},
+      {15,
+       {{"E_PROFI_SNMP_Priv_Pass", std::string(16, 'p')}},
+       v3_auth_priv,
+       "Error!! Privacy must have at most 15 characters"},
+      // AES with "Hex": two digits per byte.
+      {17, {{"E_PROFI_SNMP_Priv_Pass", std::string(32, 'a')}}, aes_hex, ""},
+      {17,
+       {{"E_PROFI_SNMP_Priv_Pass", std::string(34, 'a')}},
+       aes_hex,
+       "Error!! Privacy must have at most 32 characters"},
+      {20,
+       {{"E_SNMP_Name_Of_Station", std::string(16, 's')}},
+       {},
+       "Error!! SNMP Name of Station must have at most 15 characters"},
+      {20, {{"E_SNMP_User", std::string(20, 'u')}}, {}, "Error!! User must have at most 19 characters"},
+      // A field the type's file does not hold is never written.
+      {12, {{"E_SNMP_User", std::string(100, 'u')}}, {}, ""},
+      // The range checks come first.
+      {12,
+       {{"E_Profinet_Name_Station", a32}, {"E_IP1", "256"}},
+       {},
+       "Error PROFINET!! IP Address 1 must be between 0 and 255"},
+  };
+  Message_Catalog catalog;
+  for (const Length_Case& c : cases) {
+    ParGen_Fields f = ParGen_New_Values(c.Type);
+    std::string what = std::to_string(c.Type);
+    for (const auto& [field, text] : c.Setup)
+      f.Set(field, text);
+    for (const auto& [field, text] : c.Fields) {
+      f.Set(field, text);
+      what += std::string(" ") + field + " of " + std::to_string(text.size());
+    }
+    SCOPED_TRACE(what);
+    const Check_Result r = Controllo_Dati(c.Type, f, {});
+    EXPECT_EQ(r.Ok() ? std::string() : Check_Text(catalog, r), c.Error);
+  }
+}
+
+TEST(Controllo_Dati, The_Window_Stops_Typing_At_The_Limits_The_Checks_Apply) {
+  for (int type : All_Product_Types()) {
+    const ParGen_Fields f = ParGen_New_Values(type);
+    const ParGen_Layout L = Move_GroupBoxs(type, f, {});
+    for (const Length_Limit& l : Field_Length_Limits(type, f))
+      EXPECT_EQ(L.Max_Length.at(std::string(l.Field)), l.Max) << type << " " << l.Field;
+    EXPECT_EQ(L.Max_Length.size(), Field_Length_Limits(type, f).size()) << type;
+  }
 }
 
 } // namespace weldar

@@ -400,11 +400,7 @@ void TFWeldareFirmWare::showEvent(QShowEvent* e) {
     move(s->availableGeometry().center() - rect().center());
   if (State.Settings_Status.Malformed && !Settings_Message_Shown) {
     Settings_Message_Shown = true;
-    std::string text = "The settings file could not be read: " + State.Settings_Status.Problem +
-                       ".\nThe program starts with the default settings.";
-    if (!State.Settings_Status.Broken_Copy.empty())
-      text += "\nA copy of the file was kept as " + State.Settings_Status.Broken_Copy.string() + ".";
-    Dlg.Error(text);
+    Dlg.Error(Settings_Problem_Text(State.Settings_Status));
   }
   if (!State.Language_Problem.empty()) {
     Dlg.Error(State.Language_Problem);

@@ -1,0 +1,71 @@
+#include "platform/Read_Input_File.h"
+
+#include "platform/Weldar_Error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace weldar {
+
+namespace {
+
+struct Fd {
+  int Value = -1;
+  ~Fd() {
+    if (Value >= 0)
+      ::close(Value);
+  }
+};
+
+std::string Size_Text(size_t bytes) {
+  return bytes % (1024 * 1024) == 0 ? std::to_string(bytes / (1024 * 1024)) + " MB"
+                                    : std::to_string(bytes) + " bytes";
+}
+
+} // namespace
+
+std::string Read_Input_File(const std::filesystem::path& path, size_t max_size) {
+  // Opened without blocking, so that a FIFO without a writer does not stop
+  // the program before it can tell what the path is.
+  Fd fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  if (fd.Value < 0)
+    throw Weldar_Error(path, std::string("cannot be read: ") + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd.Value, &st) != 0)
+    throw Weldar_Error(path, std::string("cannot be read: ") + std::strerror(errno));
+  if (S_ISDIR(st.st_mode))
+    throw Weldar_Error(path, "cannot be read: it is a folder, not a file");
+  if (!S_ISREG(st.st_mode))
+    throw Weldar_Error(path, "cannot be read: it is not a regular file");
+  if (static_cast<unsigned long long>(st.st_size) > max_size)
+    throw Weldar_Error(path, "cannot be read: it is larger than " + Size_Text(max_size));
+
+  // The file may grow while it is read: never take more than the limit.
+  std::string bytes;
+  bytes.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (bytes.size() > max_size)
+        throw Weldar_Error(path, "cannot be read: it is larger than " + Size_Text(max_size));
+      bytes.resize(std::min(max_size + 1, std::max<size_t>(bytes.size() * 2, 4096)));
+    }
+    const ssize_t n = ::read(fd.Value, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      throw Weldar_Error(path, std::string("cannot be read: ") + std::strerror(errno));
+    }
+    if (n == 0)
+      break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+} // namespace weldar
