@@ -417,14 +417,6 @@ std::vector<std::string_view> Second_Group_Rows(int t, const ParGen_Fields& f) {
   return All_Rows_But(g, {});
 }
 
-// The SNMP agents of the CAN and M-Bus products have no map type: their
-// pass phrases are one byte shorter.
-bool SNMP_Without_Map_Type(int t) {
-  const Product_Family_Row* row = Find_Family_Row(t);
-  return row && row->SNMP_Agent() &&
-         (row->Family == Product_Family::CAN || row->Family == Product_Family::MBus);
-}
-
 bool SNMP_Ver3_Rows_In_PROFINET(int t, const ParGen_Fields& f) {
   const Product_Family_Row* row = Find_Family_Row(t);
   if (!row || !row->SNMP_Agent())
@@ -770,6 +762,12 @@ Full_Stop_Action Full_Stop_Key(int t, std::string_view field) {
     if (auto a = chain(p, field))
       return *a;
   return {};
+}
+
+bool SNMP_Without_Map_Type(int t) {
+  const Product_Family_Row* row = Find_Family_Row(t);
+  return row && row->SNMP_Agent() &&
+         (row->Family == Product_Family::CAN || row->Family == Product_Family::MBus);
 }
 
 } // namespace weldar

@@ -85,6 +85,9 @@ std::vector<std::string_view> Show_SNMP_Ver3(const ParGen_Fields& fields, std::s
 // Whether the "Hex" box of the SNMP agent's privacy pass phrase is shown:
 // the privacy rows are shown and the privacy mode is AES.
 bool Priv_Hex_Shown(int product_type, const ParGen_Fields& fields);
+// The SNMP agents of the CAN and M-Bus products have no map type: their
+// pass phrases are one byte shorter.
+bool SNMP_Without_Map_Type(int product_type);
 
 // The caption of a control by catalog number, as the window sets it for the
 // product type; -1 for a control that keeps its design text.

@@ -46,7 +46,7 @@ std::vector<Length_Limit> Field_Length_Limits(int t, const ParGen_Fields& f) {
       {"E_SNMP_PROFINET_Location", 16},
       {"E_PROFI_SNMP_User", 19},
       {"E_PROFI_SNMP_Auth_Pass", 15},
-      {"E_PROFI_SNMP_Priv_Pass", Type_In(t, {15, 34, 21}) ? (hex ? 30 : 15) : (hex ? 32 : 16)},
+      {"E_PROFI_SNMP_Priv_Pass", SNMP_Without_Map_Type(t) ? (hex ? 30 : 15) : (hex ? 32 : 16)},
       {"E_SNMP_Name_Of_Station", 15},
       {"E_SNMP_Contact", 16},
       {"E_SNMP_Location", 16},
