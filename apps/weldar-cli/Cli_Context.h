@@ -61,5 +61,6 @@ void Register_Settings_Commands(CLI::App& app, Context& ctx);
 void Register_Description_Commands(CLI::App& app, Context& ctx);
 void Register_Update_Commands(CLI::App& app, Context& ctx);
 void Register_MBus_Commands(CLI::App& app, Context& ctx);
+void Register_Fleet_Commands(CLI::App& app, Context& ctx);
 
 } // namespace weldar::cli

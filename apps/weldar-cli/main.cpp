@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   cli::Register_Description_Commands(app, ctx);
   cli::Register_Update_Commands(app, ctx);
   cli::Register_MBus_Commands(app, ctx);
+  cli::Register_Fleet_Commands(app, ctx);
 
   try {
     app.parse(argc, argv);
