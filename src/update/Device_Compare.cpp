@@ -43,11 +43,17 @@ size_t Row_Size(Segment_Kind kind) {
 }
 
 std::string Hex_Bytes(Bytes b) {
+  if (b.empty())
+    return kNone;
+  if (b.size() == 1)
+    return Hex_0x(b[0], 2);
   Field f{Record_Kind::Header, "bytes", 0, Field_Kind::Bytes, static_cast<uint32_t>(b.size()), 0};
   if (b.size() <= kShown_Bytes || std::all_of(b.begin(), b.end(), [&](uint8_t c) { return c == b[0]; }))
-    return b.empty() ? kNone : Field_Value_Text(f, b);
-  f.Count = kShown_Bytes;
-  return Field_Value_Text(f, b.first(kShown_Bytes)) + " ... (" + std::to_string(b.size()) + " bytes)";
+    return Field_Value_Text(f, b);
+  std::string out;
+  for (size_t k = 0; k < kShown_Bytes; ++k)
+    out += (k ? " " : "") + Hex_Upper(b[k], 2);
+  return out + " ... (" + std::to_string(b.size()) + " bytes)";
 }
 
 // The part of [from, to) that a side holds.
