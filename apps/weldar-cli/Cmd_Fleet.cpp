@@ -6,7 +6,6 @@
 #include "compiler/Compile_Banks.h"
 #include "mbus/MBus_Json.h"
 #include "platform/Atomic_File.h"
-#include "platform/Hex_Text.h"
 #include "platform/Weldar_Error.h"
 #include "update/Boot_Client.h"
 #include "update/Boot_TCP.h"
@@ -65,21 +64,8 @@ void Diff_Command(Context& ctx, const Diff_Args& a) {
     std::cout << Comparison_Json(c) << "\n";
     return;
   }
-  for (size_t i = 0; i < c.Targets.size(); ++i) {
-    const Bank_Target& t = c.Targets[i];
-    std::cout << t.Label << " at " << Hex_0x(t.Start) << ": project " << c.Project_Sizes[i]
-              << " bytes, device "
-              << (c.Device_Sizes[i] ? std::to_string(*c.Device_Sizes[i]) + " bytes"
-                                    : std::string("nothing kept"))
-              << "\n";
-    for (const Bank_Difference& d : c.Differences)
-      if (d.Bank == t.Label)
-        std::cout << "  " << d.Part << " " << Difference_Text(d) << "\n";
-  }
-  if (c.Equal())
-    std::cout << "the device holds what the project would send\n";
-  else
-    std::cout << c.Differences.size() << (c.Differences.size() == 1 ? " difference" : " differences") << "\n";
+  for (const std::string& line : Comparison_Lines(c))
+    std::cout << line << "\n";
 }
 
 struct Fleet_Args {

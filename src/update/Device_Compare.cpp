@@ -266,6 +266,25 @@ Device_Comparison Compare_With_Device(int type, const std::string& address,
   return c;
 }
 
+std::vector<std::string> Comparison_Lines(const Device_Comparison& c) {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < c.Targets.size(); ++i) {
+    const Bank_Target& t = c.Targets[i];
+    lines.push_back(
+        t.Label + " at " + Hex_0x(t.Start) + ": project " + std::to_string(c.Project_Sizes[i]) +
+        " bytes, device " +
+        (c.Device_Sizes[i] ? std::to_string(*c.Device_Sizes[i]) + " bytes" : std::string("nothing kept")));
+    for (const Bank_Difference& d : c.Differences)
+      if (d.Bank == t.Label)
+        lines.push_back("  " + d.Part + " " + Difference_Text(d));
+  }
+  const size_t n = c.Differences.size();
+  lines.push_back(n == 0   ? std::string("the device holds what the project would send")
+                  : n == 1 ? std::string("1 difference")
+                           : std::to_string(n) + " differences");
+  return lines;
+}
+
 std::string Comparison_Json(const Device_Comparison& c) {
   std::string out = std::string("{\"equal\":") + (c.Equal() ? "true" : "false") + ",\"banks\":[";
   for (size_t i = 0; i < c.Targets.size(); ++i) {

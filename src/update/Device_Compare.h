@@ -75,6 +75,12 @@ struct Device_Comparison {
 Device_Comparison Compare_With_Device(int product_type, const std::string& address,
                                       const std::vector<Project_Bank>& banks, int map_type_018);
 
+// The comparison as a list of lines: per bank where it goes and both sizes,
+// then its differences ("  Header_Record ip_address: project 192.168.0.5,
+// device 192.168.0.7"); last, the count or that the device holds what the
+// project would send.
+std::vector<std::string> Comparison_Lines(const Device_Comparison& c);
+
 // The comparison for scripts: {"equal":..,"banks":[..],"differences":[..]}.
 std::string Comparison_Json(const Device_Comparison& c);
 
