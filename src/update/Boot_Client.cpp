@@ -115,15 +115,20 @@ std::vector<Update_Step> Update_Steps(const Update_Params& params) {
 
 void Send_Step(const Update_Params& params, const Update_Step& step, const std::string& label,
                const std::function<void(const std::string&)>& say) {
+  std::string bytes;
+  try {
+    bytes = Read_File(step.Op->File_Name);
+  } catch (const Weldar_Error&) {
+    throw Transfer_Error(step.Op->File_Name + ": cannot be read");
+  }
+  Send_Step_Bytes(params, step, label, bytes, say);
+}
+
+void Send_Step_Bytes(const Update_Params& params, const Update_Step& step, const std::string& label,
+                     const std::string& bytes, const std::function<void(const std::string&)>& say) {
   const Update_Operation& op = *step.Op;
   const Processor cpu = step.Cpu;
   const std::string& file = op.File_Name;
-  std::string bytes;
-  try {
-    bytes = Read_File(file);
-  } catch (const Weldar_Error&) {
-    throw Transfer_Error(file + ": cannot be read");
-  }
   if (bytes.size() > Max_File_Size)
     throw Transfer_Error(file + ": too large for the device (" + std::to_string(bytes.size()) + " bytes)");
   const std::string address = op.IP_Address.empty() ? params.IP_Address_Dev : op.IP_Address;

@@ -78,6 +78,9 @@ std::vector<Update_Step> Update_Steps(const Update_Params& params);
 // Transfer_Error.
 void Send_Step(const Update_Params& params, const Update_Step& step, const std::string& label,
                const std::function<void(const std::string&)>& say);
+// The same with the file's bytes at hand (the step's file is not read).
+void Send_Step_Bytes(const Update_Params& params, const Update_Step& step, const std::string& label,
+                     const std::string& bytes, const std::function<void(const std::string&)>& say);
 
 // A text of the parameter file as a number or a UDP port; Transfer_Error
 // naming `what` otherwise.

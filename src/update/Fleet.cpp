@@ -13,6 +13,7 @@
 #include "update/Boot_TCP.h"
 #include "update/Device_Compare.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -96,7 +97,7 @@ std::string Apply_Values(int type, ParGen_Fields& fields, const Fleet_Device& d,
 
 std::string Seconds_Text(double s) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", s);
+  std::snprintf(buffer, sizeof buffer, "%.3f", s);
   return buffer;
 }
 
@@ -237,20 +238,22 @@ Fleet_Result Commission_Device(int type, const fs::path& template_folder, const 
     fs::remove_all(work, ec);
     fs::create_directories(work);
     // The template's files, never its "bin" folder: the banks are made anew.
-    for (const auto& e : fs::directory_iterator(template_folder))
-      if (e.is_regular_file())
-        Write_File_Atomic(work / e.path().filename(), Read_File(e.path()), File_Access::Owner_Only);
+    // "ParGen.xml" is read from the template and written with the values.
+    const Project_Files template_files = Set_Files(type, template_folder);
     const Project_Files files = Set_Files(type, work);
+    for (const auto& e : fs::directory_iterator(template_folder))
+      if (e.is_regular_file() && e.path().filename() != files.ParGen.filename())
+        Write_File_Atomic(work / e.path().filename(), Read_File(e.path()), File_Access::Owner_Only);
 
-    ParGen_Fields f = Load_Window_Fields(type, files.ParGen, files.M_Bus);
+    ParGen_Fields f = Load_Window_Fields(type, template_files.ParGen, files.M_Bus);
     std::string wrong = Apply_Values(type, f, device, Read_Poll_Bytes(type, files), catalog);
     if (!wrong.empty())
       throw boot::Transfer_Error(wrong);
     Save_ParGen_File(type, f, files.ParGen);
     say("checked");
 
+    // The banks go to the device from memory: nothing else reads them.
     const Compiled_Banks banks = Compile_Banks(type, files);
-    Write_Banks(banks, files.Bin);
     std::string sizes;
     for (const Bank_File& b : banks.Files)
       sizes += (sizes.empty() ? " " : ", ") + b.Name + " " + std::to_string(b.Bytes.size()) + " bytes";
@@ -262,7 +265,13 @@ Fleet_Result Commission_Device(int type, const fs::path& template_folder, const 
     const auto steps = boot::Update_Steps(plan);
     for (size_t i = 0; i < steps.size(); ++i) {
       const std::string label = "[" + std::to_string(i + 1) + "/" + std::to_string(steps.size()) + "]";
-      boot::Send_Step(plan, steps[i], label, [](const std::string&) {});
+      const std::string name = fs::path(steps[i].Op->File_Name).filename().string();
+      auto bank = std::find_if(banks.Files.begin(), banks.Files.end(),
+                               [&](const Bank_File& b) { return b.Name == name; });
+      if (bank == banks.Files.end())
+        throw boot::Transfer_Error(name + ": the compile made no such bank");
+      boot::Send_Step_Bytes(plan, steps[i], label, std::string(bank->Bytes.begin(), bank->Bytes.end()),
+                            [](const std::string&) {});
       say("sent " + label + " " + fs::path(steps[i].Op->File_Name).filename().string() + " at " +
           steps[i].Op->Start_Address +
           (steps[i].Cpu == boot::Processor::Second ? " of the second processor" : "") + ", read back");

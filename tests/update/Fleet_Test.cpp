@@ -89,13 +89,13 @@ TEST(Fleet_Report, Csv_And_Json_Hold_Outcome_Message_And_Time_Per_Converter) {
   const std::vector<Fleet_Result> r{{"127.0.0.2", 2, true, "", 0.5},
                                     {"127.0.0.3", 3, false, "refused: codes \"0x1\", \"0x2\"", 1.25}};
   EXPECT_EQ(Fleet_Report_Csv(r), "address,outcome,message,seconds\r\n"
-                                 "127.0.0.2,ok,,0.50\r\n"
-                                 "127.0.0.3,failed,\"refused: codes \"\"0x1\"\", \"\"0x2\"\"\",1.25\r\n");
+                                 "127.0.0.2,ok,,0.500\r\n"
+                                 "127.0.0.3,failed,\"refused: codes \"\"0x1\"\", \"\"0x2\"\"\",1.250\r\n");
   EXPECT_EQ(Fleet_Report_Json(r), "{\"devices\":[{\"address\":\"127.0.0.2\",\"line\":2,\"outcome\":\"ok\","
-                                  "\"message\":\"\",\"seconds\":0.50},"
+                                  "\"message\":\"\",\"seconds\":0.500},"
                                   "{\"address\":\"127.0.0.3\",\"line\":3,\"outcome\":\"failed\",\"message\":"
                                   "\"refused: codes \\\"0x1\\\", "
-                                  "\\\"0x2\\\"\",\"seconds\":1.25}]}\n");
+                                  "\\\"0x2\\\"\",\"seconds\":1.250}]}\n");
 }
 
 } // namespace weldar
