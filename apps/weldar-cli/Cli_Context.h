@@ -64,5 +64,6 @@ void Register_Description_Commands(CLI::App& app, Context& ctx);
 void Register_Update_Commands(CLI::App& app, Context& ctx);
 void Register_MBus_Commands(CLI::App& app, Context& ctx);
 void Register_Table_Commands(CLI::App& app, Context& ctx);
+void Register_Fleet_Commands(CLI::App& app, Context& ctx);
 
 } // namespace weldar::cli

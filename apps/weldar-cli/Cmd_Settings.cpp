@@ -5,6 +5,7 @@
 #include "app/Projects.h"
 #include "settings/Controllo_Dati.h"
 #include "settings/MBus_Working_Mode.h"
+#include "settings/ParGen_Assign.h"
 #include "settings/ParGen_File.h"
 #include "tables/Project_Tables.h"
 
@@ -22,9 +23,11 @@ namespace fs = std::filesystem;
 // The fields the window shows when it opens on the project, with the
 // message it shows then (858: Single Slave Mode gave way to Normal Mode).
 ParGen_Fields Window_Fields(Context& ctx, const Project_Files& files) {
-  ParGen_Fields f = Load_ParGen_File(ctx.Product_Type, files.ParGen);
-  if (const int message = Apply_Loaded_Working_Mode(ctx.Product_Type, f, files.M_Bus); message >= 0)
-    std::cerr << ctx.State().Msg(message) << "\n";
+  int message = -1;
+  ParGen_Fields f = Load_Window_Fields(ctx.Product_Type, files.ParGen, files.M_Bus, &message);
+  if (message >= 0)
+    std::cerr << ctx.State().Msg(message) << "
+";
   return f;
 }
 
@@ -41,37 +44,10 @@ bool Check_And_Save(Context& ctx, const Project_Files& files, const ParGen_Field
 
 // ELEMENT=VALUE assignments applied to the file as the reader takes them.
 bool Set_Elements(Context& ctx, ParGen_Fields& f, const std::vector<std::string>& assignments) {
-  const int type = ctx.Product_Type;
-  pugi::xml_document doc;
-  Write_ParGen(doc, type, f);
-  pugi::xml_node root = Xml_Root(doc);
-  for (const std::string& a : assignments) {
-    const size_t eq = a.find('=');
-    const std::string name = a.substr(0, eq);
-    if (eq == std::string::npos || name.empty()) {
-      ctx.User_Error("not ELEMENT=VALUE: " + name);
-      return false;
-    }
-    const ParGen_Element* e = Find_ParGen_Element(type, name);
-    if (!e) {
-      ctx.User_Error("ParGen.xml of product type " + std::to_string(type) + " has no element " + name);
-      return false;
-    }
-    const std::string value = a.substr(eq + 1);
-    if (e->Rule == Value_Rule::Fixed && value != e->Fixed) {
-      ctx.User_Error(name + " of product type " + std::to_string(type) + " is always \"" +
-                     std::string(e->Fixed) + "\"");
-      return false;
-    }
-    // One of the SNMP version flags set to "1" selects that version alone.
-    if (e->Rule == Value_Rule::Choice && value == "1")
-      for (const ParGen_Element& other : ParGen_Elements(type))
-        if (other.Rule == Value_Rule::Choice && other.Field == e->Field)
-          root.child(std::string(other.Name).c_str()).text().set("0");
-    root.child(name.c_str()).text().set(value.c_str());
-  }
-  f = Read_ParGen(type, doc);
-  return true;
+  const std::string wrong = Set_ParGen_Elements(ctx.Product_Type, f, assignments);
+  if (!wrong.empty())
+    ctx.User_Error(wrong);
+  return wrong.empty();
 }
 
 } // namespace

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   cli::Register_Update_Commands(app, ctx);
   cli::Register_MBus_Commands(app, ctx);
   cli::Register_Table_Commands(app, ctx);
+  cli::Register_Fleet_Commands(app, ctx);
 
   try {
     app.parse(argc, argv);

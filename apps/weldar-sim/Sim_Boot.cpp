@@ -47,8 +47,12 @@ public:
       if (auto v = Parse_Number(p.STM32->Address_Protection))
         Protection_Addresses[1].push_back(*v);
     Announced = Protection_Codes(config.Product_Type);
-    std::sort(Announced.begin(), Announced.end());
     Accepted = Accepted_Protection_Codes(config.Product_Type);
+    // A converter whose boot loader holds other codes (another firm's
+    // firmware) refuses every session the updater opens with the type's own.
+    if (options.Protection_Codes)
+      Announced = Accepted = Split_Codes(*options.Protection_Codes);
+    std::sort(Announced.begin(), Announced.end());
     Load_State();
   }
 
@@ -186,6 +190,9 @@ private:
       auto rd = Parse_Read(r.Payload);
       if (!rd)
         return "malformed read";
+      // What a converter holds is read only by whoever knows its codes.
+      if (!s.Opened[static_cast<size_t>(rd->Cpu)])
+        return "no hello before the read";
       auto bytes = Read_Memory(rd->Cpu, rd->Address, rd->Length);
       if (!bytes)
         return "nothing kept at " + Hex_0x(rd->Address);
@@ -250,6 +257,8 @@ private:
     return Block_Checksum(Byte_Span(bytes)) == Get_U32(Byte_Span(bytes), Checksum_Offset);
   }
 
+  // The bytes of the file kept around the address, at most `length`: fewer
+  // where the file ends, nothing where no file is kept.
   std::optional<std::string> Read_Memory(Processor cpu, uint32_t address, uint16_t length) const {
     const auto& memory = Memory[static_cast<size_t>(cpu)];
     auto it = memory.upper_bound(address);
@@ -257,7 +266,7 @@ private:
       return std::nullopt;
     --it;
     uint64_t offset = address - it->first;
-    if (offset + length > it->second.size())
+    if (offset >= it->second.size())
       return std::nullopt;
     return it->second.substr(offset, length);
   }
@@ -285,16 +294,26 @@ private:
 
 class Boot_Service : public Sim_Service {
 public:
-  Boot_Service(const Sim_Config& config, std::shared_ptr<Boot_Loader> loader, uint16_t port)
-      : Sock(config.Address, port), Loader(std::move(loader)), Port(port) {}
+  Boot_Service(const Sim_Config& config, const Boot_Options& options, std::shared_ptr<Boot_Loader> loader,
+               uint16_t port)
+      : Config(config), Silent(options.Silent), Sock(config.Address, port), Loader(std::move(loader)),
+        Port(port) {}
   const char* Name() const override { return "boot"; }
   Udp_Socket& Socket() override { return Sock; }
   void On_Datagram(const Udp_Datagram& d) override {
+    // A hung boot loader: it takes every datagram and answers none.
+    if (Silent) {
+      Log(Config, "boot",
+          "silent: no answer to " + std::to_string(d.Bytes.size()) + " bytes from " + d.From.Address);
+      return;
+    }
     if (auto reply = Loader->Handle(d, Port))
       Sock.Send_To(d.From, *reply);
   }
 
 private:
+  const Sim_Config& Config;
+  bool Silent;
   Udp_Socket Sock;
   std::shared_ptr<Boot_Loader> Loader;
   uint16_t Port;
@@ -305,6 +324,10 @@ private:
 void Add_Boot_Options(CLI::App& app, Boot_Options& options) {
   app.add_flag("--no-boot", options.Off, "Do not serve the boot loader (UDP 2008 and 2007)");
   app.add_flag("--show-header", options.Show_Header, "Log each bank received, field by field");
+  app.add_flag("--silent", options.Silent,
+               "Boot loader takes every datagram and answers none (a hung device)");
+  app.add_option("--protection-codes", options.Protection_Codes,
+                 "The codes the boot loader holds instead of the product type's, e.g. \"0x11, 0x22\"");
 }
 
 void Add_Boot_Services(const Sim_Config& config, const Boot_Options& options,
@@ -312,8 +335,8 @@ void Add_Boot_Services(const Sim_Config& config, const Boot_Options& options,
   if (options.Off)
     return;
   auto loader = std::make_shared<Boot_Loader>(config, options);
-  services.push_back(std::make_unique<Boot_Service>(config, loader, Boot_Port));
-  services.push_back(std::make_unique<Boot_Service>(config, loader, Boot_Port_Sec));
+  services.push_back(std::make_unique<Boot_Service>(config, options, loader, Boot_Port));
+  services.push_back(std::make_unique<Boot_Service>(config, options, loader, Boot_Port_Sec));
 }
 
 } // namespace weldar::sim

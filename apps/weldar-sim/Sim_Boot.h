@@ -5,11 +5,16 @@
 // folder and answers read-back.
 #include "Sim_Service.h"
 
+#include <optional>
+#include <string>
+
 namespace weldar::sim {
 
 struct Boot_Options {
   bool Off = false;
-  bool Show_Header = false; // log a received bank field by field
+  bool Show_Header = false;                    // log a received bank field by field
+  bool Silent = false;                         // take every request, answer none
+  std::optional<std::string> Protection_Codes; // the codes held instead of the type's
 };
 
 void Add_Boot_Options(CLI::App& app, Boot_Options& options);

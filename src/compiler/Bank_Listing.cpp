@@ -154,6 +154,10 @@ bool Is_Block(Segment_Kind kind) {
 
 } // namespace
 
+std::string Field_Value_Text(const Field& f, std::span<const uint8_t> record) {
+  return Field_Value(f, record);
+}
+
 std::optional<std::vector<Segment>> Bank_Layout(int product_type, std::string_view file_name) {
   for (const Bank_File& f : Compile_Banks(product_type, Project_Files{}).Files)
     if (f.Name == file_name)

@@ -25,6 +25,10 @@ std::vector<Segment> Block_Layout(Record_Kind kind);
 // "mbus-param", "mbus-net".
 std::optional<Record_Kind> Record_Kind_From_Name(std::string_view name);
 
+// A field's value in a record's bytes, as the listing shows it: numbers in
+// decimal (and hexadecimal), addresses dotted, texts quoted, bytes in hex.
+std::string Field_Value_Text(const Field& f, std::span<const uint8_t> record);
+
 struct Bank_Listing {
   std::string Text;
   bool Checksums_Hold = true; // every block image that the file holds in full

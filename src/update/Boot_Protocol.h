@@ -29,7 +29,9 @@
 //               checks it and, for a configuration bank that is one 2,048-byte
 //               block image, the block checksum; then it keeps the file.
 //   0x05 Read   processor u8 | address u32 | length u16 (at most 1024)
-//               Reply payload: the bytes kept there (read-back).
+//               Reply payload: the bytes kept there (read-back), fewer
+//               where the file kept there ends; refused where no file is
+//               kept, and before a hello for that processor.
 //   0x06 Write  processor u8 | address u32 | bytes: a command word to the
 //               boot loader (the CSS command, internal data).
 //   0x07 Run    processor u8: leave the boot loader, start the application.

@@ -380,14 +380,17 @@ std::string Updater_Program_Name(int type) {
   return "TCP_" + std::string(Profile_Of(type).Device_Code) + "_Update";
 }
 
+bool Updater_Takes_Bank_Folder(int type) {
+  return Has_Feature(type, Feature::Updater_Arguments) && Family_Row(type).Bank_Files.size() > 1;
+}
+
 std::vector<std::string> Updater_Arguments(int type, const std::string& ip, const Update_Choice& c,
                                            const Update_Folders& f) {
   const std::string code(Profile_Of(type).Device_Code);
   return {ip, "2007", c.Firmware ? "FW" : "NO", c.Read_Firmware ? "FR" : "NO", c.Project ? "PW" : "NO",
           c.Read_Project ? "PR" : "NO", Path_Text(f.Master, {("sim" + code + ".sim").c_str()}),
           // A set of several banks is handed over as its folder.
-          Has_Feature(type, Feature::Updater_Arguments) && Family_Row(type).Bank_Files.size() > 1
-              ? Path_Text(f.Project, {"bin"})
+          Updater_Takes_Bank_Folder(type) ? Path_Text(f.Project, {"bin"})
               : Bank(f, "bank.bin")};
 }
 

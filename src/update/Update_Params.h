@@ -113,6 +113,9 @@ std::string Updater_Program_Name(int product_type);
 // The arguments of the product-specific updaters: the address, "2007", four
 // flags ("FW"/"NO", "FR"/"NO", "PW"/"NO", "PR"/"NO"), the firmware image and
 // the bank file (types 1, 2, 3, 5, 22, 23) or the "bin" folder (7, 14, 24).
+// Whether the product-specific updater of the type takes its set of banks as
+// the project's "bin" folder (several banks) rather than one bank file.
+bool Updater_Takes_Bank_Folder(int product_type);
 std::vector<std::string> Updater_Arguments(int product_type, const std::string& ip,
                                            const Update_Choice& choice, const Update_Folders& folders);
 // The same as one command line text, the two paths in double quotes:

@@ -85,6 +85,13 @@ TFBootTCP::TFBootTCP(App_State& state, Dialogs& dialogs, QWidget* parent)
   Busy->setTextVisible(false);
   Busy->hide();
 
+  Btn_Compare = new QPushButton("Compare with device", this);
+  Btn_Compare->setGeometry(12, 197, 140, 28);
+  Btn_Compare->setAutoDefault(false);
+  connect(Btn_Compare, &QPushButton::clicked, this, &TFBootTCP::Btn_CompareClick);
+  Compare_Window = new TFDeviceCompare(State, this);
+  Busy->raise(); // over the compare button while the updater runs
+
   for (QPushButton* b : {LbButton1, LbButton2, LbButton3, LbButton4})
     b->setAutoDefault(false);
   connect(LbButton1, &QPushButton::clicked, this, &TFBootTCP::LbButton1Click);
@@ -118,6 +125,7 @@ void TFBootTCP::Show_Connection_Page(bool show) {
   for (QWidget* w : std::initializer_list<QWidget*>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
                                                     CB_Read_Conf, LbButton4})
     w->setVisible(!show);
+  Btn_Compare->setVisible(!show);
 }
 
 void TFBootTCP::Form_Show() {
@@ -182,6 +190,12 @@ void TFBootTCP::LbButton4Click() {
     Start_Program(request, *Wait_Clock, *Launcher, [] { QApplication::processEvents(); });
   }
   Busy->hide();
+}
+
+void TFBootTCP::Btn_CompareClick() {
+  Btn_Compare->setEnabled(false);
+  Compare_Window->Compare(Dotted_Address());
+  Btn_Compare->setEnabled(true);
 }
 
 bool TFBootTCP::eventFilter(QObject* watched, QEvent* event) {

@@ -11,6 +11,7 @@
 #include "platform/ui/Title_Panel.h"
 #include "platform/ui/Weldar_Dialog.h"
 #include "update/Boot_TCP.h"
+#include "update/ui/TFDeviceCompare.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -54,6 +55,11 @@ public:
   QCheckBox* CB_Read_Conf;
   QPushButton* LbButton4; // Execute update firmware
   QProgressBar* Busy;     // shown while the updater runs
+
+  // "Compare with device": what the update would change, before it runs.
+  void Btn_CompareClick();
+  QPushButton* Btn_Compare;
+  TFDeviceCompare* Compare_Window;
 
   // What the window uses to reach the world; tests put their own here.
   Echo_Client* Echo;

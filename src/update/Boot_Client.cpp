@@ -1,0 +1,249 @@
+#include "update/Boot_Client.h"
+
+#include "app/Product_Profile.h"
+#include "platform/Atomic_File.h"
+#include "platform/Hex_Text.h"
+#include "platform/Printable_Text.h"
+#include "platform/Weldar_Error.h"
+#include "update/Protection_Codes.h"
+#include "update/Update_Params.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+namespace weldar::boot {
+
+bool Is_Simulated_Device_Address(std::string_view address) {
+  return Is_IPv4_Address(address) && address.substr(0, 4) == "127.";
+}
+
+uint32_t Number(const std::string& text, const char* what) {
+  auto v = Parse_Number(text);
+  if (!v)
+    throw Transfer_Error(std::string(what) + " '" + text + "' is not a number");
+  return *v;
+}
+
+uint16_t Port(const std::string& text, const char* what) {
+  uint32_t port = Number(text, what);
+  if (port == 0 || port > 65535)
+    throw Transfer_Error(std::string(what) + " '" + text + "' is not a UDP port");
+  return static_cast<uint16_t>(port);
+}
+
+Boot_Client::Boot_Client() : Sock("0.0.0.0", 0) {}
+
+void Boot_Client::Open(const std::string& address, uint16_t port, uint16_t second_port, const Hello& hello) {
+  if (!Is_Simulated_Device_Address(address))
+    throw Transfer_Error("device address '" + Printable_Text(address) +
+                         "': this updater talks only to a simulated converter on 127.0.0.0/8");
+  for (uint16_t p : {port, second_port}) {
+    Device = {address, p};
+    if (auto reply = Call(Command::Hello, Payload(hello), false)) {
+      if (!reply->Done)
+        throw Transfer_Error("the device at " + address +
+                             " refused the session: " + Printable_Text(reply->Payload));
+      Device_Code = reply->Payload;
+      return;
+    }
+  }
+  throw Transfer_Error("no boot loader answers at " + address + " (ports " + std::to_string(port) + " and " +
+                       std::to_string(second_port) + ")");
+}
+
+Reply Boot_Client::Must(Command cmd, const std::string& payload, const std::string& what) {
+  auto reply = Call(cmd, payload, true);
+  if (!reply->Done)
+    throw Transfer_Error(what + ": the device refused: " + Printable_Text(reply->Payload));
+  return *reply;
+}
+
+std::optional<std::string> Boot_Client::Read_Kept(Processor cpu, uint32_t start, const std::string& what) {
+  std::string kept;
+  // A reply shorter than asked, or a refusal past the first byte, is the end
+  // of the file kept there.
+  while (kept.size() < Max_File_Size && start + uint64_t{kept.size()} <= 0xFFFFFFFFu) {
+    const auto at = static_cast<uint32_t>(start + kept.size());
+    auto reply = Call(Command::Read, Payload(Read{cpu, at, static_cast<uint16_t>(Max_Chunk)}), true);
+    if (!reply->Done) {
+      if (kept.empty())
+        return std::nullopt;
+      break;
+    }
+    if (reply->Payload.size() > Max_Chunk)
+      throw Transfer_Error(what + ": the device answered a read-back with " +
+                           std::to_string(reply->Payload.size()) + " bytes");
+    kept += reply->Payload;
+    if (reply->Payload.size() < Max_Chunk)
+      break;
+  }
+  return kept;
+}
+
+std::optional<Reply> Boot_Client::Call(Command cmd, const std::string& payload, bool must) {
+  const uint16_t seq = ++Sequence;
+  const std::string datagram = Encode(Request{cmd, seq, payload});
+  // A session is tried briefly on each boot port; within a session the
+  // device answered, so it gets more patience.
+  for (int attempt = 0, attempts = must ? 8 : 3; attempt < attempts; ++attempt) {
+    Sock.Send_To(Device, datagram);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (std::chrono::steady_clock::now() < deadline) {
+      auto d = Sock.Receive(std::chrono::milliseconds(50));
+      if (!d || d->From != Device)
+        continue;
+      auto reply = Decode_Reply(d->Bytes);
+      if (reply && reply->Sequence == seq && reply->Cmd == cmd)
+        return reply;
+    }
+  }
+  if (must)
+    throw Transfer_Error("the device at " + Device.Address + ":" + std::to_string(Device.Port) +
+                         " stopped answering");
+  return std::nullopt;
+}
+
+std::vector<Update_Step> Update_Steps(const Update_Params& params) {
+  std::vector<Update_Step> steps;
+  for (const auto& op : params.Operations)
+    steps.push_back({&op, Processor::Main, &params.Address_Protection});
+  if (params.STM32)
+    for (const auto& op : params.STM32->Operations)
+      steps.push_back({&op, Processor::Second, &params.STM32->Address_Protection});
+  return steps;
+}
+
+void Send_Step(const Update_Params& params, const Update_Step& step, const std::string& label,
+               const std::function<void(const std::string&)>& say) {
+  std::string bytes;
+  try {
+    bytes = Read_File(step.Op->File_Name);
+  } catch (const Weldar_Error&) {
+    throw Transfer_Error(step.Op->File_Name + ": cannot be read");
+  }
+  Send_Step_Bytes(params, step, label, bytes, say);
+}
+
+void Send_Step_Bytes(const Update_Params& params, const Update_Step& step, const std::string& label,
+                     const std::string& bytes, const std::function<void(const std::string&)>& say) {
+  const Update_Operation& op = *step.Op;
+  const Processor cpu = step.Cpu;
+  const std::string& file = op.File_Name;
+  if (bytes.size() > Max_File_Size)
+    throw Transfer_Error(file + ": too large for the device (" + std::to_string(bytes.size()) + " bytes)");
+  const std::string address = op.IP_Address.empty() ? params.IP_Address_Dev : op.IP_Address;
+  const uint32_t start = Number(op.Start_Address, "start address");
+  say(label + " " + file + " (" + std::to_string(bytes.size()) + " bytes) to " + address + " at " +
+      Hex_0x(start) + (cpu == Processor::Second ? " of the second processor" : ""));
+
+  Boot_Client client;
+  client.Open(
+      address, Port(op.Port, "port"), Port(op.Port_Sec, "second port"),
+      Hello{cpu, Number(*step.Protection_Address, "protection address"), Join_Codes(params.Protections)});
+
+  Begin begin{cpu,
+              static_cast<uint8_t>(Number(op.Bank_Type, "bank type")),
+              static_cast<uint8_t>(Number(op.Memory_Type.empty() ? "0" : op.Memory_Type, "memory type")),
+              static_cast<uint8_t>(op.Erase_Memory == "1"),
+              start,
+              static_cast<uint32_t>(bytes.size()),
+              std::filesystem::path(file).filename().string(),
+              op.Protection_Enabled};
+  client.Must(Command::Begin, Payload(begin), file);
+  int shown = -1;
+  for (size_t at = 0; at < bytes.size(); at += Max_Chunk) {
+    client.Must(Command::Data, Payload(Data{static_cast<uint32_t>(at), bytes.substr(at, Max_Chunk)}), file);
+    int percent = static_cast<int>((at + std::min(Max_Chunk, bytes.size() - at)) * 100 / bytes.size());
+    if (percent / 25 != shown / 25) {
+      say("  written " + std::to_string(percent) + "%");
+      shown = percent;
+    }
+  }
+  client.Must(Command::End, Payload_End(Crc32(bytes)), file);
+
+  if (op.Read_Back) {
+    auto kept = client.Read_Kept(cpu, start, file);
+    if (!kept || *kept != bytes) {
+      size_t at = 0;
+      const std::string& back = kept ? *kept : std::string();
+      while (at < back.size() && at < bytes.size() && back[at] == bytes[at])
+        ++at;
+      throw Transfer_Error(file + ": read-back differs at byte " + std::to_string(at));
+    }
+    say("  read back: identical");
+  }
+  auto command = [&](const std::string& addr, const std::string& data, const char* what) {
+    auto b = Parse_Byte_List(data);
+    if (!b)
+      throw Transfer_Error(std::string(what) + " '" + data + "' is not a list of bytes");
+    client.Must(Command::Write, Payload(Write{cpu, Number(addr, what), *b}), file);
+  };
+  if (op.Write_CSS)
+    command(op.Address_CSS, op.Command_CSS, "CSS command");
+  if (op.Has_WID && op.Write_Internal_Data == "1")
+    command(op.WID_Address, op.WID_Command + (op.WID_Data.empty() ? "" : ", " + op.WID_Data),
+            "internal data");
+  if (op.GoToApp_After) {
+    client.Must(Command::Run, Payload_Run(cpu), file);
+    say("  application started");
+  }
+}
+
+} // namespace weldar::boot
+
+namespace weldar {
+
+std::optional<Update_Params> Command_Line_Update_Params(int type, const std::vector<std::string>& args) {
+  if (!Is_Product_Type(type) || Uses_Parameter_File(type) || args.size() != 8)
+    return std::nullopt;
+  Update_Params p = Build_Update_Params(type, args[0], {}, {}, 0);
+  p.Operations.clear();
+  Update_Operation common;
+  common.Port = args[1];
+  common.Port_Sec = args[1] == "2007" ? "2008" : "2007";
+  common.Protection_Enabled = Join_Codes(Protection_Codes(type));
+  if (args[2] == "FW") {
+    Update_Operation op = common;
+    op.File_Name = args[6];
+    op.Start_Address = "0x8000";
+    op.Bank_Type = "1";
+    op.Read_Back = args[3] == "FR";
+    op.Write_CSS = true;
+    op.Address_CSS = "0x78100";
+    op.Command_CSS = "0x0B";
+    p.Operations.push_back(op);
+  }
+  if (args[4] == "PW") {
+    std::filesystem::path bank = args[7];
+    std::vector<std::pair<std::filesystem::path, const char*>> files;
+    std::error_code ec;
+    // The "bin" folder that a several-bank updater names holds two banks (it
+    // may not exist yet when only the plan is asked for).
+    if (std::filesystem::is_directory(bank, ec) || (Updater_Takes_Bank_Folder(type) && bank.filename() == "bin"))
+      files = {{bank / "bank1.bin", "0x68000"}, {bank / "bank2.bin", "0x70000"}};
+    else
+      files = {{bank, "0x68000"}};
+    for (const auto& [file, start] : files) {
+      Update_Operation op = common;
+      op.File_Name = file.string();
+      op.Start_Address = start;
+      op.Bank_Type = "2";
+      op.Read_Back = args[5] == "PR";
+      p.Operations.push_back(op);
+    }
+  }
+  if (!p.Operations.empty())
+    p.Operations.back().GoToApp_After = true;
+  return p;
+}
+
+Update_Params Update_Plan(int type, const std::string& ip, const Update_Choice& choice,
+                          const Update_Folders& folders, int map_type_018) {
+  if (Uses_Parameter_File(type))
+    return Build_Update_Params(type, ip, choice, folders, map_type_018);
+  auto p = Command_Line_Update_Params(type, Updater_Arguments(type, ip, choice, folders));
+  return p ? *p : Update_Params{};
+}
+
+} // namespace weldar
