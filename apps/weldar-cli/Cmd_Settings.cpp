@@ -26,8 +26,7 @@ ParGen_Fields Window_Fields(Context& ctx, const Project_Files& files) {
   int message = -1;
   ParGen_Fields f = Load_Window_Fields(ctx.Product_Type, files.ParGen, files.M_Bus, &message);
   if (message >= 0)
-    std::cerr << ctx.State().Msg(message) << "
-";
+    std::cerr << ctx.State().Msg(message) << "\n";
   return f;
 }
 

@@ -32,15 +32,15 @@ std::string Address(int n) {
 }
 
 struct Fleet_Setup {
+  Temp_Folder Temp;
   fs::path Root, App, Project;
   explicit Fleet_Setup(const std::string& name)
-      : Root(Fresh_Folder(name)), App(Root / "app"), Project(Root / "Plant") {
+      : Temp(name), Root(Temp.Path), App(Root / "app"), Project(Root / "Plant") {
     fs::create_directories(App);
     fs::create_directories(Project);
     fs::create_directories(Root / "tmp");
     EXPECT_EQ(Cli({"pargen-new", Project.string()}).Exit, 0);
   }
-  ~Fleet_Setup() { fs::remove_all(Root); }
 
   // Temporary folders of the run go below the test's own folder.
   Run_Result Cli(std::vector<std::string> args) {

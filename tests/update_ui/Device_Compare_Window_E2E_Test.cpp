@@ -36,7 +36,8 @@ std::string Checksum(const fs::path& bank) {
 } // namespace
 
 TEST(Device_Compare_Window_E2E, Shows_What_The_Update_Would_Change_Before_Anything_Is_Written) {
-  fs::path dir = e2e::Fresh_Folder("compare_window");
+  Temp_Folder temp("compare_window");
+  const fs::path dir = temp.Path;
   App_State state;
   state.Product_Type = 12;
   state.Folders = App_Folders::Of(dir / "app");
@@ -93,7 +94,6 @@ TEST(Device_Compare_Window_E2E, Shows_What_The_Update_Would_Change_Before_Anythi
   EXPECT_EQ(w.Compare_Window->L_Summary->text().toStdString(),
             "The device could not be read: no boot loader answers at 127.0.5.15 (ports 2008 and 2007)");
   EXPECT_TRUE(dialogs.Messages.empty());
-  fs::remove_all(dir);
 }
 
 } // namespace weldar
