@@ -14,211 +14,157 @@
 //     BANK is a bank file, or the "bin" folder whose bank1.bin and
 //     bank2.bin are sent.
 //
-// Exit codes: 0 every file sent, 1 a transfer failed, 2 the parameters
-// could not be read. Texts from the device are printed with their control
-// characters escaped, so that a device cannot rewrite what the user reads.
+// On a display (DISPLAY or WAYLAND_DISPLAY set, and QT_QPA_PLATFORM not
+// "offscreen") it shows a window: the device, each file with its progress
+// and read-back check, and the result in words with a Close button; it ends
+// when the user closes it. Otherwise it writes its progress to standard
+// output and a failure to standard error.
+//
+// Its result, for the program that started it:
+//   exit code  0 every file sent, 1 a transfer failed, 2 the parameters
+//              could not be read;
+//   WELDAR_UPDATE_RESULT=FILE in its environment: it also replaces FILE with
+//              the result in words, one line ("Update complete: 6 files sent
+//              to 127.0.0.2", "Update failed: <what failed and why>").
+// Texts from the device are printed with their control characters escaped,
+// so that a device cannot rewrite what the user reads.
+#include "Update_Transfer.h"
+
 #include "app/Product_Profile.h"
 #include "platform/Atomic_File.h"
 #include "platform/Hex_Text.h"
-#include "platform/Printable_Text.h"
 #include "platform/Start_Program.h"
-#include "platform/Udp_Socket.h"
 #include "platform/Weldar_Error.h"
-#include "update/Boot_Protocol.h"
 #include "update/Protection_Codes.h"
+#include "update/Update_Files.h"
 #include "update/Update_Params.h"
+
+#if WELDAR_UPDATER_WINDOW
+#include "TFEthernet_Update.h"
+
+#include <QApplication>
+#endif
 
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <string_view>
 
 namespace {
 
 using namespace weldar;
-using namespace weldar::boot;
-
-// A failure of the transfer: what went wrong, naming the file or the device.
-struct Transfer_Error : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+using namespace weldar::updater;
 
 std::string Program_Name;
 
-uint32_t Number(const std::string& text, const char* what) {
-  auto v = Parse_Number(text);
-  if (!v)
-    throw Transfer_Error(std::string(what) + " '" + text + "' is not a number");
-  return *v;
-}
-
-uint16_t Port(const std::string& text, const char* what) {
-  uint32_t port = Number(text, what);
-  if (port == 0 || port > 65535)
-    throw Transfer_Error(std::string(what) + " '" + text + "' is not a UDP port");
-  return static_cast<uint16_t>(port);
-}
-
-class Boot_Client {
-public:
-  Boot_Client() : Sock("0.0.0.0", 0) {}
-
-  // Opens a session with the boot loader at `address`, on `port` or, when
-  // nothing answers there, on `second_port`.
-  void Open(const std::string& address, uint16_t port, uint16_t second_port, const Hello& hello) {
-    if (!Is_IPv4_Address(address) || address.rfind("127.", 0) != 0)
-      throw Transfer_Error("device address '" + address +
-                           "': this updater talks only to a simulated converter on 127.0.0.0/8");
-    for (uint16_t p : {port, second_port}) {
-      Device = {address, p};
-      if (auto reply = Call(Command::Hello, Payload(hello), false)) {
-        if (!reply->Done)
-          throw Transfer_Error("the device at " + address +
-                               " refused the session: " + Printable_Text(reply->Payload));
-        Device_Code = reply->Payload;
-        return;
-      }
-    }
-    throw Transfer_Error("no boot loader answers at " + address + " (ports " + std::to_string(port) +
-                         " and " + std::to_string(second_port) + ")");
-  }
-
-  // Sends a request until its reply comes; a refusal throws, naming `what`.
-  Reply Must(Command cmd, const std::string& payload, const std::string& what) {
-    auto reply = Call(cmd, payload, true);
-    if (!reply->Done)
-      throw Transfer_Error(what + ": the device refused: " + Printable_Text(reply->Payload));
-    return *reply;
-  }
-
-  std::string Device_Code;
-
-private:
-  std::optional<Reply> Call(Command cmd, const std::string& payload, bool must) {
-    const uint16_t seq = ++Sequence;
-    const std::string datagram = Encode(Request{cmd, seq, payload});
-    // A session is tried briefly on each boot port; within a session the
-    // device answered, so it gets more patience.
-    for (int attempt = 0, attempts = must ? 8 : 3; attempt < attempts; ++attempt) {
-      Sock.Send_To(Device, datagram);
-      auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-      while (std::chrono::steady_clock::now() < deadline) {
-        auto d = Sock.Receive(std::chrono::milliseconds(50));
-        if (!d || d->From != Device)
-          continue;
-        auto reply = Decode_Reply(d->Bytes);
-        if (reply && reply->Sequence == seq && reply->Cmd == cmd)
-          return reply;
-      }
-    }
-    if (must)
-      throw Transfer_Error("the device at " + Device.Address + ":" + std::to_string(Device.Port) +
-                           " stopped answering");
-    return std::nullopt;
-  }
-
-  Udp_Socket Sock;
-  Udp_Peer Device;
-  uint16_t Sequence = 0;
-};
-
-void Send_Operation(const Update_Params& params, const Update_Operation& op, Processor cpu,
-                    const std::string& protection_address, const std::string& step) {
-  const std::string& file = op.File_Name;
-  std::string bytes;
-  try {
-    bytes = Read_File(file);
-  } catch (const Weldar_Error&) {
-    throw Transfer_Error(file + ": cannot be read");
-  }
-  if (bytes.size() > Max_File_Size)
-    throw Transfer_Error(file + ": too large for the device (" + std::to_string(bytes.size()) + " bytes)");
-  const std::string address = op.IP_Address.empty() ? params.IP_Address_Dev : op.IP_Address;
-  const uint32_t start = Number(op.Start_Address, "start address");
-  std::cout << Program_Name << ": " << step << " " << file << " (" << bytes.size() << " bytes) to " << address
-            << " at " << Hex_0x(start) << (cpu == Processor::Second ? " of the second processor" : "")
-            << std::endl;
-
-  Boot_Client client;
-  client.Open(address, Port(op.Port, "port"), Port(op.Port_Sec, "second port"),
-              Hello{cpu, Number(protection_address, "protection address"), Join_Codes(params.Protections)});
-
-  Begin begin{cpu,
-              static_cast<uint8_t>(Number(op.Bank_Type, "bank type")),
-              static_cast<uint8_t>(Number(op.Memory_Type.empty() ? "0" : op.Memory_Type, "memory type")),
-              static_cast<uint8_t>(op.Erase_Memory == "1"),
-              start,
-              static_cast<uint32_t>(bytes.size()),
-              std::filesystem::path(file).filename().string(),
-              op.Protection_Enabled};
-  client.Must(Command::Begin, Payload(begin), file);
-  int shown = -1;
-  for (size_t at = 0; at < bytes.size(); at += Max_Chunk) {
-    client.Must(Command::Data, Payload(Data{static_cast<uint32_t>(at), bytes.substr(at, Max_Chunk)}), file);
-    int percent = static_cast<int>((at + std::min(Max_Chunk, bytes.size() - at)) * 100 / bytes.size());
-    if (percent / 25 != shown / 25) {
-      std::cout << "  written " << percent << "%" << std::endl;
-      shown = percent;
-    }
-  }
-  client.Must(Command::End, Payload_End(Crc32(bytes)), file);
-
-  if (op.Read_Back) {
-    for (size_t at = 0; at < bytes.size(); at += Max_Chunk) {
-      auto length = static_cast<uint16_t>(std::min(Max_Chunk, bytes.size() - at));
-      Reply r =
-          client.Must(Command::Read, Payload(Read{cpu, start + static_cast<uint32_t>(at), length}), file);
-      if (r.Payload != bytes.substr(at, length))
-        throw Transfer_Error(file + ": read-back differs at byte " + std::to_string(at));
-    }
-    std::cout << "  read back: identical" << std::endl;
-  }
-  auto command = [&](const std::string& addr, const std::string& data, const char* what) {
-    auto b = Parse_Byte_List(data);
-    if (!b)
-      throw Transfer_Error(std::string(what) + " '" + data + "' is not a list of bytes");
-    client.Must(Command::Write, Payload(Write{cpu, Number(addr, what), *b}), file);
-  };
-  if (op.Write_CSS)
-    command(op.Address_CSS, op.Command_CSS, "CSS command");
-  if (op.Has_WID && op.Write_Internal_Data == "1")
-    command(op.WID_Address, op.WID_Command + (op.WID_Data.empty() ? "" : ", " + op.WID_Data),
-            "internal data");
-  if (op.GoToApp_After) {
-    client.Must(Command::Run, Payload_Run(cpu), file);
-    std::cout << "  application started" << std::endl;
-  }
-}
-
-int Run(const Update_Params& params) {
+// The console view of the transfer.
+Transfer_Result Run_On_Console(const Update_Params& params) {
   std::cout << Program_Name << ": " << params.Title << std::endl;
-  struct Item {
-    const Update_Operation* Op;
-    Processor Cpu;
-    const std::string* Protection_Address;
-  };
-  std::vector<Item> items;
-  for (const auto& op : params.Operations)
-    items.push_back({&op, Processor::Main, &params.Address_Protection});
-  if (params.STM32)
-    for (const auto& op : params.STM32->Operations)
-      items.push_back({&op, Processor::Second, &params.STM32->Address_Protection});
-  if (items.empty()) {
+  const std::vector<Transfer_Item> plan = Transfer_Plan(params);
+  if (plan.empty()) {
     std::cout << Program_Name << ": nothing to transfer" << std::endl;
-    return 0;
+    return Run_Transfer(params, [](const Transfer_Event&) {});
   }
+  int shown = -1;
+  return Run_Transfer(params, [&](const Transfer_Event& e) {
+    using Kind = Transfer_Event::Kind;
+    switch (e.What) {
+    case Kind::File_Started: {
+      const Transfer_Item& item = plan[e.Item];
+      std::cout << Program_Name << ": [" << e.Item + 1 << "/" << plan.size() << "] " << item.File << " ("
+                << e.Total << " bytes) to " << item.Device << " at " << Hex_0x(e.Start)
+                << (item.Cpu == boot::Processor::Second ? " of the second processor" : "") << std::endl;
+      shown = -1;
+      break;
+    }
+    case Kind::Written: {
+      const int percent = static_cast<int>(e.Done * 100 / e.Total);
+      if (percent / 25 != shown / 25) {
+        std::cout << "  written " << percent << "%" << std::endl;
+        shown = percent;
+      }
+      break;
+    }
+    case Kind::Read_Back: break;
+    case Kind::Identical: std::cout << "  read back: identical" << std::endl; break;
+    case Kind::App_Started: std::cout << "  application started" << std::endl; break;
+    case Kind::Finished:
+      if (e.Ok)
+        std::cout << Program_Name << ": update complete" << std::endl;
+      break;
+    }
+  });
+}
+
+bool On_A_Display() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && std::string_view(platform).starts_with("offscreen"))
+    return false;
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+// The window view: the transfer on a worker thread, the window until the
+// user closes it.
+std::optional<Transfer_Result> Run_In_Window(int argc, char** argv, const Update_Params* params,
+                                             const Transfer_Result* failed) {
+#if WELDAR_UPDATER_WINDOW
+  if (!On_A_Display())
+    return std::nullopt;
+  QApplication app(argc, argv);
+  Update_Params shown = params ? *params : Update_Params{};
+  if (!params)
+    shown.Title = Program_Name;
+  TFEthernet_Update w(shown);
+  w.show();
+  if (failed)
+    w.Finish(*failed);
+  else
+    w.Start();
+  app.exec();
+  Transfer_Result r;
+  r.Exit_Code = w.Exit_Code();
+  r.Text = w.L_Result->text().toStdString();
+  return r;
+#else
+  (void)argc;
+  (void)argv;
+  (void)params;
+  (void)failed;
+  return std::nullopt;
+#endif
+}
+
+// Leaves the result where the starting program asked for it.
+void Leave_Result(const Transfer_Result& r) {
+  const char* file = std::getenv(Update_Result_Variable);
+  if (!file || !*file)
+    return;
   try {
-    for (size_t i = 0; i < items.size(); ++i)
-      Send_Operation(params, *items[i].Op, items[i].Cpu, *items[i].Protection_Address,
-                     "[" + std::to_string(i + 1) + "/" + std::to_string(items.size()) + "]");
-  } catch (const Transfer_Error& e) {
-    std::cerr << Program_Name << ": failed: " << e.what() << std::endl;
-    return 1;
+    Write_File_Atomic(file, r.Text + "\n");
   } catch (const Weldar_Error& e) {
-    std::cerr << Program_Name << ": failed: " << e.what() << std::endl;
-    return 1;
+    std::cerr << Program_Name << ": " << e.what() << "\n";
   }
-  std::cout << Program_Name << ": update complete" << std::endl;
-  return 0;
+}
+
+int Finish(int argc, char** argv, const Update_Params* params, const Transfer_Result* failed) {
+  std::optional<Transfer_Result> r = Run_In_Window(argc, argv, params, failed);
+  if (!r) {
+    if (failed) {
+      r = *failed;
+      std::cerr << Program_Name << ": " << failed->Reason << "\n";
+    } else {
+      r = Run_On_Console(*params);
+      if (r->Exit_Code != Exit_Complete)
+        std::cerr << Program_Name << ": failed: " << r->Reason << std::endl;
+    }
+  }
+  Leave_Result(*r);
+  return r->Exit_Code;
 }
 
 // The product-specific updaters get everything on their command line.
@@ -272,28 +218,30 @@ std::optional<Update_Params> From_Command_Line(const std::string& name, int argc
 
 int main(int argc, char** argv) {
   Program_Name = std::filesystem::path(argv[0]).filename().string();
-  try {
-    if (Program_Name.rfind("TCP_", 0) == 0) {
-      auto params = From_Command_Line(Program_Name, argc, argv);
-      if (!params) {
-        std::cerr << "usage: " << Program_Name << " IP PORT FW|NO FR|NO PW|NO PR|NO IMAGE BANK\n";
-        return 2;
-      }
-      return Run(*params);
+  if (Program_Name.rfind("TCP_", 0) == 0) {
+    auto params = From_Command_Line(Program_Name, argc, argv);
+    if (!params) {
+      std::cerr << "usage: " << Program_Name << " IP PORT FW|NO FR|NO PW|NO PR|NO IMAGE BANK\n";
+      return Exit_Parameters_Unreadable;
     }
-    std::filesystem::path file;
-    if (argc == 3 && std::strcmp(argv[1], "--params") == 0) {
-      file = argv[2];
-    } else if (argc != 1) {
-      std::cerr << "usage: " << Program_Name << " [--params FILE]\n";
-      return 2;
-    } else {
-      const char* app = std::getenv("WELDAR_APP_FOLDER");
-      file = (app && *app ? std::filesystem::path(app) : Executable_Folder()) / Update_Params_File_Name;
-    }
-    return Run(Read_Update_Params(file));
-  } catch (const std::exception& e) {
-    std::cerr << Program_Name << ": " << e.what() << "\n";
-    return 2;
+    return Finish(argc, argv, &*params, nullptr);
   }
+  std::filesystem::path file;
+  if (argc == 3 && std::strcmp(argv[1], "--params") == 0) {
+    file = argv[2];
+  } else if (argc != 1) {
+    std::cerr << "usage: " << Program_Name << " [--params FILE]\n";
+    return Exit_Parameters_Unreadable;
+  } else {
+    const char* app = std::getenv("WELDAR_APP_FOLDER");
+    file = (app && *app ? std::filesystem::path(app) : Executable_Folder()) / Update_Params_File_Name;
+  }
+  Update_Params params;
+  try {
+    params = Read_Update_Params(file);
+  } catch (const std::exception& e) {
+    const Transfer_Result failed = Parameters_Unreadable(e.what());
+    return Finish(argc, argv, nullptr, &failed);
+  }
+  return Finish(argc, argv, &params, nullptr);
 }
