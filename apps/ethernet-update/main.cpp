@@ -14,55 +14,158 @@
 //     BANK is a bank file, or the "bin" folder whose bank1.bin and
 //     bank2.bin are sent.
 //
-// Exit codes: 0 every file sent, 1 a transfer failed, 2 the parameters
-// could not be read. Texts from the device are printed with their control
-// characters escaped, so that a device cannot rewrite what the user reads.
+// On a display (DISPLAY or WAYLAND_DISPLAY set, and QT_QPA_PLATFORM not
+// "offscreen") it shows a window: the device, each file with its progress
+// and read-back check, and the result in words with a Close button; it ends
+// when the user closes it. Otherwise it writes its progress to standard
+// output and a failure to standard error.
+//
+// Its result, for the program that started it:
+//   exit code  0 every file sent, 1 a transfer failed, 2 the parameters
+//              could not be read;
+//   WELDAR_UPDATE_RESULT=FILE in its environment: it also replaces FILE with
+//              the result in words, one line ("Update complete: 6 files sent
+//              to 127.0.0.2", "Update failed: <what failed and why>").
+// Texts from the device are printed with their control characters escaped,
+// so that a device cannot rewrite what the user reads.
+#include "Update_Transfer.h"
+
 #include "app/Product_Profile.h"
 #include "platform/Atomic_File.h"
 #include "platform/Hex_Text.h"
-#include "platform/Printable_Text.h"
 #include "platform/Start_Program.h"
-#include "platform/Udp_Socket.h"
 #include "platform/Weldar_Error.h"
 #include "update/Boot_Client.h"
-#include "update/Boot_Protocol.h"
 #include "update/Protection_Codes.h"
+#include "update/Update_Files.h"
 #include "update/Update_Params.h"
+
+#if WELDAR_UPDATER_WINDOW
+#include "TFEthernet_Update.h"
+
+#include <QApplication>
+#endif
 
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <string_view>
 
 namespace {
 
 using namespace weldar;
-using namespace weldar::boot;
+using namespace weldar::updater;
 
 std::string Program_Name;
 
-int Run(const Update_Params& params) {
+// The console view of the transfer.
+Transfer_Result Run_On_Console(const Update_Params& params) {
   std::cout << Program_Name << ": " << params.Title << std::endl;
-  const std::vector<Update_Step> steps = Update_Steps(params);
-  if (steps.empty()) {
+  const std::vector<Transfer_Item> plan = Transfer_Plan(params);
+  if (plan.empty()) {
     std::cout << Program_Name << ": nothing to transfer" << std::endl;
-    return 0;
+    return Run_Transfer(params, [](const Transfer_Event&) {});
   }
-  auto say = [](const std::string& line) {
-    std::cout << (line.rfind("  ", 0) == 0 ? line : Program_Name + ": " + line) << std::endl;
+  int shown = -1;
+  return Run_Transfer(params, [&](const Transfer_Event& e) {
+    using Kind = Transfer_Event::Kind;
+    switch (e.What) {
+    case Kind::File_Started: {
+      const Transfer_Item& item = plan[e.Item];
+      std::cout << Program_Name << ": [" << e.Item + 1 << "/" << plan.size() << "] " << item.File << " ("
+                << e.Total << " bytes) to " << item.Device << " at " << Hex_0x(e.Start)
+                << (item.Cpu == boot::Processor::Second ? " of the second processor" : "") << std::endl;
+      shown = -1;
+      break;
+    }
+    case Kind::Written: {
+      const int percent = static_cast<int>(e.Done * 100 / e.Total);
+      if (percent / 25 != shown / 25) {
+        std::cout << "  written " << percent << "%" << std::endl;
+        shown = percent;
+      }
+      break;
+    }
+    case Kind::Read_Back: break;
+    case Kind::Identical: std::cout << "  read back: identical" << std::endl; break;
+    case Kind::App_Started: std::cout << "  application started" << std::endl; break;
+    case Kind::Finished:
+      if (e.Ok)
+        std::cout << Program_Name << ": update complete" << std::endl;
+      break;
+    }
+  });
+}
+
+bool On_A_Display() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
   };
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && std::string_view(platform).starts_with("offscreen"))
+    return false;
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+// The window view: the transfer on a worker thread, the window until the
+// user closes it.
+std::optional<Transfer_Result> Run_In_Window(int argc, char** argv, const Update_Params* params,
+                                             const Transfer_Result* failed) {
+#if WELDAR_UPDATER_WINDOW
+  if (!On_A_Display())
+    return std::nullopt;
+  QApplication app(argc, argv);
+  Update_Params shown = params ? *params : Update_Params{};
+  if (!params)
+    shown.Title = Program_Name;
+  TFEthernet_Update w(shown);
+  w.show();
+  if (failed)
+    w.Finish(*failed);
+  else
+    w.Start();
+  app.exec();
+  Transfer_Result r;
+  r.Exit_Code = w.Exit_Code();
+  r.Text = w.L_Result->text().toStdString();
+  return r;
+#else
+  (void)argc;
+  (void)argv;
+  (void)params;
+  (void)failed;
+  return std::nullopt;
+#endif
+}
+
+// Leaves the result where the starting program asked for it.
+void Leave_Result(const Transfer_Result& r) {
+  const char* file = std::getenv(Update_Result_Variable);
+  if (!file || !*file)
+    return;
   try {
-    for (size_t i = 0; i < steps.size(); ++i)
-      Send_Step(params, steps[i], "[" + std::to_string(i + 1) + "/" + std::to_string(steps.size()) + "]",
-                say);
-  } catch (const Transfer_Error& e) {
-    std::cerr << Program_Name << ": failed: " << e.what() << std::endl;
-    return 1;
+    Write_File_Atomic(file, r.Text + "\n");
   } catch (const Weldar_Error& e) {
-    std::cerr << Program_Name << ": failed: " << e.what() << std::endl;
-    return 1;
+    std::cerr << Program_Name << ": " << e.what() << "\n";
   }
-  std::cout << Program_Name << ": update complete" << std::endl;
-  return 0;
+}
+
+int Finish(int argc, char** argv, const Update_Params* params, const Transfer_Result* failed) {
+  std::optional<Transfer_Result> r = Run_In_Window(argc, argv, params, failed);
+  if (!r) {
+    if (failed) {
+      r = *failed;
+      std::cerr << Program_Name << ": " << failed->Reason << "\n";
+    } else {
+      r = Run_On_Console(*params);
+      if (r->Exit_Code != Exit_Complete)
+        std::cerr << Program_Name << ": failed: " << r->Reason << std::endl;
+    }
+  }
+  Leave_Result(*r);
+  return r->Exit_Code;
 }
 
 // The product-specific updaters get everything on their command line.
@@ -77,28 +180,30 @@ std::optional<Update_Params> From_Command_Line(const std::string& name, int argc
 
 int main(int argc, char** argv) {
   Program_Name = std::filesystem::path(argv[0]).filename().string();
-  try {
-    if (Program_Name.rfind("TCP_", 0) == 0) {
-      auto params = From_Command_Line(Program_Name, argc, argv);
-      if (!params) {
-        std::cerr << "usage: " << Program_Name << " IP PORT FW|NO FR|NO PW|NO PR|NO IMAGE BANK\n";
-        return 2;
-      }
-      return Run(*params);
+  if (Program_Name.rfind("TCP_", 0) == 0) {
+    auto params = From_Command_Line(Program_Name, argc, argv);
+    if (!params) {
+      std::cerr << "usage: " << Program_Name << " IP PORT FW|NO FR|NO PW|NO PR|NO IMAGE BANK\n";
+      return Exit_Parameters_Unreadable;
     }
-    std::filesystem::path file;
-    if (argc == 3 && std::strcmp(argv[1], "--params") == 0) {
-      file = argv[2];
-    } else if (argc != 1) {
-      std::cerr << "usage: " << Program_Name << " [--params FILE]\n";
-      return 2;
-    } else {
-      const char* app = std::getenv("WELDAR_APP_FOLDER");
-      file = (app && *app ? std::filesystem::path(app) : Executable_Folder()) / Update_Params_File_Name;
-    }
-    return Run(Read_Update_Params(file));
-  } catch (const std::exception& e) {
-    std::cerr << Program_Name << ": " << e.what() << "\n";
-    return 2;
+    return Finish(argc, argv, &*params, nullptr);
   }
+  std::filesystem::path file;
+  if (argc == 3 && std::strcmp(argv[1], "--params") == 0) {
+    file = argv[2];
+  } else if (argc != 1) {
+    std::cerr << "usage: " << Program_Name << " [--params FILE]\n";
+    return Exit_Parameters_Unreadable;
+  } else {
+    const char* app = std::getenv("WELDAR_APP_FOLDER");
+    file = (app && *app ? std::filesystem::path(app) : Executable_Folder()) / Update_Params_File_Name;
+  }
+  Update_Params params;
+  try {
+    params = Read_Update_Params(file);
+  } catch (const std::exception& e) {
+    const Transfer_Result failed = Parameters_Unreadable(e.what());
+    return Finish(argc, argv, nullptr, &failed);
+  }
+  return Finish(argc, argv, &params, nullptr);
 }

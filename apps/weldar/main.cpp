@@ -37,15 +37,15 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
+  // No display name: Qt would append it to every window's title.
   QApplication::setApplicationName("Weldar");
   // The desktop matches the window to its menu entry and icon by this id.
   QApplication::setDesktopFileName(Desktop_Entry_Id);
-  QApplication::setApplicationDisplayName(
-      QString::fromUtf8(Profile_Of(WELDAR_PRODUCT_TYPE).Title.data()).trimmed());
 
   App_State state;
   Start_App_State(state, WELDAR_PRODUCT_TYPE, Resolve_App_Folder(app_folder));
   Qt_Dialogs dialogs;
+  dialogs.Title = QString::fromUtf8(Profile_Of(WELDAR_PRODUCT_TYPE).Title.data()).trimmed();
   TFWeldareFirmWare main_window(state, dialogs);
   dialogs.Parent = &main_window;
   Create_Windows(main_window, state, dialogs);

@@ -51,18 +51,20 @@ public:
   bool Flag(std::string_view field) const { return F.Flag(field); }
   int Index(std::string_view field) const { return F.Index(field); }
 
-  void Fail_If(bool failed, int message, std::string extra = {}) {
-    if (R.Ok() && failed)
+  void Fail_If(bool failed, int message, std::string extra = {}, std::string_view field = {}) {
+    if (R.Ok() && failed) {
       R = Check_Result::Fail(message, std::move(extra));
+      R.Field = field;
+    }
   }
   void Range(std::string_view field, long long lo, long long hi, int message) {
     long long v = Num(field);
-    Fail_If(v < lo || v > hi, message);
+    Fail_If(v < lo || v > hi, message, {}, field);
   }
   // A range whose upper bound the message names at its end.
   void Range_Bound(std::string_view field, long long hi, int message) {
     long long v = Num(field);
-    Fail_If(v < 0 || v > hi, message, std::to_string(hi));
+    Fail_If(v < 0 || v > hi, message, std::to_string(hi), field);
   }
   // Address, mask and (when its box is ticked) gateway bytes, 0 to 255, with
   // consecutive messages from `first`.

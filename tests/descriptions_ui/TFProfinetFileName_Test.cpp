@@ -1,5 +1,6 @@
 #include "descriptions/ui/TFProfinetFileName.h"
 
+#include <QFontInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -80,6 +81,24 @@ TEST(TFProfinetFileName, Places_The_Parts_By_Product_Type) {
     EXPECT_EQ(w.W->L_FixPart_2->x(), c.Suffix_Left);
     EXPECT_EQ(w.W->L_XML_Fix2->x(), c.Suffix_Left);
     EXPECT_EQ(w.W->L_XML_Fix1->text().toStdString(), c.Prefix);
+  }
+}
+
+TEST(TFProfinetFileName, Every_Part_Of_The_Name_Shows_Whole) {
+  for (int type : {12, 25, 29, 36}) {
+    SCOPED_TRACE(type);
+    Window w(type);
+    for (QLabel* l : {w.W->L_XML_Fix1, w.W->L_XML_Fix2, w.W->L_FixPart_1, w.W->L_UsedPart, w.W->L_FixPart_2,
+                      w.W->L_Select_Name}) {
+      SCOPED_TRACE(l->text().toStdString());
+      EXPECT_GE(l->width(), l->sizeHint().width());
+      EXPECT_LE(l->geometry().right(), w.W->width());
+    }
+    // The prefix ends before the user part; neither fixed part is shrunk
+    // below a readable size.
+    EXPECT_LT(w.W->L_XML_Fix1->geometry().right(), w.W->E_XML_User->x());
+    EXPECT_GE(QFontInfo(w.W->L_XML_Fix1->font()).pixelSize(), 9);
+    EXPECT_GE(QFontInfo(w.W->L_XML_Fix2->font()).pixelSize(), 9);
   }
 }
 

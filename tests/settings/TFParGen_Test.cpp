@@ -1,6 +1,7 @@
 #include "settings/ui/TFParGen.h"
 
 #include "platform/Atomic_File.h"
+#include "platform/ui/Ip_Fields.h"
 #include "support/Temp_Folder.h"
 
 #include <QApplication>
@@ -240,6 +241,42 @@ TEST(TFParGen, Typing_In_The_Fields) {
   EXPECT_EQ(name->text(), "press-a");
   QTest::keyClicks(name, QString(40, 'x'));
   EXPECT_EQ(name->text().size(), 31);
+}
+
+TEST(TFParGen, An_Address_Typed_Over_Another_Replaces_Every_Byte) {
+  Window w(12);
+  w.Show();
+  w.W->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.W.get()));
+  const char* groups[][4] = {{"E_IP1", "E_IP2", "E_IP3", "E_IP4"},
+                             {"E_IP1_Modbus_TCP_Slave", "E_IP2_Modbus_TCP_Slave", "E_IP3_Modbus_TCP_Slave",
+                              "E_IP4_Modbus_TCP_Slave"}};
+  for (const auto& group : groups) {
+    SCOPED_TRACE(group[0]);
+    Select_Field(w.Edit(group[0]));
+    for (char c : std::string("10.0.0.3"))
+      QTest::keyClick(QApplication::focusWidget(), c);
+    const char* typed[] = {"10", "0", "0", "3"};
+    for (size_t k = 0; k < 4; ++k)
+      EXPECT_EQ(w.Edit(group[k])->text(), typed[k]);
+  }
+}
+
+TEST(TFParGen, After_A_Failed_Check_The_Field_Is_Selected) {
+  Window w(12);
+  w.Show();
+  w.W->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.W.get()));
+  for (const char* field : {"E_IP4", "E_SM2", "E_NB_OUT_PROFINET"}) {
+    SCOPED_TRACE(field);
+    w.W->Form_Show();
+    w.Edit(field)->setText("99999");
+    w.Edit("E_NB_IN_PROFINET")->setFocus();
+    w.W->Btn_OK_Click();
+    EXPECT_TRUE(w.Edit(field)->hasFocus());
+    EXPECT_EQ(w.Edit(field)->selectedText(), "99999");
+  }
+  EXPECT_EQ(w.Dlg.Messages.size(), 3u);
 }
 
 TEST(TFParGen, Product_Type_10_Working_Mode_And_Byte_Count) {

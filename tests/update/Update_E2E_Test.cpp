@@ -38,9 +38,13 @@ struct Update_Setup {
     args.insert(args.begin(), {"--app-folder", App.string()});
     return Run_Program(Bin("weldar-cli"), args);
   }
+  // The updater, asked to leave its result in words in Result.
   Run_Result Updater() {
-    return Run_Program(Bin("Ethernet_Update"), {}, {{"WELDAR_APP_FOLDER", App.string()}});
+    return Run_Program(Bin("Ethernet_Update"), {},
+                       {{"WELDAR_APP_FOLDER", App.string()}, {"WELDAR_UPDATE_RESULT", Result.string()}});
   }
+  std::string Result_Words() const { return fs::exists(Result) ? Read_File(Result) : "(no result)"; }
+  const fs::path Result = Root / "result.txt";
   void Edit_Params(const std::string& from, const std::string& to) {
     std::string xml = Read_File(App / "Ethernet_Update.xml");
     size_t at = xml.find(from);
@@ -71,6 +75,7 @@ TEST(Update_E2E, The_Simulator_Holds_The_Banks_Byte_For_Byte) {
   Run_Result r = s.Updater();
   ASSERT_EQ(r.Exit, 0) << r.Out << r.Err;
   EXPECT_NE(r.Out.find("update complete"), std::string::npos) << r.Out;
+  EXPECT_EQ(s.Result_Words(), "Update complete: 6 files sent to 127.0.5.1\n");
   EXPECT_EQ(Kept(sim, "main", "0x68000"), Read_File(s.Project / "bin" / "bank.bin"));
   EXPECT_EQ(Kept(sim, "main", "0x7000"), Read_File(s.Project / "bin" / "bank1.bin"));
   EXPECT_EQ(Kept(sim, "second", "0x8020800"), Read_File(s.Project / "bin" / "bank1.bin"));
@@ -117,6 +122,8 @@ TEST(Update_E2E, Refused_Transfers_Are_Reported_By_The_Updater) {
     Run_Result r = s.Updater();
     EXPECT_EQ(r.Exit, 1) << r.Out << r.Err;
     EXPECT_NE(r.Err.find(c.Reported), std::string::npos) << r.Err;
+    EXPECT_EQ(s.Result_Words().rfind("Update failed: ", 0), 0u) << s.Result_Words();
+    EXPECT_NE(s.Result_Words().find(c.Reported), std::string::npos) << s.Result_Words();
   }
 }
 

@@ -1,6 +1,8 @@
 #include "update/ui/TFBootTCP.h"
 
 #include "platform/Atomic_File.h"
+#include "platform/ui/Ip_Fields.h"
+#include "update/Update_Files.h"
 #include "support/Temp_Folder.h"
 #include "update/Update_Params.h"
 
@@ -31,11 +33,18 @@ public:
   std::vector<std::string> Addresses;
 };
 
-// A program that runs for a few looks; `During` runs while it runs.
+// A program that runs for a few looks; `During` runs while it runs. It
+// ends with `Exit` and, when `Words` are given, leaves them where the
+// window asked for its result, as the updater does.
 class Recording_Launcher : public Program_Launcher {
 public:
   std::unique_ptr<Child_Process> Start(const Program_Request& r) override {
     Started.push_back(r);
+    if (Refuse)
+      return nullptr;
+    for (const auto& [name, value] : r.Environment)
+      if (name == Update_Result_Variable && !Words.empty())
+        Write_File_Atomic(value, Words + "\n");
     struct Child : Child_Process {
       Recording_Launcher& L;
       int Looks = 0;
@@ -45,13 +54,16 @@ public:
           auto during = std::exchange(L.During, nullptr); // once, even if it starts another
           during();
         }
-        return Looks > 5 ? std::optional<int>(0) : std::nullopt;
+        return Looks > 5 ? std::optional<int>(L.Exit) : std::nullopt;
       }
     };
     return std::make_unique<Child>(*this);
   }
   std::vector<Program_Request> Started;
   std::function<void()> During;
+  int Exit = 0;
+  std::string Words;
+  bool Refuse = false;
 };
 
 } // namespace
@@ -68,6 +80,21 @@ protected:
     W->Wait_Clock = &Clock;
     W->Launcher = &Launcher;
     W->Updater_Folder_Override = "/opt/weldar";
+    Make_Files_To_Send();
+  }
+  // The firmware images and the banks that the four boxes send.
+  void Make_Files_To_Send() {
+    fs::create_directories(State.Project_Folder / "bin");
+    for (const char* image : {"SimGZ012.sim", "SimGZ012_K64.sim", "SimGZ012_STM32.sim"})
+      Write_File_Atomic(State.Folders.Master / image, "image");
+    for (const char* bank : {"bank.bin", "bank1.bin"})
+      Write_File_Atomic(State.Project_Folder / "bin" / bank, "bank");
+  }
+  // Types an address as a user does: each key into the field that has the
+  // focus.
+  void Type_Keys(const std::string& keys) {
+    for (char c : keys)
+      QTest::keyClick(QApplication::focusWidget(), c);
   }
   void TearDown() override { W.reset(); }
   void Type_Address(const char* a, const char* b, const char* c, const char* d) {
@@ -107,13 +134,35 @@ TEST_F(Boot_Window, A_Full_Stop_Moves_To_The_Next_Byte) {
   EXPECT_EQ(W->E_IP[3]->text(), "7."); // the last byte takes what is typed
 }
 
+TEST_F(Boot_Window, An_Address_Typed_Over_Another_Replaces_Every_Byte) {
+  State.Settings.IP_Address = "127.0.0.2";
+  W->Form_Show();
+  W->show();
+  QApplication::setActiveWindow(W.get());
+  // From the first field with its text selected, as a click and a
+  // double-click leave it.
+  Select_Field(W->E_IP[0]);
+  Type_Keys("127.0.0.3");
+  EXPECT_EQ(W->Dotted_Address(), "127.0.0.3");
+  Select_Field(W->E_IP[0]);
+  Type_Keys("10.1.22.");
+  EXPECT_EQ(W->Dotted_Address(), "10.1.22.3");
+  EXPECT_EQ(W->E_IP[3]->selectedText(), "3");
+}
+
 TEST_F(Boot_Window, Next_Needs_A_Device_That_Answered) {
   W->Form_Show();
+  W->show();
+  QApplication::setActiveWindow(W.get());
   Type_Address("127", "0", "5", "7");
+  W->LbButton2->setFocus();
   QTest::mouseClick(W->LbButton2, Qt::LeftButton);
   ASSERT_EQ(Dlg.Messages.size(), 1u);
   EXPECT_EQ(Dlg.Messages[0].Text, "Device not found in network");
   EXPECT_EQ(Dlg.Messages[0].Icon, Msg_Icon::Error);
+  // The address is ready to be typed again.
+  EXPECT_TRUE(W->E_IP[0]->hasFocus());
+  EXPECT_EQ(W->E_IP[0]->selectedText(), "127");
 
   Echo.Answer = {Echo_Result::Kind::No_Reply, 0, {}};
   QTest::mouseClick(W->LbButton1, Qt::LeftButton);
@@ -165,6 +214,88 @@ TEST_F(Boot_Window, Execute_Writes_The_File_And_Waits_Busy_Without_Taking_Input)
   EXPECT_EQ(p.Operations.at(2).File_Name, (State.Project_Folder / "bin" / "bank.bin").string());
   QApplication::processEvents();
   EXPECT_EQ(Launcher.Started.size(), 1u);
+}
+
+TEST_F(Boot_Window, A_File_To_Send_That_Is_Missing_Is_Named_And_Nothing_Starts) {
+  struct Case {
+    bool Firmware, Project;
+    fs::path Missing;
+  };
+  const Case cases[] = {
+      {true, true, State.Folders.Master / "SimGZ012_K64.sim"},
+      {false, true, State.Project_Folder / "bin" / "bank1.bin"},
+      {true, false, State.Folders.Master / "SimGZ012_K64.sim"},
+      {false, false, {}}, // nothing to send, nothing missing
+  };
+  fs::remove(State.Folders.Master / "SimGZ012_K64.sim");
+  fs::remove(State.Project_Folder / "bin" / "bank1.bin");
+  W->Form_Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Missing.string());
+    Dlg.Messages.clear();
+    Launcher.Started.clear();
+    fs::remove(State.Folders.App / Update_Params_File_Name);
+    W->CB_Firmware->setChecked(c.Firmware);
+    W->CB_Conf->setChecked(c.Project);
+    W->LbButton4Click();
+    if (c.Missing.empty()) {
+      EXPECT_TRUE(Dlg.Messages.empty());
+      EXPECT_EQ(Launcher.Started.size(), 1u);
+      continue;
+    }
+    ASSERT_EQ(Dlg.Messages.size(), 1u);
+    EXPECT_EQ(Dlg.Messages[0].Icon, Msg_Icon::Error);
+    EXPECT_EQ(Dlg.Messages[0].Text.rfind(c.Missing.string() + ": ", 0), 0u) << Dlg.Messages[0].Text;
+    EXPECT_TRUE(Launcher.Started.empty());
+    EXPECT_FALSE(fs::exists(State.Folders.App / Update_Params_File_Name));
+  }
+}
+
+TEST_F(Boot_Window, The_Updaters_Result_Is_Shown_When_It_Has_Ended) {
+  struct Case {
+    int Exit;
+    std::string Words;
+    bool Refuse;
+    std::string Shown;
+    const char* Colour;
+  };
+  const Case cases[] = {
+      {0, "Update complete: 6 files sent to 127.0.5.7", false, "Update complete: 6 files sent to 127.0.5.7",
+       "green"},
+      {1, "Update failed: no boot loader answers at 127.0.5.7", false,
+       "Update failed: no boot loader answers at 127.0.5.7", "red"},
+      // An updater that leaves no words: its exit code speaks.
+      {0, "", false, "Update complete", "green"},
+      {3, "", false, "Update failed: the updater ended with code 3", "red"},
+      {0, "", true, "Update not started: /opt/weldar/Ethernet_Update cannot be started", "red"},
+  };
+  W->show();
+  W->Form_Show();
+  Type_Address("127", "0", "5", "7");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    Launcher.Exit = c.Exit;
+    Launcher.Words = c.Words;
+    Launcher.Refuse = c.Refuse;
+    W->LbButton4Click();
+    EXPECT_EQ(W->Update_Result, c.Shown);
+    EXPECT_EQ(W->L_Update_Result->toolTip().toStdString(), c.Shown);
+    EXPECT_TRUE(W->L_Update_Result->styleSheet().contains(c.Colour));
+  }
+  // A long reason keeps its start and its end on the one line.
+  const std::string reason =
+      "Update failed: " + std::string(200, 'x') + "/MASTER/SimGZ012.sim: cannot be read";
+  Launcher.Refuse = false;
+  Launcher.Exit = 1;
+  Launcher.Words = reason;
+  W->LbButton4Click();
+  const QString line = W->L_Update_Result->text();
+  EXPECT_TRUE(line.startsWith("Update failed: ")) << line.toStdString();
+  EXPECT_TRUE(line.endsWith("cannot be read")) << line.toStdString();
+  EXPECT_LE(W->L_Update_Result->fontMetrics().horizontalAdvance(line), W->L_Update_Result->width());
+  // A new showing starts without the old result.
+  W->Form_Show();
+  EXPECT_EQ(W->Update_Result, "");
 }
 
 TEST_F(Boot_Window, A_Parameter_File_That_Cannot_Be_Written_Starts_Nothing) {

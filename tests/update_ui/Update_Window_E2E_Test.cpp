@@ -2,6 +2,7 @@
 // the updater stand-in sends the banks and the simulator keeps them.
 #include "../update/E2E_Programs.h"
 
+#include "TFEthernet_Update.h"
 #include "platform/Atomic_File.h"
 #include "update/ui/TFBootTCP.h"
 
@@ -42,9 +43,55 @@ TEST(Update_Window_E2E, Ping_Next_Execute_Puts_The_Banks_Into_The_Converter) {
   QTest::mouseClick(w.LbButton4, Qt::LeftButton);
 
   EXPECT_TRUE(dialogs.Messages.empty());
+  EXPECT_EQ(w.Update_Result, "Update complete: 3 files sent to 127.0.5.12");
   EXPECT_EQ(Read_File(sim.State / "main" / "0x68000.bin"), Read_File(project / "bin" / "bank.bin"));
   EXPECT_EQ(Read_File(sim.State / "main" / "0x7000.bin"), Read_File(project / "bin" / "bank1.bin"));
   EXPECT_EQ(Read_File(sim.State / "second" / "0x8020800.bin"), Read_File(project / "bin" / "bank1.bin"));
+}
+
+// The updater's window over a real transfer: every file to its end, or the
+// file that failed and why.
+TEST(Update_Window_E2E, The_Updaters_Window_Follows_The_Transfer_To_Its_Result) {
+  fs::path dir = e2e::Fresh_Folder("updater_window");
+  fs::path project = dir / "Plant";
+  fs::create_directories(project / "bin");
+  Write_File_Atomic(project / "bin" / "bank.bin", e2e::Block_Image(5));
+  Write_File_Atomic(project / "bin" / "bank1.bin", e2e::Block_Image(6));
+  e2e::Simulator sim("127.0.5.13", dir / "sim");
+  const Update_Params params =
+      Build_Update_Params(12, "127.0.5.13", {false, false, true, true}, {dir / "MASTER", project}, 0);
+
+  struct Case {
+    const char* Missing; // a bank removed before the transfer
+    std::vector<std::string> States;
+    std::string Result;
+  };
+  const Case cases[] = {
+      {nullptr,
+       {"read back: identical", "read back: identical", "read back: identical"},
+       "Update complete: 3 files sent to 127.0.5.13"},
+      {"bank1.bin",
+       {"read back: identical", "failed", "waiting"},
+       "Update failed: " + (project / "bin" / "bank1.bin").string() + ": cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Result);
+    if (c.Missing)
+      fs::remove(project / "bin" / c.Missing);
+    updater::TFEthernet_Update w(params);
+    w.show();
+    w.Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Finished(); }, 30000));
+    EXPECT_EQ(w.L_Result->text().toStdString(), c.Result);
+    ASSERT_EQ(w.Rows.size(), c.States.size());
+    for (size_t i = 0; i < c.States.size(); ++i) {
+      EXPECT_EQ(w.Rows[i].State->text().toStdString(), c.States[i]) << i;
+      if (c.States[i] == "read back: identical")
+        EXPECT_EQ(w.Rows[i].Bar->value(), 100) << i;
+    }
+    EXPECT_TRUE(w.Btn_Close->isEnabled());
+  }
+  fs::remove_all(dir);
 }
 
 } // namespace weldar

@@ -7,13 +7,31 @@
 #include "platform/ui/Title_Panel.h"
 
 #include <QFont>
+#include <QFontInfo>
+
+#include <algorithm>
 
 namespace weldar {
+
+namespace {
+
+// The fixed parts of the name are never drawn smaller than this.
+constexpr int Smallest_Fixed_Font_Px = 9;
+
+// The width a label needs for its text in `font`, which it takes.
+int Text_Width(QLabel* label, const QFont& font) {
+  label->setFont(font);
+  return label->sizeHint().width();
+}
+
+// Makes the label as wide as its text, keeping its place and height.
+void Size_To_Text(QLabel* label) { label->resize(label->sizeHint().width(), label->height()); }
+
+} // namespace
 
 TFProfinetFileName::TFProfinetFileName(App_State& state, Dialogs& dialogs, QWidget* parent, Clock& clock)
     : Weldar_Dialog(parent), State(state) {
   const File_Name_Window_Layout layout = Compute_File_Name_Window_Layout(state.Product_Type);
-  Set_Client_Size(layout.Client_Width, layout.Client_Height);
 
   const std::string_view code = Profile_Of(state.Product_Type).Sw_Code;
   const Title_Panel title =
@@ -26,28 +44,49 @@ TFProfinetFileName::TFProfinetFileName(App_State& state, Dialogs& dialogs, QWidg
 
   L_FixPart_1 = new QLabel(this);
   Place(L_FixPart_1, 16, 104, 150, 18);
-  // The fixed parts in a smaller font, so the longest prefix fits before the user part.
-  QFont fixed_font = font();
-  fixed_font.setPixelSize(11);
   L_XML_Fix1 = new QLabel(QString::fromStdString(Gsdml_Name_Prefix(state.Product_Type)), this);
-  L_XML_Fix1->setFont(fixed_font);
-  Place(L_XML_Fix1, 16, 126, layout.User_Left - 18, 22);
-
   L_UsedPart = new QLabel(this);
-  Place(L_UsedPart, layout.User_Left, 104, 150, 18);
   E_XML_User = new QLineEdit(this);
-  Place(E_XML_User, layout.User_Left, 124, layout.Suffix_Left - layout.User_Left - 8, 24);
-
   L_FixPart_2 = new QLabel(this);
-  Place(L_FixPart_2, layout.Suffix_Left, 104, 80, 18);
   L_XML_Fix2 = new QLabel(QString::fromStdString(Gsdml_Name_Suffix(Local_Time(clock.Wall_Now()))), this);
-  L_XML_Fix2->setFont(fixed_font);
-  Place(L_XML_Fix2, layout.Suffix_Left, 126, layout.Client_Width - layout.Suffix_Left - 4, 22);
-
   Btn_OK = new QPushButton(this);
-  Place(Btn_OK, layout.Client_Width - 216, 162, 96, 30);
   Btn_Cancel = new QPushButton(this);
-  Place(Btn_Cancel, layout.Client_Width - 112, 162, 96, 30);
+
+  // The fixed parts share the largest font, from the window's own down to a
+  // readable floor, in which each fits before the next part of the name.
+  const int prefix_room = layout.User_Left - 16 - 4;
+  const int suffix_room = layout.Client_Width - layout.Suffix_Left - 8;
+  QFont fixed_font = font();
+  for (int px = QFontInfo(font()).pixelSize(); px >= Smallest_Fixed_Font_Px; --px) {
+    fixed_font.setPixelSize(px);
+    if (Text_Width(L_XML_Fix1, fixed_font) <= prefix_room &&
+        Text_Width(L_XML_Fix2, fixed_font) <= suffix_room)
+      break;
+  }
+  // Where even the floor does not fit, the parts after a long text move
+  // right and the window grows, rather than clip the name.
+  const int shift = std::max(0, Text_Width(L_XML_Fix1, fixed_font) - prefix_room);
+  const int grow = shift + std::max(0, Text_Width(L_XML_Fix2, fixed_font) - suffix_room);
+  const int width = layout.Client_Width + grow;
+  const int user_left = layout.User_Left + shift;
+  const int suffix_left = layout.Suffix_Left + shift;
+  Set_Client_Size(width, layout.Client_Height);
+  if (grow > 0) {
+    title.Panel->resize(width, title.Panel->height());
+    L_SW_Desc->resize(width - 24, L_SW_Desc->height());
+    L_Select_Name->resize(width - 32, L_Select_Name->height());
+  }
+
+  Place(L_XML_Fix1, 16, 126, 0, 22);
+  Place(L_UsedPart, user_left, 104, 150, 18);
+  Place(E_XML_User, user_left, 124, suffix_left - user_left - 8, 24);
+  Place(L_FixPart_2, suffix_left, 104, 80, 18);
+  Place(L_XML_Fix2, suffix_left, 126, 0, 22);
+  Size_To_Text(L_XML_Fix1);
+  Size_To_Text(L_XML_Fix2);
+
+  Place(Btn_OK, width - 216, 162, 96, 30);
+  Place(Btn_Cancel, width - 112, 162, 96, 30);
   Btn_OK->setDefault(true);
 
   connect(Btn_OK, &QPushButton::clicked, this, [this] { Btn_OKClick(); });
@@ -65,6 +104,9 @@ void TFProfinetFileName::Set_Lang() {
   L_FixPart_2->setText(msg(193));
   Btn_OK->setText(msg(194));
   Btn_Cancel->setText(msg(195));
+  // A language's captions take the width they need.
+  for (QLabel* l : {L_FixPart_1, L_UsedPart, L_FixPart_2})
+    Size_To_Text(l);
 }
 
 void TFProfinetFileName::Btn_OKClick() {

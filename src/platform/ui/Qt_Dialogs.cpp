@@ -43,7 +43,7 @@ QWidget* Active_Parent(QWidget* parent) {
 Msg_Answer Qt_Dialogs::Message(const std::string& text, Msg_Icon icon, Msg_Buttons buttons) {
   QMessageBox box(Active_Parent(Parent));
   box.setText(QString::fromStdString(text));
-  box.setWindowTitle(QApplication::applicationDisplayName());
+  box.setWindowTitle(Title.isEmpty() ? QApplication::applicationName() : Title);
   switch (icon) {
   case Msg_Icon::Error: box.setIcon(QMessageBox::Critical); break;
   case Msg_Icon::Warning: box.setIcon(QMessageBox::Warning); break;

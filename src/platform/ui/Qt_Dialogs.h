@@ -2,6 +2,8 @@
 // The Qt message boxes and file dialogs behind the Dialogs interface.
 #include "platform/Dialogs.h"
 
+#include <QString>
+
 class QWidget;
 
 namespace weldar {
@@ -15,6 +17,8 @@ public:
   void Open_Url(const std::string& url) override;
 
   QWidget* Parent;
+  // The title of the message boxes; the application's name when empty.
+  QString Title;
 };
 
 } // namespace weldar

@@ -2,10 +2,7 @@
 
 namespace weldar {
 
-Weldar_Dialog::Weldar_Dialog(QWidget* parent) : QDialog(parent) {
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-}
+Weldar_Dialog::Weldar_Dialog(QWidget* parent) : QDialog(parent) { setWindowFlags(Fixed_Dialog_Flags); }
 
 void Weldar_Dialog::Ensure_Built() {
   if (Built)

@@ -10,6 +10,13 @@
 
 namespace weldar {
 
+// The frame of a fixed-size dialog: a title with the system menu and a close
+// button, and neither minimise nor maximise. The flags are spelt out whole
+// (CustomizeWindowHint), so no platform adds buttons of its own choice.
+constexpr Qt::WindowFlags Fixed_Dialog_Flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                               Qt::MSWindowsFixedSizeDialogHint;
+
 class Weldar_Dialog : public QDialog {
   Q_OBJECT
 public:

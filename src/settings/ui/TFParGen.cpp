@@ -2,13 +2,13 @@
 
 #include "app/Product_Profile.h"
 #include "platform/Weldar_Error.h"
+#include "platform/ui/Ip_Fields.h"
 #include "platform/ui/Title_Panel.h"
 #include "settings/MBus_Working_Mode.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -265,6 +265,8 @@ void TFParGen::Btn_OK_Click() {
   const Check_Result r = Controllo_Dati(Type, f, Polls);
   if (!r.Ok()) {
     Dlg.Error(Check_Text(State.Catalog, r));
+    if (!r.Field.empty())
+      Select_Field(Control(r.Field));
     return;
   }
   try {
@@ -346,13 +348,10 @@ void TFParGen::On_Click(const std::string& name) {
 }
 
 bool TFParGen::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == ".") {
+  if (Is_Full_Stop_Key(event)) {
     const Full_Stop_Action a = Full_Stop_Key(Type, watched->objectName().toStdString());
-    if (a.Pass)
-      return false;
-    if (QWidget* next = Control(a.Next); next && next->isEnabled() && next->isVisibleTo(this))
-      next->setFocus(Qt::TabFocusReason);
-    return true;
+    if (!a.Pass)
+      return Full_Stop_To_Next_Field(event, a.Next.empty() ? nullptr : Control(a.Next));
   }
   return Weldar_Dialog::eventFilter(watched, event);
 }

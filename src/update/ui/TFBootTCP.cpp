@@ -1,10 +1,12 @@
 #include "update/ui/TFBootTCP.h"
 
 #include "app/Product_Profile.h"
+#include "platform/Atomic_File.h"
 #include "platform/Weldar_Error.h"
+#include "platform/ui/Ip_Fields.h"
+#include "update/Update_Files.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 
 namespace weldar {
 
@@ -66,15 +68,17 @@ TFBootTCP::TFBootTCP(App_State& state, Dialogs& dialogs, QWidget* parent)
   LbButton2->setGeometry(258, 197, 80, 28);
 
   L_Options = new QLabel(this);
-  L_Options->setGeometry(12, 80, 326, 18);
+  L_Options->setGeometry(12, 78, 326, 18);
   CB_Firmware = new QCheckBox(this);
-  CB_Firmware->setGeometry(32, 102, 300, 20);
+  CB_Firmware->setGeometry(32, 98, 300, 18);
   CB_Read_Firm = new QCheckBox(this);
-  CB_Read_Firm->setGeometry(32, 124, 300, 20);
+  CB_Read_Firm->setGeometry(32, 116, 300, 18);
   CB_Conf = new QCheckBox(this);
-  CB_Conf->setGeometry(32, 146, 300, 20);
+  CB_Conf->setGeometry(32, 134, 300, 18);
   CB_Read_Conf = new QCheckBox(this);
-  CB_Read_Conf->setGeometry(32, 168, 300, 20);
+  CB_Read_Conf->setGeometry(32, 152, 300, 18);
+  L_Update_Result = new QLabel(this);
+  L_Update_Result->setGeometry(12, 172, 326, 20);
   for (QCheckBox* b : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
     b->setChecked(true);
   LbButton4 = new QPushButton(this);
@@ -123,15 +127,53 @@ void TFBootTCP::Show_Connection_Page(bool show) {
                                        LbButton1, L_Ping_Result, LbButton3, LbButton2})
     w->setVisible(show);
   for (QWidget* w : std::initializer_list<QWidget*>{L_Options, CB_Firmware, CB_Read_Firm, CB_Conf,
-                                                    CB_Read_Conf, LbButton4})
+                                                    CB_Read_Conf, L_Update_Result, LbButton4})
     w->setVisible(!show);
   Btn_Compare->setVisible(!show);
+}
+
+void TFBootTCP::Show_Update_Result(const std::string& text, const char* colour) {
+  Update_Result = text;
+  // One line: a long reason keeps its start and its end; the whole text is
+  // the tool tip (and the updater's own window shows it).
+  const QString whole = Q(text);
+  L_Update_Result->setText(
+      L_Update_Result->fontMetrics().elidedText(whole, Qt::ElideMiddle, L_Update_Result->width()));
+  L_Update_Result->setToolTip(whole);
+  L_Update_Result->setStyleSheet(QString("color: %1;").arg(colour));
+}
+
+void TFBootTCP::Show_Launch_Result(const Launch_Result& r, const std::filesystem::path& program,
+                                   const std::filesystem::path& result_file) {
+  switch (r.End) {
+  case Launch_End::Not_Started:
+    Show_Update_Result("Update not started: " + program.string() + " cannot be started", "red");
+    return;
+  case Launch_End::Time_Out:
+    Show_Update_Result("The updater is still running after " +
+                           std::to_string(Launch_Wait_Bound.count() / 1000) + " s",
+                       "black");
+    return;
+  case Launch_End::Ended: break;
+  }
+  // The updater's words, else what its exit code says.
+  std::string words;
+  try {
+    words = Read_File(result_file);
+    words = words.substr(0, words.find('\n'));
+  } catch (const Weldar_Error&) {
+  }
+  if (words.empty())
+    words = r.Exit_Code == 0 ? "Update complete"
+                             : "Update failed: the updater ended with code " + std::to_string(r.Exit_Code);
+  Show_Update_Result(words, r.Exit_Code == 0 ? "green" : "red");
 }
 
 void TFBootTCP::Form_Show() {
   L_Insert_IP->setText(Q(State.Msg(71) + std::string(Profile_Of(State.Product_Type).Device_Code)));
   Show_Connection_Page(true);
   L_Ping_Result->clear();
+  Show_Update_Result({}, "black");
   Valid_IP_Result last = Valid_IP(State.Settings.IP_Address);
   if (last.Valid)
     for (size_t i = 0; i < E_IP.size(); ++i)
@@ -167,6 +209,8 @@ void TFBootTCP::LbButton1Click() {
 void TFBootTCP::LbButton2Click() {
   if (!Esegui_Ping) {
     Dlg.Error(State.Msg(85));
+    // The address is what the user may have to correct.
+    Select_Field(E_IP[0]);
     return;
   }
   Show_Connection_Page(false);
@@ -175,21 +219,35 @@ void TFBootTCP::LbButton2Click() {
 
 void TFBootTCP::LbButton4Click() {
   const int type = State.Product_Type;
+  Show_Update_Result({}, "black");
   Program_Request request;
+  const std::filesystem::path result_file = State.Folders.App / Update_Result_File_Name;
   try {
+    // A missing image or bank would stop the updater halfway, with the
+    // device left in its boot loader: name it and start nothing.
+    if (auto missing = First_Missing_File(type, Choice(), State.Folders, State.Project_Folder)) {
+      Dlg.Error(missing->string() + ": this file to send does not exist; the update was not started");
+      return;
+    }
     std::filesystem::path folder =
         Updater_Folder_Override.empty() ? Updater_Folder(type, State.Folders.App) : Updater_Folder_Override;
     request = Prepare_Update(type, Dotted_Address(), Choice(), State.Folders, State.Project_Folder, folder);
+    // A result left by an earlier run must not stand for this one.
+    std::error_code ec;
+    std::filesystem::remove(result_file, ec);
   } catch (const Weldar_Error& e) {
     Dlg.Error(e.what());
     return;
   }
+  request.Environment.emplace_back(Update_Result_Variable, result_file.string());
   Busy->show();
+  Launch_Result r;
   {
     Input_Blocker blocker;
-    Start_Program(request, *Wait_Clock, *Launcher, [] { QApplication::processEvents(); });
+    r = Start_Program(request, *Wait_Clock, *Launcher, [] { QApplication::processEvents(); });
   }
   Busy->hide();
+  Show_Launch_Result(r, request.Program, result_file);
 }
 
 void TFBootTCP::Btn_CompareClick() {
@@ -200,16 +258,11 @@ void TFBootTCP::Btn_CompareClick() {
 
 bool TFBootTCP::eventFilter(QObject* watched, QEvent* event) {
   // A full stop in one of the first three address fields moves on to the
-  // next field instead of being typed.
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == ".") {
-    for (size_t i = 0; i < 3; ++i)
-      if (watched == E_IP[i]) {
-        QLineEdit* next = E_IP[i + 1];
-        if (next->isVisible() && next->isEnabled() && next->focusPolicy() != Qt::NoFocus)
-          next->setFocus();
+  // next field instead of being typed; the last one takes what is typed.
+  for (size_t i = 0; i < 3; ++i)
+    if (watched == E_IP[i])
+      if (Full_Stop_To_Next_Field(event, E_IP[i + 1]))
         return true;
-      }
-  }
   return Weldar_Dialog::eventFilter(watched, event);
 }
 

@@ -2,7 +2,9 @@
 // "Update Firmware from Etherner (UDP)": asks for the device's address,
 // checks by ICMP echo that it answers, lets the user choose what to send and
 // hands the transfer to the updater, waiting for it with the window painted
-// and a busy indicator, but taking no input.
+// and a busy indicator, but taking no input. Before the updater starts, every
+// file it is to send must exist; when it has ended, the window shows its
+// result.
 #include "app/App_State.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -53,8 +55,10 @@ public:
   QCheckBox* CB_Read_Firm;
   QCheckBox* CB_Conf;
   QCheckBox* CB_Read_Conf;
-  QPushButton* LbButton4; // Execute update firmware
-  QProgressBar* Busy;     // shown while the updater runs
+  QPushButton* LbButton4;    // Execute update firmware
+  QProgressBar* Busy;        // shown while the updater runs
+  QLabel* L_Update_Result;   // how the last update went
+  std::string Update_Result; // the same, whole (the label may elide it)
 
   // "Compare with device": what the update would change, before it runs.
   void Btn_CompareClick();
@@ -72,6 +76,9 @@ protected:
 
 private:
   void Show_Connection_Page(bool show);
+  void Show_Update_Result(const std::string& text, const char* colour);
+  void Show_Launch_Result(const Launch_Result& r, const std::filesystem::path& program,
+                          const std::filesystem::path& result_file);
   App_State& State;
   Dialogs& Dlg;
   Icmp_Echo_Client Icmp;
