@@ -1,5 +1,6 @@
 #include "update/Update_Files.h"
 
+#include "app/Product_Family.h"
 #include "app/Product_Profile.h"
 #include "app/Projects.h"
 #include "update/Boot_TCP.h"
@@ -30,9 +31,11 @@ std::vector<std::filesystem::path> Files_To_Send(int type, const Update_Choice& 
 std::optional<std::filesystem::path> First_Missing_File(int type, const Update_Choice& choice,
                                                         const App_Folders& folders,
                                                         const std::filesystem::path& project_folder) {
-  // Only these types name an image by the project's map type.
-  const int map_type =
-      Type_In(type, {16, 17, 18, 19}) ? Get_Map_Type_018(type, Set_Files(type, project_folder).ParGen) : 0;
+  // Only the types with a firmware of their own for the fixed map name an
+  // image by the project's map type.
+  const int map_type = Has_Feature(type, Feature::Fixed_Map_Firmware)
+                           ? Get_Map_Type_018(type, Set_Files(type, project_folder).ParGen)
+                           : 0;
   for (const std::filesystem::path& file :
        Files_To_Send(type, choice, {folders.Master, project_folder}, map_type)) {
     std::error_code ec;

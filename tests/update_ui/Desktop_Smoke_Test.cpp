@@ -4,6 +4,7 @@
 // update window then shows the result. The user's part is played with
 // xdotool; every wait is bounded.
 #include "../update/E2E_Programs.h"
+#include "support/Temp_Folder.h"
 
 #include "app/Product_Profile.h"
 #include "platform/Atomic_File.h"
@@ -132,7 +133,8 @@ protected:
 } // namespace
 
 TEST_F(Desktop, The_Main_Window_And_A_Dialog_Show_Their_Own_Titles) {
-  fs::path dir = e2e::Fresh_Folder("desktop_titles");
+  Temp_Folder temp("desktop_titles");
+  const fs::path dir = temp.Path;
   pid_t weldar = Spawn(e2e::Bin("weldar"), {"--app-folder", dir.string()});
   ASSERT_GT(weldar, 0);
   const std::string title(Profile_Of(WELDAR_PRODUCT_TYPE).Title);
@@ -158,11 +160,11 @@ TEST_F(Desktop, The_Main_Window_And_A_Dialog_Show_Their_Own_Titles) {
     }
   }
   Stop(weldar);
-  fs::remove_all(dir);
 }
 
 TEST_F(Desktop, An_Update_Ends_With_Its_Result_Shown) {
-  fs::path dir = e2e::Fresh_Folder("desktop_update");
+  Temp_Folder temp("desktop_update");
+  const fs::path dir = temp.Path;
   App_State state;
   state.Product_Type = 12;
   state.Folders = App_Folders::Of(dir / "app");
@@ -229,7 +231,6 @@ TEST_F(Desktop, An_Update_Ends_With_Its_Result_Shown) {
   EXPECT_EQ(w.Update_Result, "Update complete: 6 files sent to " + device);
   EXPECT_TRUE(w.L_Update_Result->isVisible());
   EXPECT_EQ(Read_File(sim.State / "main" / "0x68000.bin"), Read_File(project / "bin" / "bank.bin"));
-  fs::remove_all(dir);
 }
 
 } // namespace weldar

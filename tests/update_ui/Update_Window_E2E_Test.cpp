@@ -52,7 +52,8 @@ TEST(Update_Window_E2E, Ping_Next_Execute_Puts_The_Banks_Into_The_Converter) {
 // The updater's window over a real transfer: every file to its end, or the
 // file that failed and why.
 TEST(Update_Window_E2E, The_Updaters_Window_Follows_The_Transfer_To_Its_Result) {
-  fs::path dir = e2e::Fresh_Folder("updater_window");
+  Temp_Folder temp("updater_window");
+  const fs::path dir = temp.Path;
   fs::path project = dir / "Plant";
   fs::create_directories(project / "bin");
   Write_File_Atomic(project / "bin" / "bank.bin", e2e::Block_Image(5));
@@ -91,7 +92,6 @@ TEST(Update_Window_E2E, The_Updaters_Window_Follows_The_Transfer_To_Its_Result) 
     }
     EXPECT_TRUE(w.Btn_Close->isEnabled());
   }
-  fs::remove_all(dir);
 }
 
 } // namespace weldar
