@@ -23,34 +23,7 @@ namespace {
 
 const fs::path Data = fs::path(WELDAR_TEST_DATA) / "compiler";
 
-// Compares the compiled files of a fixture folder with its golden files. A
-// missing golden fails. After a deliberate change of the bank format, write
-// them anew and review the difference before committing:
-//   WELDAR_UPDATE_GOLDEN=1 ctest --test-dir build -R Golden
-void Expect_Golden(const std::string& fixture, int type) {
-  const fs::path dir = Data / fixture;
-  ASSERT_TRUE(fs::exists(dir / "ParGen.xml")) << "missing fixture " << dir;
-  const Compiled_Banks banks = Compile_Banks(type, Set_Files(type, dir));
-  const bool update = std::getenv("WELDAR_UPDATE_GOLDEN") != nullptr;
-  std::set<std::string> names;
-  for (const Bank_File& f : banks.Files) {
-    names.insert(f.Name);
-    const fs::path golden = dir / "golden" / f.Name;
-    const std::string bytes(f.Bytes.begin(), f.Bytes.end());
-    if (update) {
-      fs::create_directories(golden.parent_path());
-      Write_File_Atomic(golden, bytes);
-      continue;
-    }
-    ASSERT_TRUE(fs::exists(golden)) << "missing golden " << golden;
-    EXPECT_TRUE(Read_File(golden) == bytes) << f.Name << " differs from " << golden;
-  }
-  if (fs::exists(dir / "golden")) {
-    for (const auto& e : fs::directory_iterator(dir / "golden")) {
-      EXPECT_TRUE(names.count(e.path().filename().string())) << "golden of a file not written: " << e.path();
-    }
-  }
-}
+void Expect_Golden(const std::string& fixture, int type) { test::Expect_Golden_Banks(Data / fixture, type); }
 
 // A file's parts in short: "bank.bin 2048 H | bank1.bin 2048 P".
 std::string Code(const Segment& s) {

@@ -13,11 +13,40 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace weldar::test {
+
+// Compares the bank files compiled from the fixture folder `dir` with the
+// files in its "golden" folder. A missing golden fails, and so does a golden
+// of a file the compile no longer writes. After a deliberate change of the
+// bank format, write them anew and review the difference before committing:
+//   WELDAR_UPDATE_GOLDEN=1 ctest --test-dir build -R Golden
+inline void Expect_Golden_Banks(const std::filesystem::path& dir, int type) {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(fs::exists(dir / "ParGen.xml")) << "missing fixture " << dir;
+  const Compiled_Banks banks = Compile_Banks(type, Set_Files(type, dir));
+  const bool update = std::getenv("WELDAR_UPDATE_GOLDEN") != nullptr;
+  std::set<std::string> names;
+  for (const Bank_File& f : banks.Files) {
+    names.insert(f.Name);
+    const fs::path golden = dir / "golden" / f.Name;
+    const std::string bytes(f.Bytes.begin(), f.Bytes.end());
+    if (update) {
+      fs::create_directories(golden.parent_path());
+      Write_File_Atomic(golden, bytes);
+      continue;
+    }
+    ASSERT_TRUE(fs::exists(golden)) << "missing golden " << golden;
+    EXPECT_TRUE(Read_File(golden) == bytes) << f.Name << " differs from " << golden;
+  }
+  if (fs::exists(dir / "golden"))
+    for (const auto& e : fs::directory_iterator(dir / "golden"))
+      EXPECT_TRUE(names.count(e.path().filename().string())) << "golden of a file not written: " << e.path();
+}
 
 using Elements = std::vector<std::pair<std::string, std::string>>;
 

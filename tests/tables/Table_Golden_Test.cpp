@@ -13,27 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The compiled files of the fixture folder against its golden files
-// (WELDAR_UPDATE_GOLDEN=1 writes them instead). A missing golden fails.
 void Expect_Golden(const std::string& fixture, int type) {
-  const fs::path dir = fs::path(WELDAR_TEST_DATA) / "compiler" / fixture;
-  const Compiled_Banks banks = Compile_Banks(type, Set_Files(type, dir));
-  const bool update = std::getenv("WELDAR_UPDATE_GOLDEN") != nullptr;
-  std::set<std::string> names;
-  for (const Bank_File& f : banks.Files) {
-    names.insert(f.Name);
-    const fs::path golden = dir / "golden" / f.Name;
-    const std::string bytes(f.Bytes.begin(), f.Bytes.end());
-    if (update) {
-      fs::create_directories(golden.parent_path());
-      Write_File_Atomic(golden, bytes);
-      continue;
-    }
-    ASSERT_TRUE(fs::exists(golden)) << "missing golden " << golden;
-    EXPECT_TRUE(Read_File(golden) == bytes) << f.Name << " differs from " << golden;
-  }
-  for (const auto& e : fs::directory_iterator(dir / "golden"))
-    EXPECT_TRUE(names.count(e.path().filename().string())) << "golden of a file not written: " << e.path();
+  test::Expect_Golden_Banks(fs::path(WELDAR_TEST_DATA) / "compiler" / fixture, type);
 }
 
 } // namespace
