@@ -39,7 +39,7 @@ std::string Build_Gsdml_File_Name(std::string_view prefix, std::string_view user
 
 File_Name_Window_Layout Compute_File_Name_Window_Layout(int product_type) {
   File_Name_Window_Layout l;
-  if (product_type == 25 || product_type == 26 || product_type == 29) {
+  if (Gsdml_Wide_Name_Window(product_type)) {
     l.Client_Width = 550;
     l.User_Left = 189;
     l.Suffix_Left = 457;

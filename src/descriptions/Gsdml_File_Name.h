@@ -21,8 +21,8 @@ std::string Gsdml_Name_Suffix(const std::tm& date);
 std::string Build_Gsdml_File_Name(std::string_view prefix, std::string_view user_part,
                                   std::string_view suffix);
 
-// Where the file-name window places its size-dependent controls: types 25, 26
-// and 29 have a wider window and move the user and date parts right.
+// Where the file-name window places its size-dependent controls: some GSDML
+// variants have a wider window and move the user and date parts right.
 struct File_Name_Window_Layout {
   int Client_Width = 540;
   int Client_Height = 205;

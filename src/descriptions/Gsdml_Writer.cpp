@@ -116,6 +116,9 @@ struct Gsdml_Variant {
   bool Set_A; // subslot 0, no NumberOfAR, module ident 1
   bool Set_B; // module allowed in slot 1, short reduction ratios, IDT_Input / IDT_Output
   const Variant_Texts* Texts;
+  // The file-name window is wider for these variants and moves the user and
+  // date parts right.
+  bool Wide_Name_Window = false;
 };
 
 using S = Length_Source;
@@ -135,11 +138,11 @@ const Gsdml_Variant kVariants[] = {
     {4, "GZ004-A1", S::Elements, "MODBUS_MASTER_NB_OUT", 512, "MODBUS_MASTER_NB_IN", 512, R::Project,
      "SERIAL", false, true, &kModbus_Master},
     {25, "GZ025", S::Elements, "MODBUS_MASTER_NB_OUT", 512, "MODBUS_MASTER_NB_IN", 512, R::Project, "SERIAL",
-     false, true, &kModbus_Master},
+     false, true, &kModbus_Master, true},
     {5, "GZ005-A1", S::Elements, "MODBUS_SLAVE_NB_OUT", 512, "MODBUS_SLAVE_NB_IN", 512, R::Empty, "gz005",
      true, true, &kModbus_Slave},
     {26, "GZ026", S::Elements, "MODBUS_SLAVE_NB_OUT", 512, "MODBUS_SLAVE_NB_IN", 512, R::Empty, "gz005", true,
-     true, &kModbus_Slave},
+     true, &kModbus_Slave, true},
     {6, "GZ006", S::J1939_Sums, nullptr, 0, nullptr, 0, R::Project, "SERIAL", true, false, &kJ1939},
     {14, "GZ014", S::J1939_Sums, nullptr, 0, nullptr, 0, R::Serial, "SERIAL", false, false, &kJ1939},
     {7, "GZ007", S::NMEA_Sums, nullptr, 0, nullptr, 0, R::Project, "SERIAL", true, false, &kNMEA2000},
@@ -161,7 +164,7 @@ const Gsdml_Variant kVariants[] = {
     {20, "GZ020-A1", S::Elements, "PROFINET_NB_IN", 1024, "PROFINET_NB_OUT", 1024, R::Project, "SERIAL",
      false, false, &kSNMP},
     {22, "GZ022-A1", S::DMX, nullptr, 0, nullptr, 0, R::Serial, "SERIAL", false, false, &kDMX},
-    {29, "GZ029", S::DMX, nullptr, 0, nullptr, 0, R::Serial, "SERIAL", false, false, &kDMX},
+    {29, "GZ029", S::DMX, nullptr, 0, nullptr, 0, R::Serial, "SERIAL", false, false, &kDMX, true},
     {31, "GZ031", S::Elements, "PROFINET_NB_OUT", 512, "PROFINET_NB_IN", 512, R::Project, "SERIAL", true,
      false, &kEthernet},
 };
@@ -420,6 +423,11 @@ constexpr long long kModule_Capacity = 1024;
 } // namespace
 
 bool Has_Gsdml_Variant(int product_type) { return Variant_Of(product_type) != nullptr; }
+
+bool Gsdml_Wide_Name_Window(int product_type) {
+  const Gsdml_Variant* v = Variant_Of(product_type);
+  return v && v->Wide_Name_Window;
+}
 
 Gsdml_Inputs Read_Gsdml_Inputs(int product_type, const Project_Files& files) {
   const Gsdml_Variant* v = Variant_Of(product_type);

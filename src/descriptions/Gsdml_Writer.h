@@ -14,6 +14,8 @@ namespace weldar {
 
 // Whether the product type has a GSDML document (20 variants over 24 types).
 bool Has_Gsdml_Variant(int product_type);
+// Whether the variant's file-name window is the wider one.
+bool Gsdml_Wide_Name_Window(int product_type);
 
 // What the document takes from the project.
 struct Gsdml_Inputs {

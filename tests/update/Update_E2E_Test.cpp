@@ -5,6 +5,7 @@
 
 #include "platform/Atomic_File.h"
 #include "platform/Udp_Socket.h"
+#include "support/Loopback_Address.h"
 #include "update/Boot_Protocol.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,10 @@ namespace weldar::e2e {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The loopback addresses of this test process: devices, windows and an
+// address where nothing answers, each on a net of its own.
+std::string Addr(int n) { return Own_Address(50 + n); }
 
 // An app folder with firmware images and a project with two bank files.
 struct Update_Setup {
@@ -65,8 +70,8 @@ const std::vector<std::string> kAll_Boxes{"--firmware", "--read-firmware", "--pr
 
 TEST(Update_E2E, The_Simulator_Holds_The_Banks_Byte_For_Byte) {
   Update_Setup s("update_all");
-  Simulator sim("127.0.5.1", s.Root / "sim");
-  std::vector<std::string> args{"update-params", s.Project.string(), "--device", "127.0.5.1"};
+  Simulator sim(Addr(1), s.Root / "sim");
+  std::vector<std::string> args{"update-params", s.Project.string(), "--device", Addr(1)};
   args.insert(args.end(), kAll_Boxes.begin(), kAll_Boxes.end());
   Run_Result params = s.Cli(args);
   ASSERT_EQ(params.Exit, 0) << params.Err;
@@ -75,7 +80,7 @@ TEST(Update_E2E, The_Simulator_Holds_The_Banks_Byte_For_Byte) {
   Run_Result r = s.Updater();
   ASSERT_EQ(r.Exit, 0) << r.Out << r.Err;
   EXPECT_NE(r.Out.find("update complete"), std::string::npos) << r.Out;
-  EXPECT_EQ(s.Result_Words(), "Update complete: 6 files sent to 127.0.5.1\n");
+  EXPECT_EQ(s.Result_Words(), "Update complete: 6 files sent to " + Addr(1) + "\n");
   EXPECT_EQ(Kept(sim, "main", "0x68000"), Read_File(s.Project / "bin" / "bank.bin"));
   EXPECT_EQ(Kept(sim, "main", "0x7000"), Read_File(s.Project / "bin" / "bank1.bin"));
   EXPECT_EQ(Kept(sim, "second", "0x8020800"), Read_File(s.Project / "bin" / "bank1.bin"));
@@ -106,18 +111,18 @@ TEST(Update_E2E, Refused_Transfers_Are_Reported_By_The_Updater) {
        "block checksum of bank1.bin does not hold"},
       {"missing bank", [](Update_Setup& s) { fs::remove(s.Project / "bin" / "bank.bin"); },
        "bank.bin: cannot be read"},
-      {"no device there", [](Update_Setup& s) { s.Edit_Params("127.0.5.2", "127.0.5.99"); },
+      {"no device there", [](Update_Setup& s) { s.Edit_Params(Addr(2), Addr(99)); },
        "no boot loader answers"},
       {"a port out of range", [](Update_Setup& s) { s.Edit_Params("<Ope_Port>2008<", "<Ope_Port>70000<"); },
        "port '70000' is not a UDP port"},
-      {"a device beyond loopback", [](Update_Setup& s) { s.Edit_Params("127.0.5.2", "192.168.2.205"); },
+      {"a device beyond loopback", [](Update_Setup& s) { s.Edit_Params(Addr(2), "192.168.2.205"); },
        "only to a simulated converter"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     Update_Setup s("update_refused");
-    Simulator sim("127.0.5.2", s.Root / "sim");
-    ASSERT_EQ(s.Cli({"update-params", s.Project.string(), "--device", "127.0.5.2", "--project"}).Exit, 0);
+    Simulator sim(Addr(2), s.Root / "sim");
+    ASSERT_EQ(s.Cli({"update-params", s.Project.string(), "--device", Addr(2), "--project"}).Exit, 0);
     c.Spoil(s);
     Run_Result r = s.Updater();
     EXPECT_EQ(r.Exit, 1) << r.Out << r.Err;
@@ -131,8 +136,8 @@ TEST(Update_E2E, Refused_Transfers_Are_Reported_By_The_Updater) {
 // cursor movements or line rewrites that forge a line of the updater.
 TEST(Update_E2E, A_Refusal_Text_Is_Printed_With_Its_Control_Characters_Escaped) {
   Update_Setup s("update_forged");
-  ASSERT_EQ(s.Cli({"update-params", s.Project.string(), "--device", "127.0.5.7", "--project"}).Exit, 0);
-  Udp_Socket device("127.0.5.7", boot::Boot_Port);
+  ASSERT_EQ(s.Cli({"update-params", s.Project.string(), "--device", Addr(7), "--project"}).Exit, 0);
+  Udp_Socket device(Addr(7), boot::Boot_Port);
   std::atomic<bool> done{false};
   std::thread boot_loader([&] {
     while (!done)
@@ -160,25 +165,25 @@ TEST(Update_E2E, A_Refusal_Text_Is_Printed_With_Its_Control_Characters_Escaped) 
 TEST(Update_E2E, A_Second_Program_On_An_Address_And_Port_In_Use_Is_Refused) {
   Temp_Folder temp("in_use");
   const fs::path root = temp.Path;
-  Simulator sim("127.0.5.8", root / "sim", {"--no-boot"}, 1);
+  Simulator sim(Addr(8), root / "sim", {"--no-boot"}, 1);
   Run_Result twice =
-      Run_Program(Bin("weldar-sim"), {"--address", "127.0.5.8", "--state", (root / "sim2").string()});
+      Run_Program(Bin("weldar-sim"), {"--address", Addr(8), "--state", (root / "sim2").string()});
   EXPECT_EQ(twice.Exit, 2);
-  EXPECT_NE(twice.Err.find("weldar-sim: cannot bind UDP 127.0.5.8:"), std::string::npos) << twice.Err;
+  EXPECT_NE(twice.Err.find("weldar-sim: cannot bind UDP " + Addr(8) + ":"), std::string::npos) << twice.Err;
   EXPECT_NE(twice.Err.find("Address already in use"), std::string::npos) << twice.Err;
 
   // The poll endpoint on all interfaces beside the simulator's address.
   Run_Result beside =
       Run_Program(Bin("weldar-cli"), {"--app-folder", root.string(), "poll", "read-status", "--device",
-                                      "127.0.5.8", "--count", "1", "--timeout", "2000"});
+                                      Addr(8), "--count", "1", "--timeout", "2000"});
   EXPECT_EQ(beside.Exit, 0) << beside.Err;
   EXPECT_EQ(beside.Out, "1\tEnable\n");
 
-  Udp_Socket window("127.0.5.9", 5000);
+  Udp_Socket window(Addr(9), 5000);
   Run_Result second = Run_Program(Bin("weldar-cli"), {"--app-folder", root.string(), "poll", "read-status",
-                                                      "--device", "127.0.5.8", "--bind", "127.0.5.9"});
+                                                      "--device", Addr(8), "--bind", Addr(9)});
   EXPECT_EQ(second.Exit, 2);
-  EXPECT_NE(second.Err.find("weldar-cli: cannot bind UDP 127.0.5.9:5000: Address already in use"),
+  EXPECT_NE(second.Err.find("weldar-cli: cannot bind UDP " + Addr(9) + ":5000: Address already in use"),
             std::string::npos)
       << second.Err;
 }
@@ -186,22 +191,21 @@ TEST(Update_E2E, A_Second_Program_On_An_Address_And_Port_In_Use_Is_Refused) {
 TEST(Update_E2E, Update_Params_Runs_The_Updater_Of_The_Product_Type) {
   Update_Setup s("update_run");
   {
-    Simulator sim("127.0.5.3", s.Root / "sim12");
-    Run_Result r =
-        s.Cli({"update-params", s.Project.string(), "--device", "127.0.5.3", "--project", "--run"});
+    Simulator sim(Addr(3), s.Root / "sim12");
+    Run_Result r = s.Cli({"update-params", s.Project.string(), "--device", Addr(3), "--project", "--run"});
     EXPECT_EQ(r.Exit, 0) << r.Out << r.Err;
     EXPECT_EQ(Kept(sim, "main", "0x68000"), Read_File(s.Project / "bin" / "bank.bin"));
   }
   {
     // Type 1 has its own updater with everything on its command line; its
     // bank is compiled for it (a project without files: the reset records).
-    Simulator sim("127.0.5.3", s.Root / "sim1", {"--product-type", "1"});
+    Simulator sim(Addr(3), s.Root / "sim1", {"--product-type", "1"});
     ASSERT_EQ(s.Cli({"--product-type", "1", "compile", s.Project.string()}).Exit, 0);
     EXPECT_EQ(Read_File(s.Project / "bin" / "bank.bin").size(), 16384u);
-    Run_Result r = s.Cli({"--product-type", "1", "update-params", s.Project.string(), "--device", "127.0.5.3",
+    Run_Result r = s.Cli({"--product-type", "1", "update-params", s.Project.string(), "--device", Addr(3),
                           "--firmware", "--project", "--read-project", "--run"});
     EXPECT_EQ(r.Exit, 0) << r.Out << r.Err;
-    EXPECT_NE(r.Out.find("command line: 127.0.5.3 2007 FW NO PW PR \""), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("command line: " + Addr(3) + " 2007 FW NO PW PR \""), std::string::npos) << r.Out;
     EXPECT_NE(r.Out.find("TCP_GZ001_Update"), std::string::npos) << r.Out;
     EXPECT_EQ(Kept(sim, "main", "0x68000"), Read_File(s.Project / "bin" / "bank.bin"));
     EXPECT_EQ(Kept(sim, "main", "0x8000"), Read_File(s.App / "MASTER" / "simGZ001.sim"));
@@ -211,17 +215,17 @@ TEST(Update_E2E, Update_Params_Runs_The_Updater_Of_The_Product_Type) {
     std::string bank = Read_File(s.Project / "bin" / "bank.bin");
     bank[14336 + 40] ^= 0x01;
     Write_File_Atomic(s.Project / "bin" / "bank.bin", bank);
-    r = s.Cli({"--product-type", "1", "update-params", s.Project.string(), "--device", "127.0.5.3",
-               "--project", "--run"});
+    r = s.Cli({"--product-type", "1", "update-params", s.Project.string(), "--device", Addr(3), "--project",
+               "--run"});
     EXPECT_EQ(r.Exit, 1);
     EXPECT_NE(r.Err.find("block checksum of bank.bin does not hold"), std::string::npos) << r.Err;
   }
   // The updater's failure is the command's failure.
-  Run_Result r = s.Cli({"update-params", s.Project.string(), "--device", "127.0.5.98", "--project", "--run"});
+  Run_Result r = s.Cli({"update-params", s.Project.string(), "--device", Addr(98), "--project", "--run"});
   EXPECT_EQ(r.Exit, 1);
   EXPECT_NE(r.Err.find("the updater failed"), std::string::npos) << r.Err;
   EXPECT_EQ(s.Cli({"update-params", s.Project.string(), "--device", "127.0.5", "--project"}).Exit, 1);
-  EXPECT_EQ(s.Cli({"update-params", (s.Root / "none").string(), "--device", "127.0.5.3"}).Exit, 1);
+  EXPECT_EQ(s.Cli({"update-params", (s.Root / "none").string(), "--device", Addr(3)}).Exit, 1);
 }
 
 TEST(Update_E2E, A_New_Project_Compiled_And_Sent) {
@@ -238,11 +242,11 @@ TEST(Update_E2E, A_New_Project_Compiled_And_Sent) {
        {std::vector<std::string>{"pargen-new", project.string()},
         {"pargen-set", project.string(), "PROFINET_IP4=7"},
         {"compile", project.string()},
-        {"update-params", project.string(), "--device", "127.0.5.4", "--project", "--read-project"}}) {
+        {"update-params", project.string(), "--device", Addr(4), "--project", "--read-project"}}) {
     Run_Result r = s.Cli(step);
     ASSERT_EQ(r.Exit, 0) << step[0] << ": " << r.Out << r.Err;
   }
-  Simulator sim("127.0.5.4", s.Root / "sim", {"--show-header"});
+  Simulator sim(Addr(4), s.Root / "sim", {"--show-header"});
   Run_Result r = s.Updater();
   ASSERT_EQ(r.Exit, 0) << r.Out << r.Err;
   EXPECT_EQ(Read_File(project / "bin" / "bank.bin").size(), 2048u);
@@ -256,9 +260,10 @@ TEST(Update_E2E, A_New_Project_Compiled_And_Sent) {
 TEST(Update_E2E, Poll_Control_Of_The_Simulated_Converter) {
   Temp_Folder temp("poll");
   const fs::path root = temp.Path;
-  Simulator sim("127.0.5.5", root / "sim", {"--no-boot", "--polls", "20", "--failing-poll", "2"}, 1);
+  Simulator sim(Addr(5), root / "sim", {"--no-boot", "--polls", "20", "--failing-poll", "2"}, 1);
   auto cli = [&](std::vector<std::string> args) {
-    for (const char* a : {"--device", "127.0.5.5", "--bind", "127.0.5.6", "--timeout", "2000"})
+    for (const std::string& a :
+         std::vector<std::string>{"--device", Addr(5), "--bind", Addr(6), "--timeout", "2000"})
       args.push_back(a);
     args.insert(args.begin(), {"--app-folder", root.string(), "poll"});
     return Run_Program(Bin("weldar-cli"), args);
@@ -303,7 +308,7 @@ TEST(Update_E2E, Poll_Control_Of_The_Simulated_Converter) {
   Run_Result described =
       Run_Program(Bin("weldar-cli"),
                   {"--app-folder", root.string(), "--product-type", "4", "poll", "read-status", "--device",
-                   "127.0.5.5", "--bind", "127.0.5.6", "--timeout", "2000", "--project", project.string()});
+                   Addr(5), "--bind", Addr(6), "--timeout", "2000", "--project", project.string()});
   EXPECT_EQ(described.Exit, 0) << described.Err;
   EXPECT_EQ(described.Out,
             "1\tEnable\tRead; Slave ID = 1; Type = 3; Address = 100; NPoint = 2; Mnemonic = T1; \n"
@@ -311,9 +316,9 @@ TEST(Update_E2E, Poll_Control_Of_The_Simulated_Converter) {
             "3\tDisable\tWrite; Slave ID = 4; Type = 5; Address = 9; NPoint = 1; Mnemonic = V; \n");
   Run_Result silent =
       Run_Program(Bin("weldar-cli"), {"--app-folder", root.string(), "poll", "read-status", "--device",
-                                      "127.0.5.97", "--bind", "127.0.5.6", "--timeout", "100"});
+                                      Addr(97), "--bind", Addr(6), "--timeout", "100"});
   EXPECT_EQ(silent.Exit, 1);
-  EXPECT_NE(silent.Err.find("no reply from 127.0.5.97"), std::string::npos);
+  EXPECT_NE(silent.Err.find("no reply from " + Addr(97)), std::string::npos);
 }
 
 } // namespace weldar::e2e
