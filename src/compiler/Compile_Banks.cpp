@@ -232,7 +232,7 @@ void Compile_MBus(Compile_Job& j) { // 10; 21 with SNMP
   static constexpr uint8_t Mark[] = {0xC0};
   const bool snmp = j.Row.SNMP_Agent();
   Reset_MBus(j);
-  j.MBus_SNMP_Variable = Is_Variable_Map(Child_Text(j.Par_Gen(), "SNMP_MAP"));
+  j.MBus_SNMP_Variable = Is_Variable_Map(j.Par_Gen().Text("SNMP_MAP", ""));
 
   Bank_Image& a = j.Images[MBus_A];
   a.Put_At(0, Segment_Kind::MBus_Mark, Mark);

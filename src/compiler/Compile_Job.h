@@ -8,13 +8,14 @@
 #include "compiler/Bank_Image.h"
 #include "compiler/Record_Layout.h"
 
-#include <pugixml.hpp>
+#include "settings/ParGen_Values.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace weldar {
@@ -60,13 +61,12 @@ struct Compile_Job {
   Table_Data Tables;
   std::array<Bank_Image, Image_Count> Images;
 
-  // "ParGen.xml": its root, or an empty node when the file does not exist.
-  // Loaded once; malformed XML throws Weldar_Error naming the file.
-  pugi::xml_node Par_Gen();
+  // "ParGen.xml" through the settings' element table. Loaded once;
+  // malformed XML throws Weldar_Error naming the file.
+  const ParGen_Values& Par_Gen();
 
 private:
-  bool Par_Gen_Loaded = false;
-  pugi::xml_document Par_Gen_Doc;
+  std::optional<ParGen_Values> Par_Gen_Values;
 };
 
 } // namespace weldar

@@ -4,6 +4,7 @@
 #include "compiler/Device_Records.h"
 #include "platform/Ansi_Text.h"
 #include "platform/Xml_Doc.h"
+#include "settings/ParGen_Values.h"
 
 #include <algorithm>
 #include <array>
@@ -40,36 +41,37 @@ constexpr Baud_Table CAN_Baud{CAN_Rates, 1000000, 9};        // CAN layer 2
 constexpr Baud_Table CANopen_Baud{CANopen_Rates, 250000, 5}; // CANopen, J1939, NMEA 2000
 constexpr Baud_Table DeviceNet_Baud{DeviceNet_Rates, 500000, 2};
 
-// The elements of "ParGen.xml" as the compiler reads them.
+// The elements of "ParGen.xml" as the compiler reads them, through the
+// settings' element table. Int without a fallback takes the table's default;
+// a reading with a fallback of its own is the device's value for a file
+// without the element, where it differs from the settings window's default.
 class Par_Gen_Reader {
 public:
-  explicit Par_Gen_Reader(pugi::xml_node root) : Root(root) {}
+  explicit Par_Gen_Reader(const ParGen_Values& values) : Values(values) {}
 
-  // The decimal text, or `fallback`; the caller's field keeps the low bits.
+  // The decimal text, or the default; the caller's field keeps the low bits.
+  uint64_t Int(const std::string& name) const { return static_cast<uint64_t>(Values.Number(name)); }
   uint64_t Int(const std::string& name, long long fallback) const {
-    return static_cast<uint64_t>(Child_Int(Root, name.c_str(), fallback));
+    return static_cast<uint64_t>(Values.Number(name, fallback));
   }
-  bool Flag(const std::string& name) const { return Child_Flag(Root, name.c_str()); }
+  bool Flag(const std::string& name) const { return Values.Flag(name); }
   std::string Text(const std::string& name, std::string_view fallback = {}) const {
-    return Child_Text(Root, name.c_str(), fallback);
+    return Values.Text(name, fallback);
   }
 
   // An enabling flag and an address: 0 when disabled, the address + 1 when
   // enabled (a text that is not a number counts as 0, a missing one gives 0).
   uint64_t Enabled_Plus_One(const std::string& flag, const std::string& number) const {
-    if (!Flag(flag))
+    if (!Flag(flag) || !Values.Stored(number))
       return 0;
-    pugi::xml_node n = Root.child(number.c_str());
-    if (!n)
-      return 0;
-    return static_cast<uint64_t>(Parse_Decimal(n.text().get()).value_or(0)) + 1;
+    return static_cast<uint64_t>(Values.Number(number, 0)) + 1;
   }
 
   uint32_t Baud(const Baud_Table& table, const std::string& name) const {
-    pugi::xml_node n = Root.child(name.c_str());
-    if (!n)
+    std::optional<std::string_view> text = Values.Stored(name);
+    if (!text)
       return table.Rates[table.Missing];
-    std::optional<long long> index = Parse_Decimal(n.text().get());
+    std::optional<long long> index = Parse_Decimal(*text);
     if (!index || *index < 0 || static_cast<size_t>(*index) >= table.Rates.size())
       return table.Other;
     return table.Rates[static_cast<size_t>(*index)];
@@ -84,7 +86,7 @@ public:
   }
 
 private:
-  pugi::xml_node Root;
+  const ParGen_Values& Values;
 };
 
 // An Ethernet interface: address, mask and gateway; the gateway is
@@ -459,16 +461,16 @@ void DeviceNet_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
   job.H.Set(H::Output_Bytes, r.Int("PROFINET_NB_OUT", 1438));
   job.H.Set(H::Diagnostic_Address,
             r.Enabled_Plus_One("PROFINET_ENABLE_DIAGNOSTIC", "PROFINET_DIAGNOSTIC_ADDRESS"));
-  job.H.Set(H::DeviceNet_Master_ID, r.Int("DNETM_ID_DEV", 0));
+  job.H.Set(H::DeviceNet_Master_ID, r.Int("DNETM_ID_DEV"));
   job.H.Set(H::Fieldbus_Baud, r.Baud(DeviceNet_Baud, "DNETM_BAUDRATE"));
 }
 
 // 2: PROFINET / DeviceNet slave (header only).
 void DeviceNet_Slave_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
-  job.H.Set(H::Device_ID, r.Int("DNETS_ID_DEV", 10));
+  job.H.Set(H::Device_ID, r.Int("DNETS_ID_DEV"));
   job.H.Set(H::Fieldbus_Baud, r.Baud(DeviceNet_Baud, "DNETS_BAUDRATE"));
-  job.H.Set(H::Input_Bytes, r.Int("DNETS_NB_IN", 455));
-  job.H.Set(H::Output_Bytes, r.Int("DNETS_NB_OUT", 455));
+  job.H.Set(H::Input_Bytes, r.Int("DNETS_NB_IN"));
+  job.H.Set(H::Output_Bytes, r.Int("DNETS_NB_OUT"));
 }
 
 // 3: PROFINET / PROFIBUS slave.
@@ -491,22 +493,22 @@ void Modbus_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
   job.P.Set(P::Options_1520, rs232);
 
   Put_Serial(job, Baud_Setting, r.Baud(Serial_A, "MODBUS_MASTER_BAUDRATE"));
-  Put_Serial(job, Parity_Setting, r.Int("MODBUS_MASTER_PARITY", 0));
+  Put_Serial(job, Parity_Setting, r.Int("MODBUS_MASTER_PARITY"));
   if (!snmp)
-    Put_Serial(job, Stop_Bits_Setting, Stop_Bits(r.Int("MODBUS_MASTER_STOPBITS", 0)));
+    Put_Serial(job, Stop_Bits_Setting, Stop_Bits(r.Int("MODBUS_MASTER_STOPBITS")));
 
-  Set_HP(job, H::Master_Timeout, P::Master_Timeout, r.Int("MODBUS_MASTER_TIMEOUT", 1000));
-  Set_HP(job, H::Master_Cyclic_Delay, P::Master_Cyclic_Delay, r.Int("MODBUS_MASTER_CYCLICDELAY", 100));
+  Set_HP(job, H::Master_Timeout, P::Master_Timeout, r.Int("MODBUS_MASTER_TIMEOUT"));
+  Set_HP(job, H::Master_Cyclic_Delay, P::Master_Cyclic_Delay, r.Int("MODBUS_MASTER_CYCLICDELAY"));
 
   if (snmp) {
     Fixed_SNMP_Byte_Counts(job, true);
     if (!job.Row.Has(Feature::SNMP_Map_Always_Dynamic))
-      job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType", 0));
+      job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType"));
     return;
   }
 
-  Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("MODBUS_MASTER_NB_IN", 512));
-  Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("MODBUS_MASTER_NB_OUT", 512));
+  Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("MODBUS_MASTER_NB_IN"));
+  Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("MODBUS_MASTER_NB_OUT"));
   if (r.Flag("MODBUS_MASTER_ENABLE_POLL")) {
     job.H.Or(H::Options_58, 0x8);
     job.P.Or(P::Options_97, 0x80);
@@ -533,21 +535,21 @@ void Modbus_Slave_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
     Put_SNMP_Agent(job, r, false);
   job.H.Set(H::Options_97, r.Text("MODBUS_SLAVE_SERIAL", "-") == "0" ? 0x41 : 0x40);
   Put_Serial(job, Baud_Setting, r.Baud(Serial_B, "MODBUS_SLAVE_BAUDRATE"), Serial_Copies::Header);
-  Put_Serial(job, Parity_Setting, r.Int("MODBUS_SLAVE_PARITY", 0), Serial_Copies::Header);
+  Put_Serial(job, Parity_Setting, r.Int("MODBUS_SLAVE_PARITY"), Serial_Copies::Header);
   job.H.Set(H::Slave_ID, r.Int("MODBUS_SLAVE_IDDEVICE", 1));
   if (snmp) {
     if (r.Flag("MODBUS_SLAVE_SWAPBYTES"))
       job.H.Or(H::Options_97, 0x8);
     Fixed_SNMP_Byte_Counts(job, false);
     if (!job.Row.Has(Feature::SNMP_Map_Always_Dynamic))
-      job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType", 0));
+      job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType"));
     return;
   }
-  Put_Serial(job, Stop_Bits_Setting, Stop_Bits(r.Int("MODBUS_SLAVE_STOPBITS", 0)), Serial_Copies::Header);
+  Put_Serial(job, Stop_Bits_Setting, Stop_Bits(r.Int("MODBUS_SLAVE_STOPBITS")), Serial_Copies::Header);
   if (r.Flag("MODBUS_SLAVE_READ_INPUT_REG"))
     job.H.Or(H::Options_58, 0x1);
-  job.H.Set(H::Input_Bytes, r.Int("MODBUS_SLAVE_NB_IN", 512));
-  job.H.Set(H::Output_Bytes, r.Int("MODBUS_SLAVE_NB_OUT", 512));
+  job.H.Set(H::Input_Bytes, r.Int("MODBUS_SLAVE_NB_IN"));
+  job.H.Set(H::Output_Bytes, r.Int("MODBUS_SLAVE_NB_OUT"));
 }
 
 // 6, 14, 32: J1939; 7, 28: NMEA 2000.
@@ -576,10 +578,10 @@ void J1939_NMEA_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
   if (!j1939)
     return;
   Copy_HP(job, P::Frame_Options, H::Frame_Options);
-  Set_HP(job, H::Device_ID, P::Device_ID, r.Int("J1939_ID", 0));
+  Set_HP(job, H::Device_ID, P::Device_ID, r.Int("J1939_ID"));
   job.H.Set(H::Option_131, 255);
   if (r.Flag("J1939_EN_NOT_STANDARD_CANCEL_DATA"))
-    job.H.Set(H::Option_131, r.Int("J1939_NOT_STANDARD_CANCEL_DATA_VALUE", 255));
+    job.H.Set(H::Option_131, r.Int("J1939_NOT_STANDARD_CANCEL_DATA_VALUE"));
   Copy_HP(job, P::Option_1789, H::Option_131);
 }
 
@@ -594,7 +596,7 @@ void CANopen_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
     Set_HP(job, H::Option_131, P::Option_1789, 0);
     Set_HP(job, H::Diagnostic_Address, P::Diagnostic_Address,
            r.Enabled_Plus_One("PROFINET_ENABLE_DIAGNOSTIC", "PROFINET_DIAGNOSTIC_ADDRESS"));
-    Set_HP(job, H::Option_131, P::Option_1789, r.Int("PROFINET_WHEN_NODE_IS_NOT_PRESENT", 0));
+    Set_HP(job, H::Option_131, P::Option_1789, r.Int("PROFINET_WHEN_NODE_IS_NOT_PRESENT"));
     Set_HP(job, H::Command_Address, P::Command_Address,
            r.Enabled_Plus_One("PROFINET_ENABLE_CANOPEN_CMD", "PROFINET_CANOPEN_CMD_INDEX"));
     Set_HP(job, H::Status_Byte_Address, P::Status_Byte_Address,
@@ -604,7 +606,7 @@ void CANopen_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
               r.Flag("PROFINET_ENABLE_CANOPEN_TIMEOUT_SYNC") ? r.Int("PROFINET_CANOPEN_TIMEOUT_SYNC", 0) : 0);
     job.H.Set(H::Sync_Timeout, job.P.Get(P::Sync_Timeout));
   }
-  Set_HP(job, H::CANopen_ID, P::CANopen_ID, r.Int("CANopen_IDDev", 1));
+  Set_HP(job, H::CANopen_ID, P::CANopen_ID, r.Int("CANopen_IDDev"));
   const uint32_t baud = r.Baud(CANopen_Baud, "CANopen_BAUDRATE");
   job.H.Set(H::Fieldbus_Baud, baud);
   job.P.Set(P::Fieldbus_Baud, baud);
@@ -616,20 +618,19 @@ void CANopen_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
   option("CANopen_Set_Operational", 0x1);
   option("CANopen_Network_Start", 0x2);
   // Seconds and milliseconds in the file; the device counts microseconds.
-  Set_HP(job, H::CANopen_Delay, P::CANopen_Delay, r.Int("CANopen_Delay", 0) * 1000);
-  Set_HP(job, H::CANopen_SDO_Timeout, P::CANopen_SDO_Timeout, r.Int("CANopen_SDO_TimeOut", 10000));
+  Set_HP(job, H::CANopen_Delay, P::CANopen_Delay, r.Int("CANopen_Delay") * 1000);
+  Set_HP(job, H::CANopen_SDO_Timeout, P::CANopen_SDO_Timeout, r.Int("CANopen_SDO_TimeOut"));
   option("CANopen_Sync_Enable", 0x4);
-  job.H.Set(H::Sync_Time, r.Int("CANopen_Sync_Time", 1000) * 1000);
+  job.H.Set(H::Sync_Time, r.Int("CANopen_Sync_Time") * 1000);
   job.P.Set(P::Sync_Time, job.H.Get(H::Sync_Time));
   if (full) {
     option("CANopen_Enable_Restart", 0x8);
     option("CANopen_Enable_Reset_Data", 0x10);
     option("CANopen_Triggered_SDO_Enable", 0x20);
-    Set_HP(job, H::TSDO_Address_Input, P::TSDO_Address_Input,
-           r.Int("CANopen_Triggered_SDO_Address_Input", 0));
+    Set_HP(job, H::TSDO_Address_Input, P::TSDO_Address_Input, r.Int("CANopen_Triggered_SDO_Address_Input"));
     Set_HP(job, H::TSDO_Address_Output, P::TSDO_Address_Output,
-           r.Int("CANopen_Triggered_SDO_Address_Output", 0));
-    Set_HP(job, H::Heartbeat_Time, P::Heartbeat_Time, r.Int("CANopen_HeartBeat_Time", 1000));
+           r.Int("CANopen_Triggered_SDO_Address_Output"));
+    Set_HP(job, H::Heartbeat_Time, P::Heartbeat_Time, r.Int("CANopen_HeartBeat_Time"));
   }
   if (!job.Row.SNMP_Agent()) {
     if (r.Flag("CANopen_Reset_Data_PROFINET_Fault")) {
@@ -644,14 +645,14 @@ void CANopen_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 
 // 9: PROFINET / serial.
 void Serial_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
-  Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("PROFINET_NB_IN", 500));
-  Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("PROFINET_NB_OUT", 500));
+  Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("PROFINET_NB_IN"));
+  Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("PROFINET_NB_OUT"));
   Set_HP(job, H::Options_97, P::Options_97, r.Text("SERIAL_SERIAL", "-") == "0" ? 9 : 8);
 
   Put_Serial(job, Baud_Setting, r.Baud(Serial_C, "SERIAL_BAUDRATE"));
-  Put_Serial(job, Parity_Setting, r.Int("SERIAL_PARITY", 0));
+  Put_Serial(job, Parity_Setting, r.Int("SERIAL_PARITY"));
   Put_Serial(job, Stop_Bits_Setting, 1, Serial_Copies::Param);
-  Put_Serial(job, Data_Bits_Setting, r.Int("SERIAL_DATABITS", 0) == 1 ? 7 : 8); // index 1 is "7 Bits"
+  Put_Serial(job, Data_Bits_Setting, r.Int("SERIAL_DATABITS") == 1 ? 7 : 8); // index 1 is "7 Bits"
 }
 
 // 11: PROFINET / Modbus TCP master; 19 with an SNMP agent.
@@ -659,14 +660,14 @@ void Modbus_TCP_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
   const bool snmp = job.Row.SNMP_Agent();
   if (snmp)
     Put_SNMP_Agent(job, r, false);
-  Set_HP(job, H::Master_Timeout, P::Master_Timeout, r.Int("Modbus_TCP_Master_TimeOut", 1000));
-  Set_HP(job, H::Master_Cyclic_Delay, P::Master_Cyclic_Delay, r.Int("Modbus_TCP_Master_Cyclic", 100));
+  Set_HP(job, H::Master_Timeout, P::Master_Timeout, r.Int("Modbus_TCP_Master_TimeOut"));
+  Set_HP(job, H::Master_Cyclic_Delay, P::Master_Cyclic_Delay, r.Int("Modbus_TCP_Master_Cyclic"));
   if (snmp) {
     Fixed_SNMP_Byte_Counts(job, false);
-    job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType", 0));
+    job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType"));
   } else {
-    Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("MODBUS_TCP_MASTER_NB_IN", 512));
-    Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("MODBUS_TCP_MASTER_NB_OUT", 512));
+    Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("MODBUS_TCP_MASTER_NB_IN"));
+    Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("MODBUS_TCP_MASTER_NB_OUT"));
   }
   Put_Second_Interface(job, r, "Modbus_TCP_Master_");
   if (!snmp)
@@ -680,18 +681,18 @@ void EtherNetIP_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
   if (job.Row.SNMP_Agent()) {
     Put_SNMP_Agent(job, r, true);
     Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("EtherNetIP_Num_Byte_In", 496));
-    Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("EtherNetIP_Num_Byte_Out", 496));
+    Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("EtherNetIP_Num_Byte_Out"));
   } else {
-    Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("PROFINET_NB_IN", 496));
-    Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("PROFINET_NB_OUT", 496));
+    Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("PROFINET_NB_IN"));
+    Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("PROFINET_NB_OUT"));
   }
   Put_Second_Interface(job, r, "EtherNetIP_");
 }
 
 // 20: PROFINET slave / SNMP agent on its own interface (header only).
 void PROFINET_SNMP_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
-  job.H.Set(H::Output_Bytes, r.Int("PROFINET_NB_IN", 496));
-  job.H.Set(H::Input_Bytes, r.Int("PROFINET_NB_OUT", 496));
+  job.H.Set(H::Output_Bytes, r.Int("PROFINET_NB_IN"));
+  job.H.Set(H::Input_Bytes, r.Int("PROFINET_NB_OUT"));
   Put_Interface(job.H, H::IP_Address_2, H::Subnet_Mask_2, H::Gateway_2,
                 Read_Interface(r, "SNMP_", Default_Address));
   job.H.Set_Text(H::Station_Name_16, r.Text("SNMP_Name_of_Station", "snmpname1"));
@@ -700,12 +701,12 @@ void PROFINET_SNMP_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 
 // 22, 29: DMX / PROFINET (parameter record only).
 void DMX_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
-  if (r.Int("DMX_TYPE", 1) == 0) {
+  if (r.Int("DMX_TYPE") == 0) {
     job.P.Set(P::Output_Bytes, r.Int("PROFINET_NB_OUT", 1));
     job.P.Set(P::DMX_Output_Channels, job.P.Get(P::Output_Bytes));
     job.P.Set(P::Input_Bytes, 1);
   } else {
-    job.P.Set(P::Input_Bytes, r.Int("PROFINET_NB_IN", 512));
+    job.P.Set(P::Input_Bytes, r.Int("PROFINET_NB_IN"));
     job.P.Set(P::DMX_Input_Channels, job.P.Get(P::Input_Bytes));
     job.P.Set(P::Output_Bytes, 1);
   }
@@ -713,9 +714,9 @@ void DMX_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 
 // 23: PROFIBUS slave / SNMP agent (header only). Inputs and outputs swapped.
 void Profibus_SNMP_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
-  job.H.Set(H::Profibus_ID, r.Int("PROFIBUS_SLAVE_ID_DEV", 10));
-  job.H.Set(H::Output_Bytes, r.Int("PROFIBUS_SLAVE_NB_IN", 244));
-  job.H.Set(H::Input_Bytes, r.Int("PROFIBUS_SLAVE_NB_OUT", 244));
+  job.H.Set(H::Profibus_ID, r.Int("PROFIBUS_SLAVE_ID_DEV"));
+  job.H.Set(H::Output_Bytes, r.Int("PROFIBUS_SLAVE_NB_IN"));
+  job.H.Set(H::Input_Bytes, r.Int("PROFIBUS_SLAVE_NB_OUT"));
 }
 
 // 31: Ethernet / PROFINET.
@@ -734,10 +735,10 @@ void Save_Par_Modbus_TCP_Slave(Compile_Job& job) {
   const bool t17 = job.Row.SNMP_Agent();
   Apply_Fixed_Values(job);
 
-  pugi::xml_node root = job.Par_Gen();
-  if (!root)
+  const ParGen_Values& values = job.Par_Gen();
+  if (!values.File_Exists())
     return;
-  const Par_Gen_Reader r(root);
+  const Par_Gen_Reader r(values);
 
   const Interface first = Read_Interface(r, "PROFINET_", Default_Address);
   Put_Interface(job.H, H::IP_Address, H::Subnet_Mask, H::Gateway, first);
@@ -750,16 +751,16 @@ void Save_Par_Modbus_TCP_Slave(Compile_Job& job) {
     job.P.Set_Text(P::Station_Name_16, name);
     Fixed_SNMP_Byte_Counts(job, true);
     Put_SNMP_Agent(job, r, true);
-    job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType", 0));
+    job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType"));
   } else {
     job.H.Set_Text(H::Station_Name, name);
     job.P.Set_Text(P::Station_Name, name);
-    Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("MODBUS_TCP_Slave_NB_IN", 512));
-    Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("MODBUS_TCP_Slave_NB_OUT", 512));
+    Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("MODBUS_TCP_Slave_NB_IN"));
+    Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("MODBUS_TCP_Slave_NB_OUT"));
   }
 
   Put_Second_Interface(job, r, "Modbus_TCP_Slave_");
-  Set_HP(job, H::Modbus_TCP_Port, P::Modbus_TCP_Port, r.Int("Modbus_TCP_Slave_Port", 502));
+  Set_HP(job, H::Modbus_TCP_Port, P::Modbus_TCP_Port, r.Int("Modbus_TCP_Slave_Port"));
   job.P.Or(P::Options_97, 0x40); // holding registers
   if (r.Flag("Modbus_TCP_Slave_READ_INPUT_REG")) {
     job.H.Or(H::Options_58, 0x1);
@@ -784,14 +785,14 @@ void Param_Step(Compile_Job& job, Elements_Step elements) {
   if (job.Row.Has(Feature::SNMP_Map_Always_Dynamic))
     job.SNMP_Map = 1;
 
-  pugi::xml_node root = job.Par_Gen();
-  if (!root) {
+  const ParGen_Values& values = job.Par_Gen();
+  if (!values.File_Exists()) {
     // A new project of an SNMP Modbus master starts with the dynamic map.
     if (job.Row.Family == Product_Family::Modbus_Master && job.Row.SNMP_Agent())
       job.SNMP_Map = 1;
     return;
   }
-  const Par_Gen_Reader r(root);
+  const Par_Gen_Reader r(values);
   First_Interface(job, r);
   Tunnel_Port(job, r);
   Station_Name(job, r);
