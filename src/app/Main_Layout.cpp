@@ -94,10 +94,14 @@ Dispatch Dispatch_Button(int type, Button b, bool project_active) {
 }
 
 int Select_Type(int type, const std::filesystem::path& pargen) {
+  // Only the SNMP Modbus masters whose map the user chooses read it.
+  const Product_Family_Row* row = Find_Family_Row(type);
+  const bool master = row && (row->Family == Product_Family::Modbus_Master ||
+                              row->Family == Product_Family::Modbus_TCP_Master);
+  if (!master || !row->SNMP_Agent() || row->Has(Feature::SNMP_Map_Always_Dynamic))
+    return 1;
   pugi::xml_document doc;
   if (!Load_Xml_File_If_Exists(doc, pargen))
-    return 1;
-  if (type != 18 && type != 19)
     return 1;
   return static_cast<int>(Child_Int(Xml_Root(doc), "SNMP_MapType", 0));
 }
@@ -110,14 +114,29 @@ bool Select_Map_SNMP(const std::filesystem::path& pargen) {
 }
 
 std::optional<bool> SNMP_Buttons_Enabled(int type, const std::filesystem::path& pargen) {
-  switch (type) {
-  case 18:
-  case 19: return Select_Type(type, pargen) == 1;
-  case 30:
-  case 1018: return true;
-  case 21: return Select_Map_SNMP(pargen);
-  default: return std::nullopt;
+  const Product_Family_Row* row = Find_Family_Row(type);
+  if (!row || !row->SNMP_Agent())
+    return std::nullopt;
+  switch (row->Family) {
+  case Product_Family::Modbus_Master:
+  case Product_Family::Modbus_TCP_Master: return Select_Type(type, pargen) == 1;
+  case Product_Family::MBus: return Select_Map_SNMP(pargen);
+  case Product_Family::CAN:
+  case Product_Family::DeviceNet_Master:
+  case Product_Family::DeviceNet_Slave:
+  case Product_Family::Profibus_Slave:
+  case Product_Family::Modbus_Slave:
+  case Product_Family::J1939:
+  case Product_Family::NMEA_2000:
+  case Product_Family::CANopen:
+  case Product_Family::Serial:
+  case Product_Family::Modbus_TCP_Slave:
+  case Product_Family::EtherNetIP:
+  case Product_Family::PROFINET_SNMP:
+  case Product_Family::DMX:
+  case Product_Family::Ethernet: return std::nullopt;
   }
+  return std::nullopt;
 }
 
 } // namespace weldar

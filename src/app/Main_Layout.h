@@ -50,11 +50,12 @@ struct Dispatch {
 Dispatch Dispatch_Button(int product_type, Button b, bool project_active);
 
 // SNMP button enabling after start and after the communication window.
-// Select_Type (types 18, 19, 30, 1018): 1 when "ParGen.xml" is missing;
-// types 18 and 19 read SNMP_MapType (missing: 0, not a number: 0). Throws
-// Weldar_Error when the file exists but cannot be parsed.
+// Select_Type (the SNMP Modbus masters, serial and TCP): 1 when "ParGen.xml"
+// is missing or the map is always dynamic; the others read SNMP_MapType
+// (missing: 0, not a number: 0). Throws Weldar_Error when the file exists but
+// cannot be parsed.
 int Select_Type(int product_type, const std::filesystem::path& pargen);
-// Select_Map_SNMP (type 21): SNMP_MAP, trimmed and upper-cased, is "VARIABLE".
+// Select_Map_SNMP (the M-Bus SNMP agent): SNMP_MAP, trimmed and upper-cased, is "VARIABLE".
 bool Select_Map_SNMP(const std::filesystem::path& pargen);
 // Whether the SNMP buttons are enabled, or empty when the type leaves them as
 // they are. Throws Weldar_Error as the two above.

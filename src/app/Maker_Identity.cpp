@@ -57,4 +57,23 @@ uint16_t Profibus_Ident_Number(int product_type) {
   return profibus_snmp ? kProfibus_Ident_Type_23 : kProfibus_Ident_Type_3;
 }
 
+namespace {
+constexpr Private_Label Private_Labels[] = {
+    {1018, "Brelmont", 18},
+    {2004, "Quintel", 4, 18},
+};
+} // namespace
+
+const Private_Label* Private_Label_Of(int product_type) {
+  for (const Private_Label& l : Private_Labels)
+    if (l.Type == product_type)
+      return &l;
+  return nullptr;
+}
+
+int Title_Point_Size(int product_type) {
+  const Private_Label* l = Private_Label_Of(product_type);
+  return l ? l->Title_Point_Size : Private_Label{}.Title_Point_Size;
+}
+
 } // namespace weldar

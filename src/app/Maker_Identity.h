@@ -45,4 +45,19 @@ uint16_t Profinet_Device_ID(int product_type);
 // type takes that of type 3 (the GSD writer's own rule).
 uint16_t Profibus_Ident_Number(int product_type);
 
+// The builds made for other firms: the firm's name (the updater's title and
+// program, the About window's logo), the product type whose firmware images
+// and update check the build takes, and the point size of the code in the
+// title panels. Every other type is the maker's own.
+struct Private_Label {
+  int Type;
+  std::string_view Firm;
+  int Made_From;
+  int Title_Point_Size = 24;
+};
+// The label of a type; nullptr for the maker's own types.
+const Private_Label* Private_Label_Of(int product_type);
+// The point size of the product code in a window's title panel.
+int Title_Point_Size(int product_type);
+
 } // namespace weldar

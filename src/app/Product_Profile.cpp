@@ -279,10 +279,10 @@ bool Has_Advanced_Functions_Tab(int type) {
 bool Has_Software_Settings_Tab(int type) {
   return Has_Feature(type, Feature::SNMP_Agent) && Family_Of(type) == Product_Family::CAN;
 }
-bool Has_Connection_Options_Tab(int type) { return type != 1018 && type != 2004; }
+bool Has_Connection_Options_Tab(int type) { return !Private_Label_Of(type); }
 
 const Product_Profile& Update_Check_Profile(int type) {
-  return Profile_Of(type >= 0 && type <= 37 ? type : 0);
+  return Profile_Of(Is_Product_Type(type) && !Private_Label_Of(type) ? type : 0);
 }
 
 int Scan_Decode_Device_Code(int type) {
@@ -292,14 +292,14 @@ int Scan_Decode_Device_Code(int type) {
 }
 
 std::string Manual_Code(int type) {
-  if (type < 0 || type > 37)
+  if (!Is_Product_Type(type) || Private_Label_Of(type))
     return {};
   std::string n = std::to_string(type);
   return "MZ" + std::string(3 - n.size(), '0') + n;
 }
 
 std::string Product_Page_Url(int type) {
-  if (type < 0 || type > 37)
+  if (!Is_Product_Type(type) || Private_Label_Of(type))
     return {};
   return std::string(Maker().Web_Host) + "/HOME/default.asp?frompg=" + std::string(Profile_Of(type).Sw_Code);
 }

@@ -1,5 +1,7 @@
 #include "settings/MBus_Working_Mode.h"
 
+#include "app/Product_Family.h"
+
 #include "mbus/MBus_Network.h"
 #include "platform/Xml_Doc.h"
 
@@ -82,7 +84,9 @@ int Single_Slave_Click(ParGen_Fields& f) {
 }
 
 int Apply_Loaded_Working_Mode(int type, ParGen_Fields& f, const std::filesystem::path& m_bus) {
-  if (type != 10 || !f.Flag(Auto_Calc))
+  // The wired M-Bus converter without an SNMP agent works out its modes.
+  const Product_Family_Row* row = Find_Family_Row(type);
+  if (!row || row->Family != Product_Family::MBus || row->SNMP_Agent() || !f.Flag(Auto_Calc))
     return -1;
   const int message = Single_Slave_Click(f);
   Show_Count(f, m_bus);

@@ -25,11 +25,8 @@ std::string Bank(const Update_Folders& f, const char* name) { return Path_Text(f
 // The device code that names a product type's firmware images. The builds
 // for other firms send the images of the types they are made from.
 std::string Image_Device_Code(int type) {
-  if (type == 2004)
-    return "GZ004";
-  if (type == 1018)
-    return "GZ018";
-  return std::string(Profile_Of(type).Device_Code);
+  const Private_Label* label = Private_Label_Of(type);
+  return std::string(Profile_Of(label ? label->Made_From : type).Device_Code);
 }
 
 std::string Image(const Update_Folders& f, int type, const std::string& suffix) {
@@ -65,7 +62,8 @@ Update_Operation Bank_Step(std::string codes, std::string file, std::string star
 }
 
 std::string Title_Of(int type) {
-  std::string maker = type == 1018 ? "Brelmont" : type == 2004 ? "Quintel" : std::string(Maker().Name);
+  const Private_Label* label = Private_Label_Of(type);
+  const std::string maker(label ? label->Firm : Maker().Name);
   return maker + " - " + std::string(Profile_Of(type).Sw_Code) + " Ethernet Update";
 }
 
@@ -371,10 +369,8 @@ Update_Params Read_Update_Params(const std::filesystem::path& file) {
 }
 
 std::string Updater_Program_Name(int type) {
-  if (type == 1018)
-    return "Ethernet_Update_Brelmont";
-  if (type == 2004)
-    return "Ethernet_Update_Quintel";
+  if (const Private_Label* label = Private_Label_Of(type))
+    return "Ethernet_Update_" + std::string(label->Firm);
   if (Uses_Parameter_File(type))
     return "Ethernet_Update";
   return "TCP_" + std::string(Profile_Of(type).Device_Code) + "_Update";
@@ -390,8 +386,7 @@ std::vector<std::string> Updater_Arguments(int type, const std::string& ip, cons
   return {ip, "2007", c.Firmware ? "FW" : "NO", c.Read_Firmware ? "FR" : "NO", c.Project ? "PW" : "NO",
           c.Read_Project ? "PR" : "NO", Path_Text(f.Master, {("sim" + code + ".sim").c_str()}),
           // A set of several banks is handed over as its folder.
-          Updater_Takes_Bank_Folder(type) ? Path_Text(f.Project, {"bin"})
-              : Bank(f, "bank.bin")};
+          Updater_Takes_Bank_Folder(type) ? Path_Text(f.Project, {"bin"}) : Bank(f, "bank.bin")};
 }
 
 std::string Updater_Command_Line(const std::vector<std::string>& args) {

@@ -1,5 +1,6 @@
 #include "app/ui/TFOpenConf.h"
 
+#include "app/Maker_Identity.h"
 #include "app/Product_Profile.h"
 
 #include <QResizeEvent>
@@ -12,9 +13,8 @@ TFOpenConf::TFOpenConf(App_State& state, Dialogs& dialogs, QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   resize(377, 351);
   setMinimumSize(300, 250);
-  const bool quintel = State.Product_Type == 2004;
   Title = Make_Title_Panel(this, 377, QString::fromUtf8(Profile_Of(State.Product_Type).Sw_Code.data()),
-                           quintel ? 18 : 24, false);
+                           Title_Point_Size(State.Product_Type), false);
   Label1 = new QLabel(this);
   ListBox1 = new QListWidget(this);
   Btn_OK = new QPushButton(this);

@@ -106,8 +106,8 @@ void TFAbout::Form_Show() {
       caption + metrics.elidedText(folder, Qt::ElideMiddle,
                                    Label_App_Folder->width() - metrics.horizontalAdvance(caption)));
   Label_App_Folder->setToolTip(folder);
-  if (type == 1018 || type == 2004) {
-    (type == 1018 ? I_Brelmont : I_Quintel)->show();
+  if (const Private_Label* label = Private_Label_Of(type)) {
+    (label->Firm == "Brelmont" ? I_Brelmont : I_Quintel)->show();
     Image2->hide();
     Label4->hide();
     Label12->clear();

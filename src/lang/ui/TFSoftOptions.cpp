@@ -1,5 +1,6 @@
 #include "lang/ui/TFSoftOptions.h"
 
+#include "app/Maker_Identity.h"
 #include "app/Product_Profile.h"
 
 #include <QEvent>
@@ -18,7 +19,7 @@ TFSoftOptions::TFSoftOptions(App_State& state, Dialogs& dialogs, QWidget* parent
   const int type = State.Product_Type;
   Set_Client_Size(509, 373);
   Title = Make_Title_Panel(this, 509, QString::fromUtf8(Profile_Of(type).Sw_Code.data()),
-                           type == 2004 ? 18 : 24, false);
+                           Title_Point_Size(type), false);
 
   PC_Options = new QTabWidget(this);
   PC_Options->setGeometry(8, 78, 493, 246);

@@ -1,5 +1,6 @@
 #include "settings/ui/TFParGen.h"
 
+#include "app/Maker_Identity.h"
 #include "app/Product_Profile.h"
 #include "platform/Weldar_Error.h"
 #include "platform/ui/Ip_Fields.h"
@@ -49,7 +50,7 @@ void TFParGen::FormCreate() {
   setFont(small);
 
   const Title_Panel title =
-      Make_Title_Panel(this, Client_Width, Q(Profile_Of(Type).Sw_Code), Type == 2004 ? 18 : 24, false);
+      Make_Title_Panel(this, Client_Width, Q(Profile_Of(Type).Sw_Code), Title_Point_Size(Type), false);
   L_SW_Code = title.L_SW_Code;
   L_SW_Code->setObjectName("L_SW_Code");
   L_SW_Desc = title.L_SW_Desc;

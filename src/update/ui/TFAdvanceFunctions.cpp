@@ -1,5 +1,6 @@
 #include "update/ui/TFAdvanceFunctions.h"
 
+#include "app/Maker_Identity.h"
 #include "app/Product_Profile.h"
 #include "platform/Weldar_Error.h"
 #include "update/Poll_Control.h"
@@ -97,7 +98,7 @@ TFAdvanceFunctions::TFAdvanceFunctions(App_State& state, Dialogs& dialogs, QWidg
 void TFAdvanceFunctions::Build_Controls() {
   const int type = State.Product_Type;
   Title = Make_Title_Panel(this, 635, QString::fromUtf8(Profile_Of(type).Sw_Code.data()),
-                           type == 2004 ? 18 : 24, false);
+                           Title_Point_Size(type), false);
   L_IP_Address = new QLabel(this);
   L_IP_Address->setGeometry(12, 80, 90, 22);
   E_IP_Address = new QLineEdit(this);

@@ -1,5 +1,6 @@
 #include "update/ui/TFBootTCP.h"
 
+#include "app/Maker_Identity.h"
 #include "app/Product_Profile.h"
 #include "platform/Atomic_File.h"
 #include "platform/Weldar_Error.h"
@@ -44,7 +45,7 @@ TFBootTCP::TFBootTCP(App_State& state, Dialogs& dialogs, QWidget* parent)
   const int type = State.Product_Type;
   Set_Client_Size(350, 233);
   Title = Make_Title_Panel(this, 350, QString::fromUtf8(Profile_Of(type).Sw_Code.data()),
-                           type == 2004 ? 18 : 24, false);
+                           Title_Point_Size(type), false);
 
   L_Insert_IP = new QLabel(this);
   L_Insert_IP->setGeometry(12, 80, 326, 18);
