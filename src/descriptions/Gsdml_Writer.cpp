@@ -103,6 +103,14 @@ constexpr Variant_Texts kEthernet{"ETHERNETDevice", "Profinet ETHERNET Adapter",
                                   "ETHERNET",       "ETHERNET Device ",          "ETHERNET",
                                   "ETHERNET"};
 
+// What sets a variant's document or window apart from the others.
+enum Quirk : uint32_t {
+  Wide_Name_Window = 1u << 0,   // the file-name window is wider and moves the user and date parts right
+  Utf8_Declaration = 1u << 1,   // the XML declaration names UTF-8 (else ISO 8859-1)
+  Profibus_IO_Limits = 1u << 2, // IOConfigData of a PROFIBUS slave: 250 bytes each way
+  Second_Module = 1u << 3,      // a second input/output module beyond one module's capacity
+};
+
 struct Gsdml_Variant {
   int Type;
   const char* Order_Number;
@@ -116,9 +124,7 @@ struct Gsdml_Variant {
   bool Set_A; // subslot 0, no NumberOfAR, module ident 1
   bool Set_B; // module allowed in slot 1, short reduction ratios, IDT_Input / IDT_Output
   const Variant_Texts* Texts;
-  // The file-name window is wider for these variants and moves the user and
-  // date parts right.
-  bool Wide_Name_Window = false;
+  uint32_t Quirks = 0; // Quirk bits
 };
 
 using S = Length_Source;
@@ -134,15 +140,15 @@ const Gsdml_Variant kVariants[] = {
     {2, "GZ002-A1", S::Elements, "DNETS_NB_OUT", 455, "DNETS_NB_IN", 455, R::Serial, "SERIAL", false, false,
      &kDNet_Slave},
     {3, "GZ003-A1", S::Elements, "PROFIBUS_SLAVE_NB_OUT", 0, "PROFIBUS_SLAVE_NB_IN", 0, R::Serial, "SERIAL",
-     false, false, &kProfibus},
+     false, false, &kProfibus, Profibus_IO_Limits},
     {4, "GZ004-A1", S::Elements, "MODBUS_MASTER_NB_OUT", 512, "MODBUS_MASTER_NB_IN", 512, R::Project,
      "SERIAL", false, true, &kModbus_Master},
     {25, "GZ025", S::Elements, "MODBUS_MASTER_NB_OUT", 512, "MODBUS_MASTER_NB_IN", 512, R::Project, "SERIAL",
-     false, true, &kModbus_Master, true},
+     false, true, &kModbus_Master, Wide_Name_Window},
     {5, "GZ005-A1", S::Elements, "MODBUS_SLAVE_NB_OUT", 512, "MODBUS_SLAVE_NB_IN", 512, R::Empty, "gz005",
      true, true, &kModbus_Slave},
     {26, "GZ026", S::Elements, "MODBUS_SLAVE_NB_OUT", 512, "MODBUS_SLAVE_NB_IN", 512, R::Empty, "gz005", true,
-     true, &kModbus_Slave, true},
+     true, &kModbus_Slave, Wide_Name_Window},
     {6, "GZ006", S::J1939_Sums, nullptr, 0, nullptr, 0, R::Project, "SERIAL", true, false, &kJ1939},
     {14, "GZ014", S::J1939_Sums, nullptr, 0, nullptr, 0, R::Serial, "SERIAL", false, false, &kJ1939},
     {7, "GZ007", S::NMEA_Sums, nullptr, 0, nullptr, 0, R::Project, "SERIAL", true, false, &kNMEA2000},
@@ -152,11 +158,11 @@ const Gsdml_Variant kVariants[] = {
     {24, "GZ024", S::Elements, "PROFINET_NB_OUT", 1440, "PROFINET_NB_IN", 1440, R::Project, "SERIAL", false,
      false, &kCANopen},
     {9, "GZ009", S::Elements, "PROFINET_NB_IN", 500, "PROFINET_NB_OUT", 500, R::Project, "SERIAL", true,
-     false, &kSerial},
+     false, &kSerial, Utf8_Declaration},
     {10, "GZ010-B2", S::MBus, "PROFINET_NB_OUT", 1439, nullptr, 4, R::Project, "devicefl", false, false,
      &kMBus},
     {11, "GZ011", S::Elements, "MODBUS_TCP_MASTER_NB_OUT", 512, "MODBUS_TCP_MASTER_NB_IN", 512, R::Project,
-     "SERIAL", false, false, &kModbus_TCP_Master},
+     "SERIAL", false, false, &kModbus_TCP_Master, Second_Module},
     {12, "GZ012-A1", S::Elements, "MODBUS_TCP_Slave_NB_OUT", 512, "MODBUS_TCP_Slave_NB_IN", 512, R::Project,
      "SERIAL", false, false, &kModbus_TCP_Slave},
     {13, "GZ013-A1", S::Elements, "PROFINET_NB_OUT", 496, "PROFINET_NB_IN", 496, R::Serial, "SERIAL", false,
@@ -164,7 +170,7 @@ const Gsdml_Variant kVariants[] = {
     {20, "GZ020-A1", S::Elements, "PROFINET_NB_IN", 1024, "PROFINET_NB_OUT", 1024, R::Project, "SERIAL",
      false, false, &kSNMP},
     {22, "GZ022-A1", S::DMX, nullptr, 0, nullptr, 0, R::Serial, "SERIAL", false, false, &kDMX},
-    {29, "GZ029", S::DMX, nullptr, 0, nullptr, 0, R::Serial, "SERIAL", false, false, &kDMX, true},
+    {29, "GZ029", S::DMX, nullptr, 0, nullptr, 0, R::Serial, "SERIAL", false, false, &kDMX, Wide_Name_Window},
     {31, "GZ031", S::Elements, "PROFINET_NB_OUT", 512, "PROFINET_NB_IN", 512, R::Project, "SERIAL", true,
      false, &kEthernet},
 };
@@ -426,7 +432,7 @@ bool Has_Gsdml_Variant(int product_type) { return Variant_Of(product_type) != nu
 
 bool Gsdml_Wide_Name_Window(int product_type) {
   const Gsdml_Variant* v = Variant_Of(product_type);
-  return v && v->Wide_Name_Window;
+  return v && (v->Quirks & Wide_Name_Window);
 }
 
 Gsdml_Inputs Read_Gsdml_Inputs(int product_type, const Project_Files& files) {
@@ -496,9 +502,9 @@ std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& in) {
   const Gsdml_Variant* v = Variant_Of(product_type);
   if (!v)
     return {};
-  const bool type_11 = product_type == 11;
+  const bool two_modules = (v->Quirks & Second_Module) != 0;
   const bool second_module =
-      type_11 && (in.Input_Length > kModule_Capacity || in.Output_Length > kModule_Capacity);
+      two_modules && (in.Input_Length > kModule_Capacity || in.Output_Length > kModule_Capacity);
   const std::string family(Profile_Of(product_type).Device_Code);
 
   // The engineering tool takes DNS_CompatibleName as the device's name on the
@@ -508,8 +514,8 @@ std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& in) {
   std::string dns_name = Is_Dns_Compatible(trimmed) ? trimmed : v->Default_Station;
 
   Xml_Lines x;
-  x.Line(product_type == 9 ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                           : "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>");
+  x.Line((v->Quirks & Utf8_Declaration) ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                        : "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>");
   x.Comment("A fieldbus integration example.");
   x.Open("ISO15745Profile",
          {{"xmlns", "http://www.profibus.com/GSDML/2003/11/DeviceProfile"},
@@ -571,7 +577,7 @@ std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& in) {
   x.Empty("SubslotItem", {{"SubslotNumber", "32769"}, {"TextId", "IDT_SUBSLOT_Port1"}});
   x.Empty("SubslotItem", {{"SubslotNumber", "32770"}, {"TextId", "IDT_SUBSLOT_Port2"}});
   x.Close();
-  if (product_type == 3)
+  if (v->Quirks & Profibus_IO_Limits)
     x.Empty("IOConfigData", {{"MaxInputLength", "250"}, {"MaxOutputLength", "250"}});
   else
     x.Empty("IOConfigData",
@@ -624,7 +630,7 @@ std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& in) {
 
   x.Open("ModuleList");
   x.Comment("The \"normal\" module carrying the FAP.");
-  if (type_11) {
+  if (two_modules) {
     Write_Module(x,
                  {"IDM_1", "0x00000002", "0x00000001", 1, std::min(in.Input_Length, kModule_Capacity),
                   std::min(in.Output_Length, kModule_Capacity)},
