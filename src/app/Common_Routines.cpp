@@ -24,19 +24,19 @@ std::string Upper_Ascii(std::string_view s) {
 }
 
 int Data_Type_Code(std::string_view name) {
-  static constexpr std::string_view kNames[] = {"BYTE",
-                                                "INT 1 BYTE",
-                                                "INT 2 BYTES",
-                                                "INT 4 BYTES",
-                                                "INT 8 BYTES",
-                                                "OCTET STRING",
-                                                "FLOAT TO INT 1 BYTE",
-                                                "FLOAT TO INT 2 BYTES",
-                                                "FLOAT TO INT 4 BYTES",
-                                                "FLOAT TO INT 8 BYTES"};
+  static constexpr std::string_view Type_Names[] = {"BYTE",
+                                                    "INT 1 BYTE",
+                                                    "INT 2 BYTES",
+                                                    "INT 4 BYTES",
+                                                    "INT 8 BYTES",
+                                                    "OCTET STRING",
+                                                    "FLOAT TO INT 1 BYTE",
+                                                    "FLOAT TO INT 2 BYTES",
+                                                    "FLOAT TO INT 4 BYTES",
+                                                    "FLOAT TO INT 8 BYTES"};
   std::string up = Upper_Ascii(name);
   for (int i = 0; i < 10; ++i)
-    if (up == kNames[i])
+    if (up == Type_Names[i])
       return i;
   return 0;
 }

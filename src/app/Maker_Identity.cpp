@@ -24,15 +24,15 @@ constexpr Maker_Identity The_Maker{
 };
 
 // Product type, PROFINET DeviceID. The types with a GSDML description.
-constexpr std::pair<int, uint16_t> kDevice_IDs[] = {
+constexpr std::pair<int, uint16_t> Device_IDs[] = {
     {0, 0x0100},  {1, 0x0101},  {2, 0x0102},  {3, 0x0103},  {4, 0x0104},  {5, 0x0105},
     {6, 0x0106},  {7, 0x0107},  {8, 0x0108},  {9, 0x0109},  {10, 0x010A}, {11, 0x010B},
     {12, 0x010C}, {13, 0x010D}, {14, 0x010E}, {20, 0x0114}, {22, 0x0116}, {24, 0x0118},
     {25, 0x0119}, {26, 0x011A}, {27, 0x011B}, {28, 0x011C}, {29, 0x011D}, {31, 0x011F},
 };
 
-constexpr uint16_t kProfibus_Ident_Type_3 = 0x0B03;
-constexpr uint16_t kProfibus_Ident_Type_23 = 0x0B23;
+constexpr uint16_t Profibus_Ident_Type_3 = 0x0B03;
+constexpr uint16_t Profibus_Ident_Type_23 = 0x0B23;
 
 } // namespace
 
@@ -45,7 +45,7 @@ std::string_view Web_Site_Name() {
 }
 
 uint16_t Profinet_Device_ID(int product_type) {
-  for (const auto& [type, id] : kDevice_IDs)
+  for (const auto& [type, id] : Device_IDs)
     if (type == product_type)
       return id;
   return 0;
@@ -54,7 +54,7 @@ uint16_t Profinet_Device_ID(int product_type) {
 uint16_t Profibus_Ident_Number(int product_type) {
   const bool profibus_snmp =
       Is_SNMP_Type(product_type) && Family_Of(product_type) == Product_Family::Profibus_Slave;
-  return profibus_snmp ? kProfibus_Ident_Type_23 : kProfibus_Ident_Type_3;
+  return profibus_snmp ? Profibus_Ident_Type_23 : Profibus_Ident_Type_3;
 }
 
 namespace {

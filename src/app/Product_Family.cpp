@@ -61,7 +61,7 @@ constexpr uint32_t No_Features = 0;
 constexpr uint32_t Only(Feature f) { return static_cast<uint32_t>(f); }
 
 // clang-format off
-constexpr Product_Family_Row kRows[] = {
+constexpr Product_Family_Row Family_Table[] = {
   // type family                features                                                            bank files             fixed values                         tunnel port
   {0,    F::CAN,               Diag | Polls | Tunnel | Param | K64 | Port_5000 | Side_Bank,        Files_Numbered_3,      Fixed(2, 0, 0, 5000, true),          2000},
   {1,    F::DeviceNet_Master,  Diag | Args,                                                        Files_Bank,            Fixed(0, 0, 0, 5000, false)},
@@ -108,10 +108,10 @@ constexpr Product_Family_Row kRows[] = {
 
 } // namespace
 
-std::span<const Product_Family_Row> Family_Rows() { return kRows; }
+std::span<const Product_Family_Row> Family_Rows() { return Family_Table; }
 
 const Product_Family_Row* Find_Family_Row(int type) {
-  for (const Product_Family_Row& r : kRows)
+  for (const Product_Family_Row& r : Family_Table)
     if (r.Type == type)
       return &r;
   return nullptr;

@@ -21,7 +21,7 @@ struct Identity {
   const char* Version;
 };
 
-constexpr Identity kIdentity[] = {
+constexpr Identity Identities[] = {
     {0, "CZ000", "GZ000", "PROFINET / CAN - Converter", "Norvane - Weldar CZ000 - PROFINET / CAN ", "1.115"},
     {1, "CZ001", "GZ001", "PROFINET / DeviceNet Master - Converter",
      "Norvane - Weldar CZ001 - PROFINET / DeviceNet m ", "1.102"},
@@ -99,8 +99,9 @@ constexpr Identity kIdentity[] = {
      "Quintel - Weldar CZ2004 - PROFINET / Modbus m ", "1.817"},
 };
 
-constexpr int kTypes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,   19,
-                          20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 1018, 2004};
+constexpr int Type_List[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,   11,  12, 13,
+                             14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,   25,  26, 27,
+                             28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 1018, 2004};
 
 // Steps 3 onwards of each type; steps 1 (New / Open) and 2 (Set Communication)
 // are the same for all but 2004, and the last step is always Update Device.
@@ -172,7 +173,7 @@ std::vector<Step_Row> Middle_Steps(int type) {
 
 std::vector<Product_Profile> Build_Profiles() {
   std::vector<Product_Profile> all;
-  for (const Identity& id : kIdentity) {
+  for (const Identity& id : Identities) {
     Product_Profile p{id.Type,    id.Sw_Code, id.Device_Code, id.Description, id.Title,
                       id.Version, {},         true,           false};
     if (id.Type == 2004) {
@@ -195,7 +196,7 @@ const std::vector<Product_Profile>& Profiles() {
   return all;
 }
 
-constexpr std::string_view kButtonNames[] = {"Btn_New",
+constexpr std::string_view Button_Names[] = {"Btn_New",
                                              "Btn_Open",
                                              "Btn_Close",
                                              "Btn_Info",
@@ -226,26 +227,26 @@ constexpr std::string_view kButtonNames[] = {"Btn_New",
                                              "Btn_ScanDecode",
                                              "Btn_PROFINET_XML",
                                              "Btn_CreateBin"};
-static_assert(std::size(kButtonNames) == Button_Count);
+static_assert(std::size(Button_Names) == Button_Count);
 
 } // namespace
 
 std::string_view Button_Name(Button b) {
   int i = static_cast<int>(b);
-  return i >= 0 && i < Button_Count ? kButtonNames[i] : std::string_view("None");
+  return i >= 0 && i < Button_Count ? Button_Names[i] : std::string_view("None");
 }
 
 std::optional<Button> Button_From_Name(std::string_view name) {
   for (int i = 0; i < Button_Count; ++i)
-    if (kButtonNames[i] == name)
+    if (Button_Names[i] == name)
       return static_cast<Button>(i);
   return std::nullopt;
 }
 
-std::span<const int> All_Product_Types() { return kTypes; }
+std::span<const int> All_Product_Types() { return Type_List; }
 
 bool Is_Product_Type(int type) {
-  return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
+  return std::find(std::begin(Type_List), std::end(Type_List), type) != std::end(Type_List);
 }
 
 const Product_Profile& Profile_Of(int type) {

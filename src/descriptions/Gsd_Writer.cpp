@@ -15,21 +15,21 @@ namespace weldar {
 namespace {
 
 // Every line of the comment box closes with "*" as its 85th character.
-constexpr size_t kBox_Width = 85;
+constexpr size_t Box_Width = 85;
 
 std::string Box_Line(std::string text) {
-  if (text.size() < kBox_Width - 1)
-    text.append(kBox_Width - 1 - text.size(), ' ');
+  if (text.size() < Box_Width - 1)
+    text.append(Box_Width - 1 - text.size(), ' ');
   return text + "*";
 }
 
 // A module covers at most 64 bytes.
-constexpr long long kModule_Bytes = 64;
+constexpr long long Module_Bytes = 64;
 
-long long Module_Count(long long length) { return length > 0 ? (length - 1) / kModule_Bytes + 1 : 0; }
+long long Module_Count(long long length) { return length > 0 ? (length - 1) / Module_Bytes + 1 : 0; }
 
 // The module number is one byte of the configuration.
-constexpr long long kMax_Modules = 255;
+constexpr long long Max_Modules = 255;
 
 struct Gsd_Texts {
   const char* Title;
@@ -38,13 +38,13 @@ struct Gsd_Texts {
   const char* Info;
 };
 
-const Gsd_Texts kType_23{
+const Gsd_Texts Type_23{
     ";******************** PROFIBUS Slave / SNMP Agent - Converter ***********************",
     ";* Function:       PROFIBUS Slave / SNMP Agent - Converter                          *",
     "GZ023",
     "PROFIBUS Slave / SNMP Agent - Converter",
 };
-const Gsd_Texts kType_3{
+const Gsd_Texts Type_3{
     ";********************* PROFINET / PROFIBUS Slave - Converter ************************",
     ";* Function:       PROFINET / PROFIBUS Slave - Converter                            *",
     "GZ003",
@@ -61,7 +61,7 @@ void Add_Modules(std::vector<std::string>& lines, const char* kind, const char* 
   long long count = Module_Count(length);
   for (long long k = 0; k < count; ++k) {
     long long m = first_number + k;
-    long long bytes = k + 1 < count ? kModule_Bytes : length - kModule_Bytes * (count - 1);
+    long long bytes = k + 1 < count ? Module_Bytes : length - Module_Bytes * (count - 1);
     lines.push_back(std::string("Module=\"") + kind + "  (PORT" + std::to_string(m) + ")    \" " +
                     first_byte + "," + Hex_0x(static_cast<unsigned long long>(bytes - 1), 2) + ",0x00," +
                     Hex_0x(static_cast<unsigned long long>(m), 2));
@@ -98,12 +98,12 @@ Check_Result Check_GSD_Lengths(int product_type, const std::filesystem::path& pa
 std::vector<std::string> Build_GSD(int product_type, long long input_length, long long output_length) {
   const long long ni = Module_Count(input_length), no = Module_Count(output_length);
   long long data_length = 0;
-  if (ni + no > kMax_Modules || __builtin_add_overflow(input_length, output_length, &data_length))
-    throw Weldar_Error("the GSD file holds at most " + std::to_string(kMax_Modules) + " modules of " +
-                       std::to_string(kModule_Bytes) + " bytes; input length " +
-                       std::to_string(input_length) + " and output length " + std::to_string(output_length) +
-                       " need " + std::to_string(ni + no));
-  const Gsd_Texts& t = Is_PROFIBUS_SNMP(product_type) ? kType_23 : kType_3;
+  if (ni + no > Max_Modules || __builtin_add_overflow(input_length, output_length, &data_length))
+    throw Weldar_Error("the GSD file holds at most " + std::to_string(Max_Modules) + " modules of " +
+                       std::to_string(Module_Bytes) + " bytes; input length " + std::to_string(input_length) +
+                       " and output length " + std::to_string(output_length) + " need " +
+                       std::to_string(ni + no));
+  const Gsd_Texts& t = Is_PROFIBUS_SNMP(product_type) ? Type_23 : Type_3;
   const std::string code = t.Code;
   const std::string maker(Maker().Name);
   const std::string blank_box = Box_Line(";*");

@@ -42,66 +42,66 @@ struct Variant_Texts {
   const char* W3; // after "Description of module of a ", "Digital input ", "Digital input bit "
 };
 
-constexpr Variant_Texts kCAN{"CAN", "Profinet CAN Adapter", "device CAN", "CAN", "CAN", "CAN", "CAN"};
-constexpr Variant_Texts kDNet_Master{"DEVICENET",        "Profinet DEVICENET Master Adapter",
-                                     "device DEVICENET", "DEVICENET",
-                                     "DEVICENET ",       "DEVICENET",
-                                     "DEVICENET"};
-constexpr Variant_Texts kDNet_Slave{"DEVICENET",        "Profinet DEVICENET Slave Adapter",
-                                    "device DEVICENET", "DEVICENET",
-                                    "DEVICENET ",       "DEVICENET",
-                                    "DEVICENET"};
-constexpr Variant_Texts kProfibus{"PROFIBUSslave", "PROFIBUS Adapter", "device PROFIBUSSlave",
-                                  "PROFIBUSSlave", "PROFIBUSSlave ",   "PROFIBUSSlave",
-                                  "PROFIBUSSlave"};
-constexpr Variant_Texts kModbus_Master{"Serial",
-                                       "Profinet MODBUS Master Adapter",
-                                       "dispositivo MODBUS",
-                                       "MODBUS",
-                                       "PROFIBUS slave",
-                                       "MODBUS master",
-                                       "MODBUS master"};
-constexpr Variant_Texts kModbus_Slave{"Serial",
-                                      "Profinet MODBUS Slave Adapter",
-                                      "dispositivo MODBUS",
-                                      "MODBUS",
-                                      "PROFIBUS slave",
-                                      "MODBUS Slave",
-                                      "MODBUS Slave"};
-constexpr Variant_Texts kJ1939{
+constexpr Variant_Texts CAN_Texts{"CAN", "Profinet CAN Adapter", "device CAN", "CAN", "CAN", "CAN", "CAN"};
+constexpr Variant_Texts DNet_Master_Texts{"DEVICENET",        "Profinet DEVICENET Master Adapter",
+                                          "device DEVICENET", "DEVICENET",
+                                          "DEVICENET ",       "DEVICENET",
+                                          "DEVICENET"};
+constexpr Variant_Texts DNet_Slave_Texts{"DEVICENET",        "Profinet DEVICENET Slave Adapter",
+                                         "device DEVICENET", "DEVICENET",
+                                         "DEVICENET ",       "DEVICENET",
+                                         "DEVICENET"};
+constexpr Variant_Texts Profibus_Texts{"PROFIBUSslave", "PROFIBUS Adapter", "device PROFIBUSSlave",
+                                       "PROFIBUSSlave", "PROFIBUSSlave ",   "PROFIBUSSlave",
+                                       "PROFIBUSSlave"};
+constexpr Variant_Texts Modbus_Master_Texts{"Serial",
+                                            "Profinet MODBUS Master Adapter",
+                                            "dispositivo MODBUS",
+                                            "MODBUS",
+                                            "PROFIBUS slave",
+                                            "MODBUS master",
+                                            "MODBUS master"};
+constexpr Variant_Texts Modbus_Slave_Texts{"Serial",
+                                           "Profinet MODBUS Slave Adapter",
+                                           "dispositivo MODBUS",
+                                           "MODBUS",
+                                           "PROFIBUS slave",
+                                           "MODBUS Slave",
+                                           "MODBUS Slave"};
+constexpr Variant_Texts J1939_Texts{
     "J1939Device", "Profinet J1939 Adapter", "device J1939", "J1939", "J1939 Slave ", "J1939", "J1939"};
-constexpr Variant_Texts kNMEA2000{"NMEA2000Device", "Profinet NMEA2000 Adapter", "device NMEA2000",
-                                  "NMEA2000",       "NMEA2000 Slave ",           "NMEA2000",
-                                  "NMEA2000"};
-constexpr Variant_Texts kNMEA_2000{"NMEA2000Device", "Profinet NMEA 2000 Adapter", "device NMEA 2000",
-                                   "NMEA 2000",      "NMEA 2000 Slave ",           "NMEA 2000",
-                                   "NMEA 2000"};
-constexpr Variant_Texts kCANopen{"CANOPEN",       "Profinet CANOPEN Adapter", "CANOPEN Device",
-                                 "CANOPEN",       "CANOPEN Master ",          "CANOPEN",
-                                 "CANOPEN module"};
-constexpr Variant_Texts kSerial{"Serial",      "Profinet SerialPort  Adapter", "device SerialPort ",
-                                "SerialPort ", "SerialPort  Slave ",           "SerialPort ",
-                                "SerialPort "};
-constexpr Variant_Texts kMBus{
+constexpr Variant_Texts NMEA2000_Texts{"NMEA2000Device", "Profinet NMEA2000 Adapter", "device NMEA2000",
+                                       "NMEA2000",       "NMEA2000 Slave ",           "NMEA2000",
+                                       "NMEA2000"};
+constexpr Variant_Texts NMEA_2000_Texts{"NMEA2000Device", "Profinet NMEA 2000 Adapter", "device NMEA 2000",
+                                        "NMEA 2000",      "NMEA 2000 Slave ",           "NMEA 2000",
+                                        "NMEA 2000"};
+constexpr Variant_Texts CANopen_Texts{"CANOPEN",       "Profinet CANOPEN Adapter", "CANOPEN Device",
+                                      "CANOPEN",       "CANOPEN Master ",          "CANOPEN",
+                                      "CANOPEN module"};
+constexpr Variant_Texts Serial_Texts{"Serial",      "Profinet SerialPort  Adapter", "device SerialPort ",
+                                     "SerialPort ", "SerialPort  Slave ",           "SerialPort ",
+                                     "SerialPort "};
+constexpr Variant_Texts MBus_Texts{
     "MBmaster",   "Profinet MBUS master Adapter", "dispositivo MBUS", "MBUS", "MBUS master ", "MBUS master",
     "MBUS master"};
-constexpr Variant_Texts kModbus_TCP_Master{
+constexpr Variant_Texts Modbus_TCP_Master_Texts{
     "TCPmaster",  "Modbus TCP Master Adapter", "Modbus TCP Device", "Modbus TCP", "Modbus TCP Master ",
     "Modbus TCP", "Modbus TCP Master"};
-constexpr Variant_Texts kModbus_TCP_Slave{
+constexpr Variant_Texts Modbus_TCP_Slave_Texts{
     "TCPSlave",        "Modbus TCP Slave Adapter", "device ModBusTCPSlave", "ModBusTCPSlave",
     "ModBusTCPSlave ", "ModBusTCPSlave",           "ModBusTCPSlave"};
-constexpr Variant_Texts kEtherNetIP{"EtherNet/IP",        "Profinet EtherNet/IP Adapter",
-                                    "device EtherNet/IP", "EtherNet/IP",
-                                    "EtherNet/IP",        "EtherNet/IP",
-                                    "EtherNet/IP"};
-constexpr Variant_Texts kSNMP{"SNMPAgent",  "SNMP Agent Adapter", "device SNMPAgent", "SNMPAgent",
-                              "SNMPAgent ", "SNMPAgent",          "SNMPAgent"};
-constexpr Variant_Texts kDMX{"DMXSlave",  "DMX Adapter", "device DMXSlave", "DMXSlave",
-                             "DMXSlave ", "DMXSlave",    "DMXSlave"};
-constexpr Variant_Texts kEthernet{"ETHERNETDevice", "Profinet ETHERNET Adapter", "device ETHERNET",
-                                  "ETHERNET",       "ETHERNET Device ",          "ETHERNET",
-                                  "ETHERNET"};
+constexpr Variant_Texts EtherNetIP_Texts{"EtherNet/IP",        "Profinet EtherNet/IP Adapter",
+                                         "device EtherNet/IP", "EtherNet/IP",
+                                         "EtherNet/IP",        "EtherNet/IP",
+                                         "EtherNet/IP"};
+constexpr Variant_Texts SNMP_Texts{"SNMPAgent",  "SNMP Agent Adapter", "device SNMPAgent", "SNMPAgent",
+                                   "SNMPAgent ", "SNMPAgent",          "SNMPAgent"};
+constexpr Variant_Texts DMX_Texts{"DMXSlave",  "DMX Adapter", "device DMXSlave", "DMXSlave",
+                                  "DMXSlave ", "DMXSlave",    "DMXSlave"};
+constexpr Variant_Texts Ethernet_Texts{"ETHERNETDevice", "Profinet ETHERNET Adapter", "device ETHERNET",
+                                       "ETHERNET",       "ETHERNET Device ",          "ETHERNET",
+                                       "ETHERNET"};
 
 // What sets a variant's document or window apart from the others.
 enum Quirk : uint32_t {
@@ -130,53 +130,54 @@ struct Gsdml_Variant {
 using S = Length_Source;
 using R = Station_Rule;
 
-const Gsdml_Variant kVariants[] = {
+const Gsdml_Variant Variants[] = {
     {0, "GZ000-A1", S::Elements, "PROFINET_NB_OUT", 1438, "PROFINET_NB_IN", 1438, R::Project, "SERIAL", false,
-     false, &kCAN},
+     false, &CAN_Texts},
     {27, "GZ027", S::Elements, "PROFINET_NB_OUT", 1438, "PROFINET_NB_IN", 1438, R::Project, "SERIAL", false,
-     false, &kCAN},
+     false, &CAN_Texts},
     {1, "GZ001-A1", S::Elements, "PROFINET_NB_IN", 1438, "PROFINET_NB_OUT", 1438, R::Serial, "SERIAL", false,
-     false, &kDNet_Master},
+     false, &DNet_Master_Texts},
     {2, "GZ002-A1", S::Elements, "DNETS_NB_OUT", 455, "DNETS_NB_IN", 455, R::Serial, "SERIAL", false, false,
-     &kDNet_Slave},
+     &DNet_Slave_Texts},
     {3, "GZ003-A1", S::Elements, "PROFIBUS_SLAVE_NB_OUT", 0, "PROFIBUS_SLAVE_NB_IN", 0, R::Serial, "SERIAL",
-     false, false, &kProfibus, Profibus_IO_Limits},
+     false, false, &Profibus_Texts, Profibus_IO_Limits},
     {4, "GZ004-A1", S::Elements, "MODBUS_MASTER_NB_OUT", 512, "MODBUS_MASTER_NB_IN", 512, R::Project,
-     "SERIAL", false, true, &kModbus_Master},
+     "SERIAL", false, true, &Modbus_Master_Texts},
     {25, "GZ025", S::Elements, "MODBUS_MASTER_NB_OUT", 512, "MODBUS_MASTER_NB_IN", 512, R::Project, "SERIAL",
-     false, true, &kModbus_Master, Wide_Name_Window},
+     false, true, &Modbus_Master_Texts, Wide_Name_Window},
     {5, "GZ005-A1", S::Elements, "MODBUS_SLAVE_NB_OUT", 512, "MODBUS_SLAVE_NB_IN", 512, R::Empty, "gz005",
-     true, true, &kModbus_Slave},
+     true, true, &Modbus_Slave_Texts},
     {26, "GZ026", S::Elements, "MODBUS_SLAVE_NB_OUT", 512, "MODBUS_SLAVE_NB_IN", 512, R::Empty, "gz005", true,
-     true, &kModbus_Slave, Wide_Name_Window},
-    {6, "GZ006", S::J1939_Sums, nullptr, 0, nullptr, 0, R::Project, "SERIAL", true, false, &kJ1939},
-    {14, "GZ014", S::J1939_Sums, nullptr, 0, nullptr, 0, R::Serial, "SERIAL", false, false, &kJ1939},
-    {7, "GZ007", S::NMEA_Sums, nullptr, 0, nullptr, 0, R::Project, "SERIAL", true, false, &kNMEA2000},
-    {28, "GZ028", S::NMEA_Sums, nullptr, 0, nullptr, 0, R::Project, "SERIAL", true, false, &kNMEA_2000},
+     true, &Modbus_Slave_Texts, Wide_Name_Window},
+    {6, "GZ006", S::J1939_Sums, nullptr, 0, nullptr, 0, R::Project, "SERIAL", true, false, &J1939_Texts},
+    {14, "GZ014", S::J1939_Sums, nullptr, 0, nullptr, 0, R::Serial, "SERIAL", false, false, &J1939_Texts},
+    {7, "GZ007", S::NMEA_Sums, nullptr, 0, nullptr, 0, R::Project, "SERIAL", true, false, &NMEA2000_Texts},
+    {28, "GZ028", S::NMEA_Sums, nullptr, 0, nullptr, 0, R::Project, "SERIAL", true, false, &NMEA_2000_Texts},
     {8, "GZ008", S::Elements, "PROFINET_NB_OUT", 1440, "PROFINET_NB_IN", 1440, R::Serial, "SERIAL", false,
-     false, &kCANopen},
+     false, &CANopen_Texts},
     {24, "GZ024", S::Elements, "PROFINET_NB_OUT", 1440, "PROFINET_NB_IN", 1440, R::Project, "SERIAL", false,
-     false, &kCANopen},
+     false, &CANopen_Texts},
     {9, "GZ009", S::Elements, "PROFINET_NB_IN", 500, "PROFINET_NB_OUT", 500, R::Project, "SERIAL", true,
-     false, &kSerial, Utf8_Declaration},
+     false, &Serial_Texts, Utf8_Declaration},
     {10, "GZ010-B2", S::MBus, "PROFINET_NB_OUT", 1439, nullptr, 4, R::Project, "devicefl", false, false,
-     &kMBus},
+     &MBus_Texts},
     {11, "GZ011", S::Elements, "MODBUS_TCP_MASTER_NB_OUT", 512, "MODBUS_TCP_MASTER_NB_IN", 512, R::Project,
-     "SERIAL", false, false, &kModbus_TCP_Master, Second_Module},
+     "SERIAL", false, false, &Modbus_TCP_Master_Texts, Second_Module},
     {12, "GZ012-A1", S::Elements, "MODBUS_TCP_Slave_NB_OUT", 512, "MODBUS_TCP_Slave_NB_IN", 512, R::Project,
-     "SERIAL", false, false, &kModbus_TCP_Slave},
+     "SERIAL", false, false, &Modbus_TCP_Slave_Texts},
     {13, "GZ013-A1", S::Elements, "PROFINET_NB_OUT", 496, "PROFINET_NB_IN", 496, R::Serial, "SERIAL", false,
-     false, &kEtherNetIP},
+     false, &EtherNetIP_Texts},
     {20, "GZ020-A1", S::Elements, "PROFINET_NB_IN", 1024, "PROFINET_NB_OUT", 1024, R::Project, "SERIAL",
-     false, false, &kSNMP},
-    {22, "GZ022-A1", S::DMX, nullptr, 0, nullptr, 0, R::Serial, "SERIAL", false, false, &kDMX},
-    {29, "GZ029", S::DMX, nullptr, 0, nullptr, 0, R::Serial, "SERIAL", false, false, &kDMX, Wide_Name_Window},
+     false, false, &SNMP_Texts},
+    {22, "GZ022-A1", S::DMX, nullptr, 0, nullptr, 0, R::Serial, "SERIAL", false, false, &DMX_Texts},
+    {29, "GZ029", S::DMX, nullptr, 0, nullptr, 0, R::Serial, "SERIAL", false, false, &DMX_Texts,
+     Wide_Name_Window},
     {31, "GZ031", S::Elements, "PROFINET_NB_OUT", 512, "PROFINET_NB_IN", 512, R::Project, "SERIAL", true,
-     false, &kEthernet},
+     false, &Ethernet_Texts},
 };
 
 const Gsdml_Variant* Variant_Of(int type) {
-  for (const auto& v : kVariants)
+  for (const auto& v : Variants)
     if (v.Type == type)
       return &v;
   return nullptr;
@@ -416,7 +417,7 @@ Text_List Texts_Of(const Gsdml_Variant& v, bool second_module) {
 }
 
 // Texts of the value list, written with Value before TextId.
-const std::pair<const char*, const char*> kAssign_Texts[] = {
+const std::pair<const char*, const char*> Assign_Texts[] = {
     {"IDT_ASSIGN_do_set_substitude_values", "Output substitute value"},
     {"IDT_ASSIGN_do_values_will_hold", "Keep last value"},
     {"IDT_ASSIGN_do_continue_counting", "Continue operation"},
@@ -424,7 +425,7 @@ const std::pair<const char*, const char*> kAssign_Texts[] = {
 
 // The type 11 module holds at most 1024 bytes per direction; the rest goes
 // to a second module.
-constexpr long long kModule_Capacity = 1024;
+constexpr long long Module_Capacity = 1024;
 
 } // namespace
 
@@ -504,7 +505,7 @@ std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& in) {
     return {};
   const bool two_modules = (v->Quirks & Second_Module) != 0;
   const bool second_module =
-      two_modules && (in.Input_Length > kModule_Capacity || in.Output_Length > kModule_Capacity);
+      two_modules && (in.Input_Length > Module_Capacity || in.Output_Length > Module_Capacity);
   const std::string family(Profile_Of(product_type).Device_Code);
 
   // The engineering tool takes DNS_CompatibleName as the device's name on the
@@ -632,13 +633,13 @@ std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& in) {
   x.Comment("The \"normal\" module carrying the FAP.");
   if (two_modules) {
     Write_Module(x,
-                 {"IDM_1", "0x00000002", "0x00000001", 1, std::min(in.Input_Length, kModule_Capacity),
-                  std::min(in.Output_Length, kModule_Capacity)},
+                 {"IDM_1", "0x00000002", "0x00000001", 1, std::min(in.Input_Length, Module_Capacity),
+                  std::min(in.Output_Length, Module_Capacity)},
                  v->Set_B);
     if (second_module)
       Write_Module(x,
-                   {"IDM_2", "0x00000002", "0x00000002", 2, in.Input_Length - kModule_Capacity,
-                    in.Output_Length - kModule_Capacity},
+                   {"IDM_2", "0x00000002", "0x00000002", 2, in.Input_Length - Module_Capacity,
+                    in.Output_Length - Module_Capacity},
                    v->Set_B);
   } else {
     Write_Module(
@@ -652,7 +653,7 @@ std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& in) {
   x.Open("ValueItem", {{"ID", "IDV_reaction_to_cpu_stop"}});
   x.Open("Assignments");
   for (int k = 0; k < 3; ++k)
-    x.Empty("Assign", {{"TextId", kAssign_Texts[k].first}, {"Content", std::to_string(k)}});
+    x.Empty("Assign", {{"TextId", Assign_Texts[k].first}, {"Content", std::to_string(k)}});
   x.Close();
   x.Close();
   x.Close(); // ValueList
@@ -670,7 +671,7 @@ std::vector<std::string> Build_Gsdml(int product_type, const Gsdml_Inputs& in) {
   x.Open("PrimaryLanguage");
   for (const auto& [id, value] : Texts_Of(*v, second_module))
     x.Empty("Text", {{"TextId", id}, {"Value", value}});
-  for (const auto& [id, value] : kAssign_Texts)
+  for (const auto& [id, value] : Assign_Texts)
     x.Empty("Text", {{"Value", value}, {"TextId", id}});
   x.Close(); // PrimaryLanguage
   x.Close(); // ExternalTextList

@@ -25,7 +25,7 @@ void Read_List(pugi::xml_node list, std::vector<MIB_Entry>& out) {
 }
 
 // SMIv2 descriptors must not exceed 64 characters (RFC 2578, 3.1).
-constexpr size_t kMax_Descriptor = 64;
+constexpr size_t Max_Descriptor = 64;
 
 // Words the SMI gives a meaning of its own (the STATUS values of SMIv1 and
 // SMIv2): they pass as identifiers, but net-snmp refuses a module that names
@@ -36,7 +36,7 @@ bool Is_Reserved_Word(const std::string& text) {
 }
 
 bool Is_Descriptor(const std::string& text) {
-  return !text.empty() && text.size() <= kMax_Descriptor && !Check_Identifier(text, 1) &&
+  return !text.empty() && text.size() <= Max_Descriptor && !Check_Identifier(text, 1) &&
          !Is_Reserved_Word(text);
 }
 

@@ -13,8 +13,8 @@ namespace weldar {
 
 namespace {
 
-constexpr std::string_view kPilcrow = "\xC2\xB6"; // U+00B6 in UTF-8
-constexpr std::string_view kComment = "/#/";
+constexpr std::string_view Pilcrow = "\xC2\xB6"; // U+00B6 in UTF-8
+constexpr std::string_view Comment_Mark = "/#/";
 
 std::string_view Trim(std::string_view s) {
   auto blank = [](char c) {
@@ -69,16 +69,16 @@ std::optional<std::pair<int, std::string>> Parse_Language_Line(std::string_view 
   std::string_view text = Trim(line.substr(eq + 1));
   if (text.empty())
     return std::nullopt;
-  if (size_t c = text.find(kComment); c != std::string_view::npos)
+  if (size_t c = text.find(Comment_Mark); c != std::string_view::npos)
     text = Trim(text.substr(0, c));
   // A pilcrow asks for the text as written between the marks, so pilcrows
   // around nothing give an empty text rather than leaving the entry as it was.
   bool marked = false;
-  if (text.substr(0, kPilcrow.size()) == kPilcrow) {
-    text.remove_prefix(kPilcrow.size());
+  if (text.substr(0, Pilcrow.size()) == Pilcrow) {
+    text.remove_prefix(Pilcrow.size());
     marked = true;
   }
-  if (size_t p = text.find(kPilcrow); p != std::string_view::npos) {
+  if (size_t p = text.find(Pilcrow); p != std::string_view::npos) {
     text = text.substr(0, p);
     marked = true;
   }
@@ -162,7 +162,7 @@ std::string Language_Template(const Message_Catalog& catalog, std::string_view l
       continue;
     const bool edges = Needs_Pilcrows(text);
     out += "STR" + std::to_string(n) + " = ";
-    out += edges ? std::string(kPilcrow) + text + std::string(kPilcrow) : text;
+    out += edges ? std::string(Pilcrow) + text + std::string(Pilcrow) : text;
     if (text != Default_Messages[n])
       out += " /#/ " + std::string(Default_Messages[n]);
     out += "\r\n";

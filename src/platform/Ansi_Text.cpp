@@ -9,22 +9,22 @@ namespace weldar {
 namespace {
 
 // Windows-1252 bytes 0x80 to 0x9F; the unassigned ones keep their C1 value.
-constexpr std::array<char16_t, 32> kHigh = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> Cp1252_High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 char32_t Ansi_Char(unsigned char b) {
   if (b >= 0x80 && b <= 0x9F)
-    return kHigh[b - 0x80];
+    return Cp1252_High[b - 0x80];
   return b;
 }
 
 int Ansi_Byte(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
     return static_cast<int>(c);
-  for (size_t i = 0; i < kHigh.size(); ++i)
-    if (kHigh[i] == c)
+  for (size_t i = 0; i < Cp1252_High.size(); ++i)
+    if (Cp1252_High[i] == c)
       return static_cast<int>(0x80 + i);
   return -1;
 }
@@ -47,7 +47,7 @@ void Append_Utf8(std::string& out, char32_t c) {
   }
 }
 
-constexpr char32_t kBad = 0xFFFD;
+constexpr char32_t Replacement_Char = 0xFFFD;
 
 // Decodes one code point at i and advances i; malformed input gives U+FFFD.
 char32_t Next_Code_Point(std::string_view s, size_t& i) {
@@ -66,19 +66,19 @@ char32_t Next_Code_Point(std::string_view s, size_t& i) {
     extra = 3;
     c = b & 0x07;
   } else {
-    return kBad;
+    return Replacement_Char;
   }
   for (int k = 0; k < extra; ++k) {
     if (i >= s.size())
-      return kBad;
+      return Replacement_Char;
     unsigned char n = static_cast<unsigned char>(s[i]);
     if ((n & 0xC0) != 0x80)
-      return kBad;
+      return Replacement_Char;
     c = (c << 6) | (n & 0x3F);
     ++i;
   }
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-    return kBad;
+    return Replacement_Char;
   return c;
 }
 
@@ -128,7 +128,7 @@ std::string Utf16_To_Utf8(std::u16string_view utf16) {
       c = 0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = kBad;
+      c = Replacement_Char;
     }
     Append_Utf8(out, c);
   }

@@ -10,8 +10,8 @@ namespace weldar::boot {
 
 namespace {
 
-constexpr std::string_view kMagic = "WB";
-constexpr uint8_t kReply_Bit = 0x80;
+constexpr std::string_view Magic_Bytes = "WB";
+constexpr uint8_t Reply_Bit = 0x80;
 
 bool Known_Command(uint8_t c) { return c >= 1 && c <= 7; }
 
@@ -30,7 +30,7 @@ std::optional<Processor> Cpu(uint8_t v) {
 
 std::string Encode(const Request& r) {
   return Byte_Writer()
-      .Chars(kMagic)
+      .Chars(Magic_Bytes)
       .U8(static_cast<uint8_t>(r.Cmd))
       .U16_Le(r.Sequence)
       .Chars(r.Payload)
@@ -39,8 +39,8 @@ std::string Encode(const Request& r) {
 
 std::string Encode(const Reply& r) {
   return Byte_Writer()
-      .Chars(kMagic)
-      .U8(static_cast<uint8_t>(r.Cmd) | kReply_Bit)
+      .Chars(Magic_Bytes)
+      .U8(static_cast<uint8_t>(r.Cmd) | Reply_Bit)
       .U16_Le(r.Sequence)
       .U8(r.Done ? 0 : 1)
       .Chars(r.Payload)
@@ -49,7 +49,7 @@ std::string Encode(const Reply& r) {
 
 std::optional<Request> Decode_Request(std::string_view d) {
   Byte_Reader r(d);
-  if (r.Chars(kMagic.size()) != kMagic)
+  if (r.Chars(Magic_Bytes.size()) != Magic_Bytes)
     return std::nullopt;
   uint8_t cmd = r.U8();
   uint16_t seq = r.U16_Le();
@@ -60,14 +60,14 @@ std::optional<Request> Decode_Request(std::string_view d) {
 
 std::optional<Reply> Decode_Reply(std::string_view d) {
   Byte_Reader r(d);
-  if (r.Chars(kMagic.size()) != kMagic)
+  if (r.Chars(Magic_Bytes.size()) != Magic_Bytes)
     return std::nullopt;
   uint8_t cmd = r.U8();
   uint16_t seq = r.U16_Le();
   uint8_t status = r.U8();
-  if (!r.Ok() || !(cmd & kReply_Bit) || !Known_Command(cmd & ~kReply_Bit))
+  if (!r.Ok() || !(cmd & Reply_Bit) || !Known_Command(cmd & ~Reply_Bit))
     return std::nullopt;
-  return Reply{static_cast<Command>(cmd & ~kReply_Bit), seq, status == 0, std::string(r.Rest_Chars())};
+  return Reply{static_cast<Command>(cmd & ~Reply_Bit), seq, status == 0, std::string(r.Rest_Chars())};
 }
 
 std::string Payload(const Hello& h) {

@@ -17,9 +17,9 @@ namespace {
 
 using Bytes = std::span<const uint8_t>;
 
-constexpr const char* kNone = "(none)";
+constexpr const char* None_Text = "(none)";
 // A run of differing bytes is shown up to this many bytes.
-constexpr size_t kShown_Bytes = 32;
+constexpr size_t Shown_Bytes = 32;
 
 bool Is_Block(Segment_Kind kind) {
   return kind == Segment_Kind::Header_Image || kind == Segment_Kind::Param_Image;
@@ -44,14 +44,14 @@ size_t Row_Size(Segment_Kind kind) {
 
 std::string Hex_Bytes(Bytes b) {
   if (b.empty())
-    return kNone;
+    return None_Text;
   if (b.size() == 1)
     return Hex_0x(b[0], 2);
   Field f{Record_Kind::Header, "bytes", 0, Field_Kind::Bytes, static_cast<uint32_t>(b.size()), 0};
-  if (b.size() <= kShown_Bytes || std::all_of(b.begin(), b.end(), [&](uint8_t c) { return c == b[0]; }))
+  if (b.size() <= Shown_Bytes || std::all_of(b.begin(), b.end(), [&](uint8_t c) { return c == b[0]; }))
     return Field_Value_Text(f, b);
   std::string out;
-  for (size_t k = 0; k < kShown_Bytes; ++k)
+  for (size_t k = 0; k < Shown_Bytes; ++k)
     out += (k ? " " : "") + Hex_Upper(b[k], 2);
   return out + " ... (" + std::to_string(b.size()) + " bytes)";
 }
@@ -106,10 +106,10 @@ public:
       if (Same(p, d))
         continue;
       Add(part, (channels ? "channel " : "row ") + std::to_string(row + 1), at,
-          p.empty()  ? kNone
+          p.empty()  ? None_Text
           : channels ? std::to_string(p[0])
                      : Hex_Bytes(p),
-          d.empty()  ? kNone
+          d.empty()  ? None_Text
           : channels ? std::to_string(d[0])
                      : Hex_Bytes(d));
     }

@@ -15,7 +15,7 @@ struct Protection_Set {
   std::string_view MBus_Extra = {};      // third M-Bus step code
 };
 
-constexpr Protection_Set kProtections[] = {
+constexpr Protection_Set Protections[] = {
     {0, {"0x3A", "0x1C4"}},
     {1, {"0x51"}},
     {2, {"0x52"}},
@@ -59,7 +59,7 @@ constexpr Protection_Set kProtections[] = {
 };
 
 const Protection_Set& Set_Of(int type) {
-  for (const auto& s : kProtections)
+  for (const auto& s : Protections)
     if (s.Type == type)
       return s;
   throw std::out_of_range("no protection codes for product type " + std::to_string(type));

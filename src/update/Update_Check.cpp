@@ -15,7 +15,7 @@ namespace {
 
 // The longest reply read: "VER. " and a version text, with room for blanks
 // and line ends.
-constexpr size_t kMax_Reply = 256;
+constexpr size_t Max_Reply = 256;
 
 std::string Host_Setting(pugi::xml_node root, const char* name, const std::string& fallback) {
   std::string text(Trim_Blanks(Child_Text(root, name)));
@@ -80,7 +80,7 @@ bool Check_Version(int product_type, const Update_Server& server, Http_Client& h
   request.Url = Version_Query_Url(server, product_type);
   request.Headers = {{"Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"},
                      {"User-Agent", "Weldar/" + std::string(profile.Version)}};
-  request.Max_Bytes = kMax_Reply;
+  request.Max_Bytes = Max_Reply;
   std::optional<std::string> reply = http.Get(request);
   return reply && Is_Newer_Version(*reply, profile.Version);
 }

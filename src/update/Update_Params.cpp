@@ -254,7 +254,7 @@ struct Operation_Element {
   bool Internal_Data = false;
 };
 
-const Operation_Element kOperation_Elements[] = {
+const Operation_Element Operation_Elements[] = {
     {"Ope_Protection_Enabled", &Update_Operation::Protection_Enabled},
     {"Ope_GoToBoot_Before", &Update_Operation::GoToBoot_Before},
     {"Ope_GoToApp_Before", &Update_Operation::GoToApp_Before},
@@ -281,7 +281,7 @@ void Add_Operations(pugi::xml_node parent, const std::vector<Update_Operation>& 
   pugi::xml_node list = parent.append_child("Operations");
   for (const auto& op : ops) {
     pugi::xml_node o = list.append_child("Operation");
-    for (const auto& e : kOperation_Elements) {
+    for (const auto& e : Operation_Elements) {
       if (e.Internal_Data && !op.Has_WID)
         continue;
       if (e.Text)
@@ -297,7 +297,7 @@ std::vector<Update_Operation> Read_Operations(pugi::xml_node parent) {
   for (pugi::xml_node o : parent.child("Operations").children("Operation")) {
     Update_Operation op;
     op.Has_WID = static_cast<bool>(o.child("Ope_Write_Internal_Data"));
-    for (const auto& e : kOperation_Elements) {
+    for (const auto& e : Operation_Elements) {
       if (e.Internal_Data && !op.Has_WID)
         continue;
       if (e.Text)

@@ -18,10 +18,10 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::filesystem::path kValidators = std::filesystem::path(WELDAR_TEST_DATA) / "third_party";
+const std::filesystem::path Validators = std::filesystem::path(WELDAR_TEST_DATA) / "third_party";
 
 // Every element that any GSDML variant reads its lengths from.
-const char* const kLength_Elements[] = {
+const char* const Length_Elements[] = {
     "PROFINET_NB_IN",         "PROFINET_NB_OUT",         "DNETS_NB_IN",
     "DNETS_NB_OUT",           "PROFIBUS_SLAVE_NB_IN",    "PROFIBUS_SLAVE_NB_OUT",
     "MODBUS_MASTER_NB_IN",    "MODBUS_MASTER_NB_OUT",    "MODBUS_SLAVE_NB_IN",
@@ -74,7 +74,7 @@ TEST_F(Field_Tools, Every_Gsdml_Variant_Passes_The_Schema_At_Its_Edges) {
     if (e.Lengths) {
       pugi::xml_document d;
       auto root = d.append_child("Par_Gen");
-      for (const char* element : kLength_Elements)
+      for (const char* element : Length_Elements)
         root.append_child(element).text().set(e.Lengths->c_str());
       root.append_child("DMX_TYPE").text().set(e.Dmx_Type);
       root.append_child("PROFINET_NAME_STA").text().set(e.Station.c_str());
@@ -106,7 +106,7 @@ TEST_F(Field_Tools, Every_Gsdml_Variant_Passes_The_Schema_At_Its_Edges) {
   ASSERT_EQ(documents.size() + refused, 24u * std::size(edges));
 
   std::string command =
-      "xmllint --noout --schema " + Quoted(kValidators / "gsdml" / "GSDML-DeviceProfile-v2.35.xsd");
+      "xmllint --noout --schema " + Quoted(Validators / "gsdml" / "GSDML-DeviceProfile-v2.35.xsd");
   for (const auto& d : documents)
     command += " " + Quoted(d);
   int status = 0;
@@ -160,17 +160,17 @@ TEST_F(Field_Tools, Every_Mib_Passes_Smilint_And_Resolves_In_Net_Snmp) {
 
     int status = 0;
     std::string lint = Run_Command(
-        "SMIPATH=" + Quoted(kValidators / "mib") + " smilint -c /dev/null -l 6 -s " + Quoted(mib), status);
+        "SMIPATH=" + Quoted(Validators / "mib") + " smilint -c /dev/null -l 6 -s " + Quoted(mib), status);
     ASSERT_EQ(status, 0) << lint;
     for (const std::string& line : Split_Lines(lint))
       for (const char* severity : {": [1] ", ": [2] ", ": [3] "})
         EXPECT_EQ(line.find(severity), std::string::npos) << line;
 
     // net-snmp resolves every object of the module into its tree.
-    std::string tree = Run_Command("SNMPCONFPATH=" + Quoted(Dir) + " SNMP_PERSISTENT_DIR=" + Quoted(Dir) +
-                                       " snmptranslate -M " + Quoted(kValidators / "mib") + " -m " +
-                                       Quoted(mib) + " -PW -Tp",
-                                   status);
+    std::string tree =
+        Run_Command("SNMPCONFPATH=" + Quoted(Dir) + " SNMP_PERSISTENT_DIR=" + Quoted(Dir) +
+                        " snmptranslate -M " + Quoted(Validators / "mib") + " -m " + Quoted(mib) + " -PW -Tp",
+                    status);
     ASSERT_EQ(status, 0) << tree;
     EXPECT_THAT(tree, Not(HasSubstr("GATEWAY"))) << "net-snmp complains about the module";
     EXPECT_THAT(tree, Not(HasSubstr(mib.filename().string())));

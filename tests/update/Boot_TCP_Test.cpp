@@ -62,10 +62,10 @@ public:
   int Requests = 0;
 };
 
-const Echo_Result kReply{Echo_Result::Kind::Reply, 1024, {}};
-const Echo_Result kEmpty_Reply{Echo_Result::Kind::Reply, 0, {}};
-const Echo_Result kNothing{Echo_Result::Kind::No_Reply, 0, {}};
-const Echo_Result kError{Echo_Result::Kind::Error, 0, "not an IPv4 address: x"};
+const Echo_Result Reply_Echo{Echo_Result::Kind::Reply, 1024, {}};
+const Echo_Result Empty_Reply_Echo{Echo_Result::Kind::Reply, 0, {}};
+const Echo_Result No_Reply_Echo{Echo_Result::Kind::No_Reply, 0, {}};
+const Echo_Result Error_Echo{Echo_Result::Kind::Error, 0, "not an IPv4 address: x"};
 
 } // namespace
 
@@ -78,12 +78,12 @@ TEST(Boot_TCP, Connection_Check_In_Virtual_Time) {
     int Requests;
     std::chrono::milliseconds Max_Time;
   } cases[] = {
-      {"answers", {kReply}, true, 82, 2, 100ms},
-      {"answers only the first request", {kReply, kNothing}, true, 82, 2, 1000ms},
-      {"answers late", {kNothing, kNothing, kReply}, true, 82, 4, 1500ms},
-      {"silent", {kNothing}, false, 83, 25, 10400ms},
-      {"replies without data", {kEmpty_Reply}, false, 83, 25, 10400ms},
-      {"cannot send", {kError}, false, 84, 1, 1ms},
+      {"answers", {Reply_Echo}, true, 82, 2, 100ms},
+      {"answers only the first request", {Reply_Echo, No_Reply_Echo}, true, 82, 2, 1000ms},
+      {"answers late", {No_Reply_Echo, No_Reply_Echo, Reply_Echo}, true, 82, 4, 1500ms},
+      {"silent", {No_Reply_Echo}, false, 83, 25, 10400ms},
+      {"replies without data", {Empty_Reply_Echo}, false, 83, 25, 10400ms},
+      {"cannot send", {Error_Echo}, false, 84, 1, 1ms},
   };
   for (const auto& c : cases) {
     Virtual_Clock clock;

@@ -64,7 +64,7 @@ std::string Kept(const Simulator& sim, const char* cpu, const char* address) {
   return fs::exists(p) ? Read_File(p) : std::string("(missing ") + p.string() + ")";
 }
 
-const std::vector<std::string> kAll_Boxes{"--firmware", "--read-firmware", "--project", "--read-project"};
+const std::vector<std::string> All_Boxes{"--firmware", "--read-firmware", "--project", "--read-project"};
 
 } // namespace
 
@@ -72,7 +72,7 @@ TEST(Update_E2E, The_Simulator_Holds_The_Banks_Byte_For_Byte) {
   Update_Setup s("update_all");
   Simulator sim(Addr(1), s.Root / "sim");
   std::vector<std::string> args{"update-params", s.Project.string(), "--device", Addr(1)};
-  args.insert(args.end(), kAll_Boxes.begin(), kAll_Boxes.end());
+  args.insert(args.end(), All_Boxes.begin(), All_Boxes.end());
   Run_Result params = s.Cli(args);
   ASSERT_EQ(params.Exit, 0) << params.Err;
   EXPECT_EQ(params.Out.substr(0, params.Out.find('\n')), (s.App / "Ethernet_Update.xml").string());

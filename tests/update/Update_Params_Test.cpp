@@ -15,7 +15,7 @@ namespace weldar {
 
 namespace {
 
-const Update_Folders kFolders{"/opt/weldar/MASTER", "/home/u/PROJECTS/Plant"};
+const Update_Folders Folders{"/opt/weldar/MASTER", "/home/u/PROJECTS/Plant"};
 
 std::string Bin(const char* name) { return "/home/u/PROJECTS/Plant/bin/" + std::string(name); }
 std::string Master(const char* name) { return "/opt/weldar/MASTER/" + std::string(name); }
@@ -49,7 +49,7 @@ std::string Code(int type, size_t i) { return Protection_Codes(type).at(i); }
 } // namespace
 
 TEST(Update_Params, Type_12_With_All_Boxes_Is_The_Golden_File) {
-  Update_Params p = Compile_XML_Parameter(12, "127.0.0.2", Update_Choice{}, kFolders, 0);
+  Update_Params p = Compile_XML_Parameter(12, "127.0.0.2", Update_Choice{}, Folders, 0);
   std::string golden =
       Read_File(std::filesystem::path(WELDAR_TEST_DATA) / "update" / "Ethernet_Update_12.xml");
   while (!golden.empty() && (golden.back() == '\n' || golden.back() == '\r'))
@@ -84,7 +84,7 @@ TEST(Update_Params, Type_12_Writes_The_Steps_Of_The_Ticked_Boxes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.Firmware) + std::to_string(c.Project));
-    Update_Params p = Compile_XML_Parameter(12, "127.0.0.2", Boxes(c.Firmware, c.Project), kFolders, 0);
+    Update_Params p = Compile_XML_Parameter(12, "127.0.0.2", Boxes(c.Firmware, c.Project), Folders, 0);
     EXPECT_EQ(Steps(p.Operations), c.Main);
     ASSERT_TRUE(p.STM32);
     EXPECT_EQ(p.STM32->Address_Protection, "0x08020000");
@@ -108,7 +108,7 @@ TEST(Update_Params, Type_12_Writes_The_Steps_Of_The_Ticked_Boxes) {
 
 TEST(Update_Params, The_Read_Back_Boxes_Follow_The_Kind_Of_File) {
   Update_Choice c{true, false, true, true};
-  Update_Params p = Compile_XML_Parameter(12, "127.0.0.2", c, kFolders, 0);
+  Update_Params p = Compile_XML_Parameter(12, "127.0.0.2", c, Folders, 0);
   for (const auto& op : p.Operations)
     EXPECT_EQ(op.Read_Back, op.Bank_Type == "2") << op.File_Name;
   EXPECT_FALSE(p.STM32->Operations[0].Has_WID);
@@ -216,7 +216,7 @@ TEST(Update_Params, Other_Types_Send_Their_Files_To_Their_Addresses) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("product type " + std::to_string(c.Type));
-    Update_Params p = Build_Update_Params(c.Type, "127.0.0.2", Update_Choice{}, kFolders, c.Map_Type);
+    Update_Params p = Build_Update_Params(c.Type, "127.0.0.2", Update_Choice{}, Folders, c.Map_Type);
     EXPECT_EQ(Steps(p.Operations), c.Steps);
     EXPECT_EQ(p.STM32.has_value(), c.Type == 12);
   }
@@ -243,7 +243,7 @@ TEST(Update_Params, Root_Elements_By_Product_Type) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Type);
-    Update_Params p = Build_Update_Params(c.Type, "127.0.0.2", Update_Choice{}, kFolders, 0);
+    Update_Params p = Build_Update_Params(c.Type, "127.0.0.2", Update_Choice{}, Folders, 0);
     EXPECT_EQ(p.Title, c.Title);
     EXPECT_EQ(p.Application_Port, c.Port);
     EXPECT_EQ(p.Address_Protection, c.Protection);
@@ -265,7 +265,7 @@ TEST(Update_Params, Protection_Codes_Are_Short_Hex_Texts_For_Every_Type) {
 TEST(Update_Params, Survives_Writing_And_Reading_Back) {
   Temp_Folder dir;
   for (int type : {12, 10, 29, 0}) {
-    Update_Params p = Build_Update_Params(type, "127.0.0.2", Update_Choice{}, kFolders, 0);
+    Update_Params p = Build_Update_Params(type, "127.0.0.2", Update_Choice{}, Folders, 0);
     Write_Update_Params(p, dir / Update_Params_File_Name);
     EXPECT_EQ(Read_Update_Params(dir / Update_Params_File_Name), p) << type;
   }
@@ -273,14 +273,14 @@ TEST(Update_Params, Survives_Writing_And_Reading_Back) {
 
 TEST(Update_Params, Product_Specific_Updaters_Get_A_Command_Line) {
   Update_Choice all;
-  auto args = Updater_Arguments(1, "192.168.0.5", all, kFolders);
+  auto args = Updater_Arguments(1, "192.168.0.5", all, Folders);
   EXPECT_EQ(Updater_Command_Line(args), "192.168.0.5 2007 FW FR PW PR \"/opt/weldar/MASTER/simGZ001.sim\" "
                                         "\"/home/u/PROJECTS/Plant/bin/bank.bin\"");
   Update_Choice no_project{true, true, false, true};
-  EXPECT_EQ(Updater_Command_Line(Updater_Arguments(1, "192.168.0.5", no_project, kFolders)),
+  EXPECT_EQ(Updater_Command_Line(Updater_Arguments(1, "192.168.0.5", no_project, Folders)),
             "192.168.0.5 2007 FW FR NO PR \"/opt/weldar/MASTER/simGZ001.sim\" "
             "\"/home/u/PROJECTS/Plant/bin/bank.bin\"");
-  EXPECT_EQ(Updater_Arguments(14, "10.0.0.1", all, kFolders).back(), "/home/u/PROJECTS/Plant/bin");
+  EXPECT_EQ(Updater_Arguments(14, "10.0.0.1", all, Folders).back(), "/home/u/PROJECTS/Plant/bin");
 
   struct Case {
     int Type;

@@ -26,7 +26,7 @@ struct Caption {
   const char* Design; // also the hint of the header buttons
 };
 
-constexpr Caption kCaptions[] = {
+constexpr Caption Captions[] = {
     {Button::Btn_New, 17, nullptr},
     {Button::Btn_Open, 18, nullptr},
     {Button::Btn_Prm_Gen, 19, nullptr},
@@ -58,36 +58,36 @@ constexpr Caption kCaptions[] = {
 };
 
 // The windows whose texts follow a language change at once, in order.
-constexpr const char* kChange_Language_Order[] = {"TFProfinetFileName",
-                                                  "TFBootTCP",
-                                                  "TFNew_Project",
-                                                  "TFOpenConf",
-                                                  "TFParGen",
-                                                  "TFSoftOptions",
-                                                  "TFReceiveNMEA",
-                                                  "TFTransmitNMEA",
-                                                  "TFSetAccess",
-                                                  "TFCAN_Rec_Frames",
-                                                  "TFCAN_Send_Frame",
-                                                  "TF_Rec_Info",
-                                                  "TF_Sen_Info",
-                                                  "TFSet_PDO_Access",
-                                                  "TFSet_SDO_Client_Access",
-                                                  "TFSet_SDO_Server_Access",
-                                                  "TFReStart_Devices",
-                                                  "TFNodeGuard",
-                                                  "TFDefOffset",
-                                                  "TFDNet",
-                                                  "TFReceiveJ1939",
-                                                  "TFTransmitJ1939",
-                                                  "TFMeter_Bus",
-                                                  "TFNewIDNode",
-                                                  "TFAdvanceFunctions",
-                                                  "TFModbus_TCP_Master_Set_Access",
-                                                  "TFSNMP_Trap_Access"};
+constexpr const char* Change_Language_Order[] = {"TFProfinetFileName",
+                                                 "TFBootTCP",
+                                                 "TFNew_Project",
+                                                 "TFOpenConf",
+                                                 "TFParGen",
+                                                 "TFSoftOptions",
+                                                 "TFReceiveNMEA",
+                                                 "TFTransmitNMEA",
+                                                 "TFSetAccess",
+                                                 "TFCAN_Rec_Frames",
+                                                 "TFCAN_Send_Frame",
+                                                 "TF_Rec_Info",
+                                                 "TF_Sen_Info",
+                                                 "TFSet_PDO_Access",
+                                                 "TFSet_SDO_Client_Access",
+                                                 "TFSet_SDO_Server_Access",
+                                                 "TFReStart_Devices",
+                                                 "TFNodeGuard",
+                                                 "TFDefOffset",
+                                                 "TFDNet",
+                                                 "TFReceiveJ1939",
+                                                 "TFTransmitJ1939",
+                                                 "TFMeter_Bus",
+                                                 "TFNewIDNode",
+                                                 "TFAdvanceFunctions",
+                                                 "TFModbus_TCP_Master_Set_Access",
+                                                 "TFSNMP_Trap_Access"};
 
-constexpr int kFirst_Check_Ms = 60000;
-constexpr int kCheck_Interval_Ms = 7200000;
+constexpr int First_Check_Ms = 60000;
+constexpr int Check_Interval_Ms = 7200000;
 
 // The pictures of the header buttons, drawn rather than looked up in an icon
 // theme: the lookup is a good part of the start-up time.
@@ -204,7 +204,7 @@ TFWeldareFirmWare::TFWeldareFirmWare(App_State& state, Dialogs& dialogs, QWidget
           [this](const QString& link) { Dlg.Open_Url(link.toStdString()); });
 
   Timer_Update = new QTimer(this);
-  Timer_Update->setInterval(kFirst_Check_Ms);
+  Timer_Update->setInterval(First_Check_Ms);
   connect(Timer_Update, &QTimer::timeout, this, &TFWeldareFirmWare::Timer_UpdateTimer);
 
   setFixedSize(layout.Client_Width, layout.Client_Height);
@@ -235,7 +235,7 @@ void TFWeldareFirmWare::Set_Lang() {
     L_Step[k]->setText(Q(State.Msg(k + 1)));
     L_Step[k]->adjustSize();
   }
-  for (const Caption& c : kCaptions)
+  for (const Caption& c : Captions)
     Button_Of(c.B)->setText(c.Message >= 0 ? Q(State.Msg(c.Message)) : QString(c.Design));
   // A doubled ampersand shows as one; a single one would mark a shortcut.
   Button_Of(Button::Btn_Info)->setToolTip(Q(State.Msg(12)));
@@ -259,7 +259,7 @@ void TFWeldareFirmWare::Set_Status_Lines() {
 
 void TFWeldareFirmWare::Change_Language() {
   Set_Lang();
-  for (const char* name : kChange_Language_Order)
+  for (const char* name : Change_Language_Order)
     if (Weldar_Dialog* w = Window(name))
       w->Set_Lang();
 }
@@ -308,7 +308,7 @@ void TFWeldareFirmWare::Timer_UpdateTimer() {
   Timer_Update->stop();
   const bool newer = Version_Checker && Version_Checker();
   Show_Update_Notice(Download_Link(), newer);
-  Timer_Update->setInterval(kCheck_Interval_Ms);
+  Timer_Update->setInterval(Check_Interval_Ms);
   Timer_Update->start();
 }
 
