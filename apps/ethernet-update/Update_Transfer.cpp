@@ -22,77 +22,27 @@ using Step = Update_Step;
 
 void Send_Operation(const Update_Params& params, const Step& step, const Transfer_Item& item, size_t index,
                     const Transfer_Callback& report) {
-  const Update_Operation& op = *step.Op;
-  const std::string& file = item.File;
-  const Processor cpu = item.Cpu;
   std::string bytes;
   try {
-    bytes = Read_File(file);
+    bytes = Read_File(item.File);
   } catch (const Weldar_Error&) {
-    throw Transfer_Error(file + ": cannot be read");
+    throw Transfer_Error(item.File + ": cannot be read");
   }
-  if (bytes.size() > Max_File_Size)
-    throw Transfer_Error(file + ": too large for the device (" + std::to_string(bytes.size()) + " bytes)");
-  const uint32_t start = Number(op.Start_Address, "start address");
-  Transfer_Event e;
-  e.What = Transfer_Event::Kind::File_Started;
-  e.Item = index;
-  e.Total = bytes.size();
-  e.Start = start;
-  report(e);
-
-  Boot_Client client;
-  client.Open(
-      item.Device, Port(op.Port, "port"), Port(op.Port_Sec, "second port"),
-      Hello{cpu, Number(*step.Protection_Address, "protection address"), Join_Codes(params.Protections)});
-
-  Begin begin{cpu,
-              static_cast<uint8_t>(Number(op.Bank_Type, "bank type")),
-              static_cast<uint8_t>(Number(op.Memory_Type.empty() ? "0" : op.Memory_Type, "memory type")),
-              static_cast<uint8_t>(op.Erase_Memory == "1"),
-              start,
-              static_cast<uint32_t>(bytes.size()),
-              std::filesystem::path(file).filename().string(),
-              op.Protection_Enabled};
-  client.Must(Command::Begin, Payload(begin), file);
-  for (size_t at = 0; at < bytes.size(); at += Max_Chunk) {
-    client.Must(Command::Data, Payload(Data{static_cast<uint32_t>(at), bytes.substr(at, Max_Chunk)}), file);
-    e.What = Transfer_Event::Kind::Written;
-    e.Done = at + std::min(Max_Chunk, bytes.size() - at);
-    report(e);
-  }
-  client.Must(Command::End, Payload_End(Crc32(bytes)), file);
-
-  if (op.Read_Back) {
-    for (size_t at = 0; at < bytes.size(); at += Max_Chunk) {
-      auto length = static_cast<uint16_t>(std::min(Max_Chunk, bytes.size() - at));
-      Reply r =
-          client.Must(Command::Read, Payload(Read{cpu, start + static_cast<uint32_t>(at), length}), file);
-      if (r.Payload != bytes.substr(at, length))
-        throw Transfer_Error(file + ": read-back differs at byte " + std::to_string(at));
-      e.What = Transfer_Event::Kind::Read_Back;
-      e.Done = at + length;
-      report(e);
+  Send_Step_Events(params, step, bytes, [&](const Step_Event& s) {
+    Transfer_Event e;
+    e.Item = index;
+    e.Done = s.Done;
+    e.Total = s.Total;
+    e.Start = s.Start;
+    switch (s.What) {
+    case Step_Event::Kind::Started: e.What = Transfer_Event::Kind::File_Started; break;
+    case Step_Event::Kind::Written: e.What = Transfer_Event::Kind::Written; break;
+    case Step_Event::Kind::Read_Back: e.What = Transfer_Event::Kind::Read_Back; break;
+    case Step_Event::Kind::Identical: e.What = Transfer_Event::Kind::Identical; break;
+    case Step_Event::Kind::App_Started: e.What = Transfer_Event::Kind::App_Started; break;
     }
-    e.What = Transfer_Event::Kind::Identical;
     report(e);
-  }
-  auto command = [&](const std::string& addr, const std::string& data, const char* what) {
-    auto b = Parse_Byte_List(data);
-    if (!b)
-      throw Transfer_Error(std::string(what) + " '" + data + "' is not a list of bytes");
-    client.Must(Command::Write, Payload(Write{cpu, Number(addr, what), *b}), file);
-  };
-  if (op.Write_CSS)
-    command(op.Address_CSS, op.Command_CSS, "CSS command");
-  if (op.Has_WID && op.Write_Internal_Data == "1")
-    command(op.WID_Address, op.WID_Command + (op.WID_Data.empty() ? "" : ", " + op.WID_Data),
-            "internal data");
-  if (op.GoToApp_After) {
-    client.Must(Command::Run, Payload_Run(cpu), file);
-    e.What = Transfer_Event::Kind::App_Started;
-    report(e);
-  }
+  });
 }
 
 } // namespace

@@ -125,17 +125,18 @@ void Send_Step(const Update_Params& params, const Update_Step& step, const std::
   Send_Step_Bytes(params, step, label, bytes, say);
 }
 
-void Send_Step_Bytes(const Update_Params& params, const Update_Step& step, const std::string& label,
-                     const std::string& bytes, const std::function<void(const std::string&)>& say) {
+void Send_Step_Events(const Update_Params& params, const Update_Step& step, const std::string& bytes,
+                      const Step_Events& events) {
   const Update_Operation& op = *step.Op;
   const Processor cpu = step.Cpu;
   const std::string& file = op.File_Name;
   if (bytes.size() > Max_File_Size)
     throw Transfer_Error(file + ": too large for the device (" + std::to_string(bytes.size()) + " bytes)");
   const std::string address = op.IP_Address.empty() ? params.IP_Address_Dev : op.IP_Address;
-  const uint32_t start = Number(op.Start_Address, "start address");
-  say(label + " " + file + " (" + std::to_string(bytes.size()) + " bytes) to " + address + " at " +
-      Hex_0x(start) + (cpu == Processor::Second ? " of the second processor" : ""));
+  Step_Event e;
+  e.Total = bytes.size();
+  e.Start = Number(op.Start_Address, "start address");
+  events(e);
 
   Boot_Client client;
   client.Open(
@@ -146,32 +147,36 @@ void Send_Step_Bytes(const Update_Params& params, const Update_Step& step, const
               static_cast<uint8_t>(Number(op.Bank_Type, "bank type")),
               static_cast<uint8_t>(Number(op.Memory_Type.empty() ? "0" : op.Memory_Type, "memory type")),
               static_cast<uint8_t>(op.Erase_Memory == "1"),
-              start,
+              e.Start,
               static_cast<uint32_t>(bytes.size()),
               std::filesystem::path(file).filename().string(),
               op.Protection_Enabled};
   client.Must(Command::Begin, Payload(begin), file);
-  int shown = -1;
   for (size_t at = 0; at < bytes.size(); at += Max_Chunk) {
     client.Must(Command::Data, Payload(Data{static_cast<uint32_t>(at), bytes.substr(at, Max_Chunk)}), file);
-    int percent = static_cast<int>((at + std::min(Max_Chunk, bytes.size() - at)) * 100 / bytes.size());
-    if (percent / 25 != shown / 25) {
-      say("  written " + std::to_string(percent) + "%");
-      shown = percent;
-    }
+    e.What = Step_Event::Kind::Written;
+    e.Done = at + std::min(Max_Chunk, bytes.size() - at);
+    events(e);
   }
   client.Must(Command::End, Payload_End(Crc32(bytes)), file);
 
   if (op.Read_Back) {
-    auto kept = client.Read_Kept(cpu, start, file);
-    if (!kept || *kept != bytes) {
-      size_t at = 0;
-      const std::string& back = kept ? *kept : std::string();
-      while (at < back.size() && at < bytes.size() && back[at] == bytes[at])
-        ++at;
-      throw Transfer_Error(file + ": read-back differs at byte " + std::to_string(at));
+    for (size_t at = 0; at < bytes.size(); at += Max_Chunk) {
+      auto length = static_cast<uint16_t>(std::min(Max_Chunk, bytes.size() - at));
+      Reply r =
+          client.Must(Command::Read, Payload(Read{cpu, e.Start + static_cast<uint32_t>(at), length}), file);
+      if (r.Payload != std::string_view(bytes).substr(at, length)) {
+        size_t k = 0;
+        while (k < r.Payload.size() && r.Payload[k] == bytes[at + k])
+          ++k;
+        throw Transfer_Error(file + ": read-back differs at byte " + std::to_string(at + k));
+      }
+      e.What = Step_Event::Kind::Read_Back;
+      e.Done = at + length;
+      events(e);
     }
-    say("  read back: identical");
+    e.What = Step_Event::Kind::Identical;
+    events(e);
   }
   auto command = [&](const std::string& addr, const std::string& data, const char* what) {
     auto b = Parse_Byte_List(data);
@@ -186,8 +191,35 @@ void Send_Step_Bytes(const Update_Params& params, const Update_Step& step, const
             "internal data");
   if (op.GoToApp_After) {
     client.Must(Command::Run, Payload_Run(cpu), file);
-    say("  application started");
+    e.What = Step_Event::Kind::App_Started;
+    events(e);
   }
+}
+
+void Send_Step_Bytes(const Update_Params& params, const Update_Step& step, const std::string& label,
+                     const std::string& bytes, const std::function<void(const std::string&)>& say) {
+  const Update_Operation& op = *step.Op;
+  const std::string address = op.IP_Address.empty() ? params.IP_Address_Dev : op.IP_Address;
+  int shown = -1;
+  Send_Step_Events(params, step, bytes, [&](const Step_Event& e) {
+    switch (e.What) {
+    case Step_Event::Kind::Started:
+      say(label + " " + op.File_Name + " (" + std::to_string(e.Total) + " bytes) to " + address + " at " +
+          Hex_0x(e.Start) + (step.Cpu == Processor::Second ? " of the second processor" : ""));
+      break;
+    case Step_Event::Kind::Written: {
+      const int percent = static_cast<int>(e.Done * 100 / e.Total);
+      if (percent / 25 != shown / 25) {
+        say("  written " + std::to_string(percent) + "%");
+        shown = percent;
+      }
+      break;
+    }
+    case Step_Event::Kind::Read_Back: break;
+    case Step_Event::Kind::Identical: say("  read back: identical"); break;
+    case Step_Event::Kind::App_Started: say("  application started"); break;
+    }
+  });
 }
 
 } // namespace weldar::boot
@@ -220,7 +252,8 @@ std::optional<Update_Params> Command_Line_Update_Params(int type, const std::vec
     std::error_code ec;
     // The "bin" folder that a several-bank updater names holds two banks (it
     // may not exist yet when only the plan is asked for).
-    if (std::filesystem::is_directory(bank, ec) || (Updater_Takes_Bank_Folder(type) && bank.filename() == "bin"))
+    if (std::filesystem::is_directory(bank, ec) ||
+        (Updater_Takes_Bank_Folder(type) && bank.filename() == "bin"))
       files = {{bank / "bank1.bin", "0x68000"}, {bank / "bank2.bin", "0x70000"}};
     else
       files = {{bank, "0x68000"}};

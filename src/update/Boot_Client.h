@@ -71,11 +71,31 @@ struct Update_Step {
 // operations, then the second processor's.
 std::vector<Update_Step> Update_Steps(const Update_Params& params);
 
-// Sends the file of one step: begin, data, end, the read-back when the step
-// asks for it, the CSS command, the internal data and the start of the
-// application. `say` gets each progress line: first "STEP FILE (N bytes) to
-// ADDRESS at START", then lines beginning with two blanks. Throws
-// Transfer_Error.
+// What happens while a step's file goes to the device.
+struct Step_Event {
+  enum class Kind {
+    Started,     // Total (bytes) to Start (device address)
+    Written,     // Done of Total bytes written
+    Read_Back,   // Done of Total bytes read back and compared
+    Identical,   // the read-back equals the file
+    App_Started, // the device runs its application
+  };
+  Kind What = Kind::Started;
+  size_t Done = 0;
+  size_t Total = 0;
+  uint32_t Start = 0;
+};
+using Step_Events = std::function<void(const Step_Event&)>;
+
+// Sends the file of one step: begin, data, end, the read-back chunk by chunk
+// when the step asks for it, the CSS command, the internal data and the start
+// of the application, telling `events` each chunk. Throws Transfer_Error.
+void Send_Step_Events(const Update_Params& params, const Update_Step& step, const std::string& bytes,
+                      const Step_Events& events);
+
+// The same in lines: `say` gets first "STEP FILE (N bytes) to ADDRESS at
+// START", then lines beginning with two blanks (the written part by
+// quarters). Throws Transfer_Error.
 void Send_Step(const Update_Params& params, const Update_Step& step, const std::string& label,
                const std::function<void(const std::string&)>& say);
 // The same with the file's bytes at hand (the step's file is not read).
