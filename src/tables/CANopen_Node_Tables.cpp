@@ -90,8 +90,10 @@ std::vector<int> Guarded_Nodes(const Grid_Def& grid, const Grid_Content& data) {
   const int column = grid.Column_Of("NodeID");
   std::vector<int> nodes;
   const int used = Used_Rows(grid, data);
-  for (int r = 0; r < used; ++r)
-    nodes.push_back(static_cast<int>(Cell_Number_Or(data.Rows[r][column])));
+  for (int r = 0; r < used; ++r) {
+    const long long v = Cell_Number_Or(data.Rows[r][column]);
+    nodes.push_back(v < 0 || v > 0x7FFFFFFF ? -1 : static_cast<int>(v));
+  }
   return nodes;
 }
 
