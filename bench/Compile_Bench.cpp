@@ -21,12 +21,21 @@ const std::filesystem::path Fixture =
 const std::filesystem::path Full_Table_Fixture =
     std::filesystem::path(WELDAR_TEST_DATA) / "compiler" / "type4_tables";
 
-const std::filesystem::path& Fixture_Of(int type) { return type == 4 ? Full_Table_Fixture : Fixture; }
+// Type 8 with every CANopen table full: 500 + 500 SDO server, 256 + 256 SDO
+// client and 30 + 30 PDO rows, 32 guarded nodes and the 127 restart rows.
+const std::filesystem::path Full_CANopen_Fixture =
+    std::filesystem::path(WELDAR_TEST_DATA) / "tables" / "type8_canopen";
+
+const std::filesystem::path& Fixture_Of(int type) {
+  return type == 4 ? Full_Table_Fixture : type == 8 ? Full_CANopen_Fixture : Fixture;
+}
 
 // The project files that the type's compile reads and that exist.
 std::vector<std::filesystem::path> Existing_Files(const Project_Files& f) {
   std::vector<std::filesystem::path> out;
-  for (const auto* p : {&f.ParGen, &f.ModbusM_SetAccess, &f.ModbusTCPM_SetAccess, &f.SNMP_Trap})
+  for (const auto* p :
+       {&f.ParGen, &f.ModbusM_SetAccess, &f.ModbusTCPM_SetAccess, &f.SNMP_Trap, &f.SDO_Server_CANopen,
+        &f.SDO_Client_CANopen, &f.PDO_CANopen, &f.NodeGuard, &f.ReStart_CANopen})
     if (!p->empty() && std::filesystem::exists(*p))
       out.push_back(*p);
   return out;
@@ -50,8 +59,8 @@ void BM_Parse_Alone(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Compile)->Arg(12)->Arg(19)->Arg(4);
-BENCHMARK(BM_Parse_Alone)->Arg(12)->Arg(19)->Arg(4);
+BENCHMARK(BM_Compile)->Arg(12)->Arg(19)->Arg(4)->Arg(8);
+BENCHMARK(BM_Parse_Alone)->Arg(12)->Arg(19)->Arg(4)->Arg(8);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "compiler/Bank_Listing.h"
 
+#include "compiler/CANopen_Records.h"
 #include "compiler/Compile_Banks.h"
 #include "compiler/Device_Records.h"
 #include "compiler/Table_Records.h"
@@ -102,6 +103,8 @@ void List_Table_Records(std::ostringstream& out, const Segment& s, std::span<con
   case Segment_Kind::Modbus_Access: layout = Access::Layout, size = Access::Size; break;
   case Segment_Kind::Modbus_TCP_Access: layout = TCP_Access::Layout, size = TCP_Access::Size; break;
   case Segment_Kind::SNMP_Trap_Image: layout = SNMP_Object::Layout, size = SNMP_Object::Size; break;
+  case Segment_Kind::CANopen_Tables: layout = CANopen_Object::SDO::Layout, size = CANopen_Object::Size; break;
+  case Segment_Kind::Node_Guard: layout = Node_Guard_Record::Layout, size = Node_Guard_Record::Size; break;
   default: return;
   }
   const size_t count = bytes.size() / size;
@@ -116,6 +119,14 @@ void List_Table_Records(std::ostringstream& out, const Segment& s, std::span<con
     if (s.Kind == Segment_Kind::SNMP_Trap_Image)
       name = (r < SNMP_Object::Records ? "read object " : "write object ") +
              std::to_string(r % SNMP_Object::Records);
+    if (s.Kind == Segment_Kind::CANopen_Tables) {
+      const CANopen_Object::Table_Span& t = CANopen_Object::Table_Of(r);
+      name = std::string(t.Name) + " " + std::to_string(r - t.First);
+      layout = t.Is_PDO ? std::span<const Table_Field>(CANopen_Object::PDO::Layout)
+                        : std::span<const Table_Field>(CANopen_Object::SDO::Layout);
+    }
+    if (s.Kind == Segment_Kind::Node_Guard)
+      name = "node guarding " + std::to_string(r);
     out << "  " << name << " at " << s.Offset + r * size << "\n";
     for (const Table_Field& f : layout) {
       std::span<const uint8_t> b = rec.subspan(f.Offset, f.Width);

@@ -349,47 +349,6 @@ std::span<const uint8_t> Modbus_TCP_Access_Image(const Compile_Job& job) {
   return job.Tables.Modbus_TCP_Access;
 }
 
-// CANopen ------------------------------------------------------------------
-
-namespace {
-
-constexpr const Field* CANopen_Counts_H[] = {&H::SDO_Server_Read_Count, &H::SDO_Server_Write_Count,
-                                             &H::SDO_Client_Read_Count, &H::SDO_Client_Write_Count,
-                                             &H::Receive_PDO_Count,     &H::Transmit_PDO_Count};
-constexpr const Field* CANopen_Counts_P[] = {&P::SDO_Server_Read_Count, &P::SDO_Server_Write_Count,
-                                             &P::SDO_Client_Read_Count, &P::SDO_Client_Write_Count,
-                                             &P::Receive_PDO_Count,     &P::Transmit_PDO_Count};
-
-} // namespace
-
-void Reset_CANopen(Compile_Job& job) {
-  for (size_t i = 0; i < std::size(CANopen_Counts_H); ++i) {
-    job.H.Set(*CANopen_Counts_H[i], 0);
-    job.P.Set(*CANopen_Counts_P[i], 0);
-  }
-  job.Tables.CANopen.assign(CANopen_Tables_Image_Size, 0);
-  job.Tables.Node_Guard.assign(Node_Guard_Image_Size, 0);
-  if (job.Row.Has(Feature::Node_Guard_Tables)) {
-    job.H.Set(H::Node_Guard_Count, 0);
-    job.P.Set(P::Node_Guard_Count, 0);
-  }
-}
-
-void Encode_CANopen_Tables(Compile_Job& job) {
-  for (const Field* count : CANopen_Counts_H)
-    job.H.Set(*count, 0);
-  for (size_t i = 0; i < std::size(CANopen_Counts_H); ++i)
-    job.P.Set(*CANopen_Counts_P[i], job.H.Get(*CANopen_Counts_H[i]));
-  if (job.Row.Has(Feature::Node_Guard_Tables)) {
-    const uint32_t node_guard_count = 0;
-    job.H.Set(H::Node_Guard_Count, node_guard_count);
-    job.P.Set(P::Node_Guard_Count, node_guard_count);
-  }
-}
-
-std::span<const uint8_t> CANopen_Tables_Image(const Compile_Job& job) { return job.Tables.CANopen; }
-std::span<const uint8_t> Node_Guard_Image(const Compile_Job& job) { return job.Tables.Node_Guard; }
-
 // J1939 and NMEA 2000 frames -----------------------------------------------
 
 void Reset_Frame_Tables(Compile_Job& job) {

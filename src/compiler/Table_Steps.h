@@ -37,8 +37,10 @@ void Reset_Modbus_TCP_Access(Compile_Job& job);
 void Encode_Modbus_TCP_Access(Compile_Job& job);
 std::span<const uint8_t> Modbus_TCP_Access_Image(const Compile_Job& job);
 
-// CANopen SDO and PDO tables (57,344 bytes), node guarding (512 bytes) and
-// the restart bit map.
+// CANopen SDO and PDO tables (57,344 bytes: all six tables whatever their
+// counts), node guarding (512 bytes) and the restart bit map on the types
+// that guard nodes; counts in H 172 to 192 and 556, P 172 to 192 and 1740.
+// Encoded in CANopen_Table_Steps.cpp, records in CANopen_Records.h.
 inline constexpr size_t CANopen_Tables_Image_Size = 1792 * 32;
 inline constexpr size_t Node_Guard_Image_Size = 128 * 4;
 void Reset_CANopen(Compile_Job& job);

@@ -4,12 +4,10 @@
 #include "descriptions/Text_Format.h"
 #include "platform/Ansi_Text.h"
 #include "platform/Weldar_Error.h"
-#include "platform/Xml_Doc.h"
+#include "tables/Table_Model.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <set>
 
 namespace weldar {
 
@@ -28,40 +26,44 @@ constexpr const char* kTransmit_Prefix[Max_EDS_PDOs] = {
 constexpr int kReceive_Data = 0x7000;
 constexpr int kTransmit_Data = 0x7050;
 
-// The area the SDO server table may use: the manufacturer and profile
-// objects, without those of the PDO data.
-bool Is_SDO_Server_Index(long long index) {
-  if (index < 0x2000 || index > 0x7FFF)
-    return false;
-  auto in = [&](int base) { return index >= base && index < base + Max_EDS_PDOs; };
-  return !in(kReceive_Data) && !in(kTransmit_Data);
-}
-
 // CiA 306 lists the manufacturer-specific area (0x2000 to 0x5FFF) as
 // [ManufacturerObjects]; the profile area from 0x6000 is optional objects.
 constexpr long long kFirst_Profile_Object = 0x6000;
 
-std::string Row_Place(const char* list, int row) { return std::string(list) + " row " + std::to_string(row); }
+std::string Row_Place(const Grid_Def& grid, const Grid_Content& data, int row) {
+  const int line = data.Source_Lines[row];
+  return (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + grid.Section + " row " +
+         std::to_string(row + 1);
+}
 
-void Read_PDOs(pugi::xml_node root, const char* list, const std::filesystem::path& file,
+// A table read for the writer: only the attributes it reads must be present.
+Table_Content Read_For_EDS(Table_Def& def, std::initializer_list<std::string_view> read,
+                           const std::filesystem::path& file) {
+  for (Grid_Def& grid : def.Grids)
+    for (Field_Def& f : grid.Fields)
+      if (!f.Missing && std::find(read.begin(), read.end(), f.Attribute) == read.end())
+        f.Missing = "";
+  return Load_Table_File(def, file);
+}
+
+void Read_PDOs(const Grid_Def& grid, const Grid_Content& data, const std::filesystem::path& file,
                std::vector<EDS_PDO>& out) {
-  int row_number = 0;
-  for (pugi::xml_node row : root.child(list).children()) {
-    if (row.type() != pugi::node_element)
-      continue;
-    ++row_number;
+  const int cob_id = grid.Column_Of("COB-ID"), dimension = grid.Column_Of("Dimension");
+  const int used = Used_Rows(grid, data);
+  for (int r = 0; r < used; ++r) {
+    const Table_Row& row = data.Rows[r];
     EDS_PDO p;
     // Bit 31 of a COB-ID marks the PDO not valid: the cell holds a 32-bit
     // unsigned number.
-    p.COB_ID = Parse_Cell_Uint32(row.attribute("COB-ID").value()).value_or(0);
-    p.Dimension = Parse_Cell_Int(row.attribute("Dimension").value()).value_or(8);
+    p.COB_ID = Parse_Cell_Uint32(row[cob_id]).value_or(0);
+    p.Dimension = Parse_Cell_Int(row[dimension]).value_or(8);
     if (p.Dimension < 0 || p.Dimension > Max_PDO_Dimension)
-      throw Weldar_Error(file, Row_Place(list, row_number) + ": a PDO maps 0 to " +
+      throw Weldar_Error(file, Row_Place(grid, data, r) + ": a PDO maps 0 to " +
                                    std::to_string(Max_PDO_Dimension) + " bytes, not " +
                                    std::to_string(p.Dimension));
     if (out.size() == Max_EDS_PDOs)
-      throw Weldar_Error(file, std::string(list) + ": the EDS describes at most " +
-                                   std::to_string(Max_EDS_PDOs) + " PDOs per direction");
+      throw Weldar_Error(file, grid.Section + ": the EDS describes at most " + std::to_string(Max_EDS_PDOs) +
+                                   " PDOs per direction");
     out.push_back(p);
   }
 }
@@ -72,25 +74,24 @@ struct SDO_Rows {
   std::vector<std::string> Where;
 };
 
-void Read_SDOs(pugi::xml_node root, const char* list, bool readonly, const std::filesystem::path& file,
-               std::vector<SDO_Index>& objects, SDO_Rows& rows) {
-  int row_number = 0;
-  for (pugi::xml_node row : root.child(list).children()) {
-    if (row.type() != pugi::node_element)
-      continue;
-    ++row_number;
+void Read_SDOs(const Grid_Def& grid, const Grid_Content& data, bool readonly,
+               const std::filesystem::path& file, std::vector<SDO_Index>& objects, SDO_Rows& rows) {
+  const int used = Used_Rows(grid, data);
+  for (int r = 0; r < used; ++r) {
+    const Table_Row& row = data.Rows[r];
     auto number = [&](const char* attribute) {
-      std::optional<long long> v = Parse_Cell_Int(row.attribute(attribute).value());
+      const std::string& text = row[grid.Column_Of(attribute)];
+      std::optional<long long> v = Parse_Cell_Int(text);
       if (!v)
-        throw Weldar_Error(file, Row_Place(list, row_number) + ": " + attribute + " \"" +
-                                     row.attribute(attribute).value() + "\" is not a number");
+        throw Weldar_Error(file,
+                           Row_Place(grid, data, r) + ": " + attribute + " \"" + text + "\" is not a number");
       return *v;
     };
     long long index = number("Index"), sub = number("SubIndex"), bytes = number("NByte");
     if (std::optional<std::string> fault = Check_SDO_Place({index, sub}))
-      throw Weldar_Error(file, Row_Place(list, row_number) + ": " + *fault);
+      throw Weldar_Error(file, Row_Place(grid, data, r) + ": " + *fault);
     rows.Places.push_back({index, sub});
-    rows.Where.push_back(Row_Place(list, row_number));
+    rows.Where.push_back(Row_Place(grid, data, r));
     auto it =
         std::find_if(objects.begin(), objects.end(), [&](const SDO_Index& o) { return o.Index == index; });
     if (it == objects.end()) {
@@ -260,47 +261,20 @@ void Check_Objects(const std::vector<SDO_Index>& objects) {
 
 } // namespace
 
-std::optional<std::string> Check_SDO_Place(const SDO_Row_Place& p) {
-  if (!Is_SDO_Server_Index(p.Index))
-    return "Index 0x" + Hex_Upper(static_cast<uint32_t>(p.Index), 4) +
-           " is not an application object (0x2000 to 0x7FFF, without 0x7000 to 0x701D and 0x7050 to 0x706D)";
-  if (p.Sub == 255)
-    return std::string("SubIndex 255 is reserved");
-  if (p.Sub < 0 || p.Sub > Max_SDO_Sub_Index)
-    return "SubIndex " + std::to_string(p.Sub) + " is not between 0 and " + std::to_string(Max_SDO_Sub_Index);
-  return std::nullopt;
-}
-
-std::optional<SDO_Row_Fault> Check_SDO_Rows(std::span<const SDO_Row_Place> rows) {
-  // Per index: its distinct sub-indexes so far.
-  std::map<long long, std::set<long long>> subs;
-  for (size_t k = 0; k < rows.size(); ++k) {
-    const SDO_Row_Place& p = rows[k];
-    if (std::optional<std::string> fault = Check_SDO_Place(p))
-      return SDO_Row_Fault{k, *fault};
-    std::set<long long>& used = subs[p.Index];
-    used.insert(p.Sub);
-    if (used.size() > 1 && used.count(0))
-      return SDO_Row_Fault{k, "Index 0x" + Hex_Upper(static_cast<uint32_t>(p.Index), 4) +
-                                  " uses SubIndex 0 beside other sub-indexes; sub-index 0 of such an object "
-                                  "holds the number of its sub-indexes"};
-    if (used.size() > Max_SDO_Sub_Indexes)
-      return SDO_Row_Fault{k, "Index 0x" + Hex_Upper(static_cast<uint32_t>(p.Index), 4) + " has more than " +
-                                  std::to_string(Max_SDO_Sub_Indexes) + " sub-indexes"};
-  }
-  return std::nullopt;
-}
-
 EDS_Inputs Read_EDS_Inputs(const Project_Files& files) {
   EDS_Inputs in;
-  if (pugi::xml_document doc; Load_Xml_File_If_Exists(doc, files.PDO_CANopen)) {
-    Read_PDOs(Xml_Root(doc), "Receive_PDO", files.PDO_CANopen, in.Receive);
-    Read_PDOs(Xml_Root(doc), "Transmit_PDO", files.PDO_CANopen, in.Transmit);
+  if (Table_File_Exists(files.PDO_CANopen)) {
+    Table_Def def = PDO_Table(Table_Context{});
+    const Table_Content pdo = Read_For_EDS(def, {"COB-ID"}, files.PDO_CANopen);
+    Read_PDOs(def.Grids[0], pdo.Grids[0], files.PDO_CANopen, in.Receive);
+    Read_PDOs(def.Grids[1], pdo.Grids[1], files.PDO_CANopen, in.Transmit);
   }
-  if (pugi::xml_document doc; Load_Xml_File_If_Exists(doc, files.SDO_Server_CANopen)) {
+  if (Table_File_Exists(files.SDO_Server_CANopen)) {
+    Table_Def def = SDO_Server_Table(Table_Context{});
+    const Table_Content sdo = Read_For_EDS(def, {"Index", "SubIndex", "NByte"}, files.SDO_Server_CANopen);
     SDO_Rows rows;
-    Read_SDOs(Xml_Root(doc), "SDO_Read", true, files.SDO_Server_CANopen, in.Objects, rows);
-    Read_SDOs(Xml_Root(doc), "SDO_Write", false, files.SDO_Server_CANopen, in.Objects, rows);
+    Read_SDOs(def.Grids[0], sdo.Grids[0], true, files.SDO_Server_CANopen, in.Objects, rows);
+    Read_SDOs(def.Grids[1], sdo.Grids[1], false, files.SDO_Server_CANopen, in.Objects, rows);
     if (std::optional<SDO_Row_Fault> fault = Check_SDO_Rows(rows.Places))
       throw Weldar_Error(files.SDO_Server_CANopen, rows.Where[fault->Row] + ": " + fault->Reason);
   }

@@ -5,6 +5,7 @@
 // one manufacturer object per index of its SDO server table.
 #include "app/Projects.h"
 #include "platform/Clock.h"
+#include "tables/CANopen_Tables.h"
 
 #include <cstdint>
 #include <ctime>
@@ -38,39 +39,14 @@ struct EDS_Inputs {
   std::vector<SDO_Index> Objects; // in order of first appearance
 };
 
-// The PDO and manufacturer object dictionary entries that fit in one file.
-constexpr int Max_EDS_PDOs = 30; // per direction: the objects 0x7000-0x701D and 0x7050-0x706D
-constexpr int Max_PDO_Dimension = 8;
+// The PDO limits (Max_EDS_PDOs, Max_PDO_Dimension) and the places the SDO
+// server table may give its objects (Check_SDO_Place, Check_SDO_Rows) are
+// the tables' own rules: the windows check them, this writer refuses a file
+// that breaks them.
 
-// The places the SDO server table may give its objects. CiA 301 reserves
-// sub-index 255, and an EDS counts an object's sub-entries, sub-index 0
-// among them, in one byte (SubNumber): an index holds at most 254
-// sub-indexes. Sub-index 0 of an object with sub-indexes is their count
-// (UNSIGNED8), so a row may use sub-index 0 only as the index's one entry.
-constexpr long long Max_SDO_Sub_Index = 254;
-constexpr size_t Max_SDO_Sub_Indexes = 254;
-
-// An SDO server table row as the object dictionary sees it.
-struct SDO_Row_Place {
-  long long Index = 0;
-  long long Sub = 0;
-};
-
-// Why a row's index or sub-index alone cannot be described (where it is
-// entered): empty when it can.
-std::optional<std::string> Check_SDO_Place(const SDO_Row_Place& place);
-
-// The first row of a table (read rows, then write rows) that cannot be
-// described beside the rows before it, with the reason; empty when every row
-// fits. `Row` is the row's position in `rows`, from 0.
-struct SDO_Row_Fault {
-  size_t Row = 0;
-  std::string Reason;
-};
-std::optional<SDO_Row_Fault> Check_SDO_Rows(std::span<const SDO_Row_Place> rows);
-
-// Reads "PDO_CANopen.xml" and "SDO_Server_CANopen.xml" (missing files give
-// none). Throws Weldar_Error, naming the file and row, when a file cannot be
+// Reads "PDO_CANopen.xml" and "SDO_Server_CANopen.xml" through their table
+// descriptions (missing files give none; only the attributes read here must
+// be present). Throws Weldar_Error, naming the file and row, when a file cannot be
 // read or parsed, an SDO row has no numeric Index, SubIndex or NByte, an
 // object lies outside the manufacturer's area the SDO table may use, a row
 // fails Check_SDO_Rows, or a PDO list does not fit (more than 30 PDOs, a

@@ -2,6 +2,8 @@
 
 #include "app/Product_Profile.h"
 #include "platform/Xml_Doc.h"
+#include "tables/CANopen_Node_Tables.h"
+#include "tables/CANopen_Tables.h"
 #include "tables/Modbus_Master_Table.h"
 #include "tables/Modbus_TCP_Master_Table.h"
 #include "tables/SNMP_Trap_Table.h"
@@ -25,6 +27,16 @@ std::vector<std::string> Project_Table_Names(int type) {
     names.push_back("modbus-tcp-master");
   if (Has_Button(type, Button::Btn_SNMP_Trap))
     names.push_back("snmp-trap");
+  if (Has_Button(type, Button::Btn_SDO_Server_CANopen))
+    names.push_back("sdo-server");
+  if (Has_Button(type, Button::Btn_SDO_Client_CANopen))
+    names.push_back("sdo-client");
+  if (Has_Button(type, Button::Btn_PDO_CANopen))
+    names.push_back("pdo");
+  if (Has_Button(type, Button::Btn_NodeGuard_CANopen))
+    names.push_back("node-guard");
+  if (Has_Button(type, Button::Btn_ReStart_Devices_CANopen))
+    names.push_back("restart");
   return names;
 }
 
@@ -41,6 +53,16 @@ std::optional<Project_Table> Find_Project_Table(int type, const Project_Files& f
                          files.ModbusTCPM_SetAccess};
   if (name == "snmp-trap")
     return Project_Table{SNMP_Trap_Table(SNMP_Trap_Context(type, files)), files.SNMP_Trap};
+  if (name == "sdo-server")
+    return Project_Table{SDO_Server_Table(SDO_Server_Context(type, files)), files.SDO_Server_CANopen};
+  if (name == "sdo-client")
+    return Project_Table{SDO_Client_Table(SDO_Client_Context(type, files)), files.SDO_Client_CANopen};
+  if (name == "pdo")
+    return Project_Table{PDO_Table(PDO_Context(type, files)), files.PDO_CANopen};
+  if (name == "node-guard")
+    return Project_Table{Node_Guard_Table(Table_Context{type}), files.NodeGuard};
+  if (name == "restart")
+    return Project_Table{Restart_Table(Table_Context{type}), files.ReStart_CANopen};
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <stdexcept>
 
 namespace weldar {
@@ -95,9 +96,9 @@ namespace {
 class Line_Index {
 public:
   explicit Line_Index(std::string_view text) {
-    for (size_t i = 0; i < text.size(); ++i)
-      if (text[i] == '\n')
-        Breaks.push_back(i);
+    for (const char *p = text.data(), *end = p + text.size();
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr; ++p)
+      Breaks.push_back(static_cast<size_t>(p - text.data()));
   }
   int Line(ptrdiff_t offset) const {
     if (offset < 0)
@@ -109,6 +110,22 @@ public:
 private:
   std::vector<size_t> Breaks;
 };
+
+// The field of an attribute, trying Fields[next] first; moves `next` past it.
+const Field_Def* Next_Field(const Grid_Def& grid, const char* name, size_t& next) {
+  const Field_Def* f = nullptr;
+  for (size_t i = next; i < grid.Fields.size() && !f; ++i)
+    if (!grid.Fields[i].Attribute.empty()) {
+      if (grid.Fields[i].Attribute == name)
+        f = &grid.Fields[i];
+      break;
+    }
+  if (!f)
+    f = grid.Field(name);
+  if (f)
+    next = static_cast<size_t>(f - grid.Fields.data()) + 1;
+  return f;
+}
 
 std::string Where(const std::string& section, size_t k) {
   return "row " + std::to_string(k + 1) + (section.empty() ? "" : " of " + section);
@@ -148,8 +165,11 @@ Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::
       // their text for a missing attribute.
       Table_Row& cells = data.Grids[g].Rows[k];
       std::vector<bool> set(grid.Fields.size(), false);
+      // Files keep the attributes in field order: look at the field after
+      // the last one found before searching them all.
+      size_t next = 0;
       for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute())
-        if (const Field_Def* f = grid.Field(a.name()); f && f->Stored && !set[f->Column]) {
+        if (const Field_Def* f = Next_Field(grid, a.name(), next); f && f->Stored && !set[f->Column]) {
           cells[f->Column] = a.value();
           set[f->Column] = true;
         }

@@ -1,0 +1,247 @@
+// The CANopen tables of a compile: the SDO server, SDO client and PDO tables
+// into the six tables of object records, and on the types that guard nodes
+// the node guarding records and the restart bit map. The files are read
+// through their table descriptions; a number that does not convert refuses
+// the compile with the file, line, row and attribute, before any bank is
+// written.
+#include "app/Common_Routines.h"
+#include "compiler/CANopen_Records.h"
+#include "compiler/Device_Records.h"
+#include "compiler/Table_Steps.h"
+#include "platform/Byte_Cursor.h"
+#include "platform/Weldar_Error.h"
+#include "tables/CANopen_Node_Tables.h"
+#include "tables/CANopen_Tables.h"
+
+namespace weldar {
+
+static_assert(CANopen_Tables_Image_Size == size_t{CANopen_Object::Records} * CANopen_Object::Size);
+static_assert(Node_Guard_Image_Size == size_t{Node_Guard_Record::Records} * Node_Guard_Record::Size);
+
+namespace {
+
+constexpr const Field* Counts_H[] = {&H::SDO_Server_Read_Count, &H::SDO_Server_Write_Count,
+                                     &H::SDO_Client_Read_Count, &H::SDO_Client_Write_Count,
+                                     &H::Receive_PDO_Count,     &H::Transmit_PDO_Count};
+constexpr const Field* Counts_P[] = {&P::SDO_Server_Read_Count, &P::SDO_Server_Write_Count,
+                                     &P::SDO_Client_Read_Count, &P::SDO_Client_Write_Count,
+                                     &P::Receive_PDO_Count,     &P::Transmit_PDO_Count};
+static_assert(std::size(Counts_H) == std::size(CANopen_Object::Tables));
+
+// The columns of the attributes the encoder reads, found once per grid;
+// -1 for an attribute the grid does not have.
+struct Columns {
+  explicit Columns(const Grid_Def& grid) {
+    auto at = [&](const char* attribute) {
+      const Field_Def* f = grid.Field(attribute);
+      return f ? f->Column : -1;
+    };
+    Index = at("Index"), Sub_Index = at("SubIndex"), NByte = at("NByte"), Device_ID = at("Device_ID");
+    Poll_Time = at("Poll_Time"), COB_ID = at("COB-ID"), Dimension = at("Dimension"), Time_Out = at("TimeOut");
+    Send_Time = at("Send_Time"), Num_Sync = at("NumSync");
+    for (int k = 0; k < Max_PDO_Dimension; ++k)
+      Address[k] = at(("Address_B" + std::to_string(k + 1)).c_str());
+    Node_ID = at("NodeID"), Guard_Time = at("GuardTime"), Life_Time_Factor = at("LifeTimeFactor");
+  }
+  int Index, Sub_Index, NByte, Device_ID, Poll_Time, COB_ID, Dimension, Time_Out, Send_Time, Num_Sync;
+  int Address[Max_PDO_Dimension];
+  int Node_ID, Guard_Time, Life_Time_Factor;
+};
+
+// One used row of a table file as the encoder reads it.
+class Row_Reader {
+public:
+  Row_Reader(const Grid_Def& grid, const Grid_Content& data, int row, const std::filesystem::path& file)
+      : Grid(grid), Cells(data.Rows[row]), Line(data.Source_Lines[row]), Row(row), File(file) {}
+
+  const Table_Row& All() const { return Cells; }
+  // Decimal, or hexadecimal after "$" or "0x"; the fields keep the low bits.
+  uint64_t Number(int column) const {
+    if (auto v = CANopen_Cell_Number(Cells[column]))
+      return static_cast<uint64_t>(*v);
+    Refuse(column);
+  }
+  // As Number, 0 for an empty cell (an attribute the file leaves out).
+  uint64_t Number_Or_Zero(int column) const {
+    return Trim_Blanks(Cells[column]).empty() ? 0 : Number(column);
+  }
+  // A decimal number, 0 for an empty cell.
+  uint64_t Decimal_Or_Zero(int column) const {
+    if (Trim_Blanks(Cells[column]).empty())
+      return 0;
+    if (auto v = Cell_Number(Cells[column]))
+      return static_cast<uint64_t>(*v);
+    Refuse(column);
+  }
+  [[noreturn]] void Refuse(int column) const {
+    std::string attribute;
+    for (const Field_Def& f : Grid.Fields)
+      if (f.Column == column)
+        attribute = f.Attribute;
+    const std::string where = Grid.Section.empty() ? std::string() : " of " + Grid.Section;
+    throw Weldar_Error(File, (Line > 0 ? "line " + std::to_string(Line) + ": " : std::string()) + "row " +
+                                 std::to_string(Row + 1) + where + ": the attribute " + attribute +
+                                 " holds \"" + Cells[column] + "\", which is not a number");
+  }
+
+private:
+  const Grid_Def& Grid;
+  const Table_Row& Cells;
+  int Line;
+  int Row;
+  const std::filesystem::path& File;
+};
+
+void Put(std::span<uint8_t> record, const Table_Field& f, uint64_t value) {
+  Put_Le(record, f.Offset, f.Width, value);
+}
+
+// The records of table `t` of the image, from its first.
+std::span<uint8_t> Record(Compile_Job& job, size_t t, uint32_t k) {
+  const CANopen_Object::Table_Span& span = CANopen_Object::Tables[t];
+  return std::span(job.Tables.CANopen)
+      .subspan((size_t{span.First} + k) * CANopen_Object::Size, CANopen_Object::Size);
+}
+
+// Each used row of a grid into the next record of its table; returns the count.
+template <class Encode>
+uint32_t Encode_Grid(Compile_Job& job, size_t t, const Table_Def& def, const Table_Content& data, int g,
+                     const std::filesystem::path& file, Encode encode) {
+  const Grid_Def& grid = def.Grids[g];
+  const Columns c(grid);
+  const int used = std::min<int>(Used_Rows(grid, data.Grids[g]), CANopen_Object::Tables[t].Records);
+  uint32_t count = 0;
+  for (int r = 0; r < used; ++r) {
+    const Row_Reader row(grid, data.Grids[g], r, file);
+    encode(Record(job, t, count), row, grid, c);
+    ++count;
+  }
+  return count;
+}
+
+// An SDO row: index, sub-index, size, and the addresses its size uses.
+void Put_SDO(std::span<uint8_t> rec, const Row_Reader& row, const Columns& c) {
+  namespace S = CANopen_Object::SDO;
+  const uint64_t nbyte = row.Number(c.NByte);
+  Put(rec, S::Index, row.Number(c.Index));
+  Put(rec, S::Sub_Index, row.Number(c.Sub_Index));
+  Put(rec, S::NByte, nbyte);
+  const int used = nbyte >= 4 ? 4 : nbyte >= 2 ? 2 : 1;
+  for (int k = 0; k < used; ++k)
+    Put(rec, *S::Addresses[k], row.Number(c.Address[k]));
+}
+
+// A PDO row: COB-ID, size, and the addresses of the data bytes it has.
+void Put_PDO(std::span<uint8_t> rec, const Row_Reader& row, const Columns& c) {
+  namespace D = CANopen_Object::PDO;
+  const uint64_t dimension = row.Number(c.Dimension);
+  Put(rec, D::COB_ID, row.Number(c.COB_ID));
+  Put(rec, D::Dimension, dimension);
+  Put(rec, D::Address_B1, row.Number(c.Address[0]));
+  for (uint64_t k = 2; k <= Max_PDO_Dimension && k <= dimension; ++k)
+    Put(rec, *D::Addresses[k - 1], row.Number(c.Address[k - 1]));
+}
+
+} // namespace
+
+void Reset_CANopen(Compile_Job& job) {
+  for (size_t i = 0; i < std::size(Counts_H); ++i) {
+    job.H.Set(*Counts_H[i], 0);
+    job.P.Set(*Counts_P[i], 0);
+  }
+  job.Tables.CANopen.assign(CANopen_Tables_Image_Size, 0);
+  job.Tables.Node_Guard.assign(Node_Guard_Image_Size, 0);
+  if (job.Row.Has(Feature::Node_Guard_Tables)) {
+    job.H.Set(H::Node_Guard_Count, 0);
+    job.P.Set(P::Node_Guard_Count, 0);
+  }
+}
+
+void Encode_CANopen_Tables(Compile_Job& job) {
+  namespace S = CANopen_Object::SDO;
+  namespace D = CANopen_Object::PDO;
+  const int type = job.Type;
+  const Table_Context context{type};
+  job.Tables.CANopen.resize(CANopen_Tables_Image_Size, 0);
+  uint32_t counts[std::size(Counts_H)] = {};
+
+  // Every table is read first, so a malformed file refuses the compile
+  // before any record changes.
+  const Table_Def server = SDO_Server_Table(context);
+  const Table_Def client = SDO_Client_Table(context);
+  const Table_Def pdo = PDO_Table(context);
+  const Table_Content server_rows = Load_Table_File(server, job.Files.SDO_Server_CANopen);
+  const Table_Content client_rows = Load_Table_File(client, job.Files.SDO_Client_CANopen);
+  const Table_Content pdo_rows = Load_Table_File(pdo, job.Files.PDO_CANopen);
+  const bool node_tables = job.Row.Has(Feature::Node_Guard_Tables);
+  const Table_Def guard = Node_Guard_Table(context);
+  const Table_Def restart = Restart_Table(context);
+  const Table_Content guard_rows =
+      node_tables ? Load_Table_File(guard, job.Files.NodeGuard) : Table_Content{};
+  const Table_Content restart_rows =
+      node_tables ? Load_Table_File(restart, job.Files.ReStart_CANopen) : Table_Content{};
+
+  for (int g = 0; g < 2; ++g)
+    counts[g] =
+        Encode_Grid(job, g, server, server_rows, g, job.Files.SDO_Server_CANopen,
+                    [g](std::span<uint8_t> rec, const Row_Reader& row, const Grid_Def&, const Columns& c) {
+                      Put_SDO(rec, row, c);
+                      Put(rec, S::Mode, g == 0 ? 0 : CANopen_Mode::Write);
+                    });
+  for (int g = 0; g < 2; ++g)
+    counts[2 + g] = Encode_Grid(
+        job, 2 + g, client, client_rows, g, job.Files.SDO_Client_CANopen,
+        [g](std::span<uint8_t> rec, const Row_Reader& row, const Grid_Def& grid, const Columns& c) {
+          Put_SDO(rec, row, c);
+          Put(rec, S::Device_ID, row.Number(c.Device_ID));
+          Put(rec, S::Poll_Time, row.Number(c.Poll_Time));
+          Put(rec, S::Mode, g == 0 ? 0 : SDO_Client_Write_Mode(row.All(), grid));
+        });
+  counts[4] =
+      Encode_Grid(job, 4, pdo, pdo_rows, 0, job.Files.PDO_CANopen,
+                  [](std::span<uint8_t> rec, const Row_Reader& row, const Grid_Def& grid, const Columns& c) {
+                    Put_PDO(rec, row, c);
+                    Put(rec, D::Time, row.Number(c.Time_Out));
+                    Put(rec, D::Mode, Receive_PDO_Mode(row.All(), grid));
+                  });
+  counts[5] =
+      Encode_Grid(job, 5, pdo, pdo_rows, 1, job.Files.PDO_CANopen,
+                  [](std::span<uint8_t> rec, const Row_Reader& row, const Grid_Def& grid, const Columns& c) {
+                    Put_PDO(rec, row, c);
+                    // In sync mode the device sends after NumSync SYNC messages.
+                    const bool sync = Transmit_PDO_Sync(row.All(), grid);
+                    Put(rec, D::Time, sync ? row.Number_Or_Zero(c.Num_Sync) : row.Number(c.Send_Time));
+                    Put(rec, D::Mode, Transmit_PDO_Mode(row.All(), grid));
+                  });
+  for (size_t i = 0; i < std::size(Counts_H); ++i) {
+    job.H.Set(*Counts_H[i], counts[i]);
+    job.P.Set(*Counts_P[i], counts[i]);
+  }
+
+  if (!node_tables)
+    return;
+
+  job.Tables.Node_Guard.resize(Node_Guard_Image_Size, 0);
+  const int used = std::min<int>(Used_Rows(guard.Grids[0], guard_rows.Grids[0]), Node_Guard_Record::Records);
+  const Columns c(guard.Grids[0]);
+  for (int r = 0; r < used; ++r) {
+    const Row_Reader row(guard.Grids[0], guard_rows.Grids[0], r, job.Files.NodeGuard);
+    const std::span<uint8_t> rec =
+        std::span(job.Tables.Node_Guard).subspan(r * Node_Guard_Record::Size, Node_Guard_Record::Size);
+    Put(rec, Node_Guard_Record::Node_ID, row.Decimal_Or_Zero(c.Node_ID));
+    Put(rec, Node_Guard_Record::Guard_Time, row.Decimal_Or_Zero(c.Guard_Time));
+    Put(rec, Node_Guard_Record::Life_Time_Factor, row.Decimal_Or_Zero(c.Life_Time_Factor));
+  }
+  job.H.Set(H::Node_Guard_Count, static_cast<uint32_t>(used));
+  job.P.Set(P::Node_Guard_Count, static_cast<uint32_t>(used));
+
+  // A missing file is the reset table: no node is restarted.
+  const std::array<uint8_t, Restart_Map_Size> map = Restart_Map(restart.Grids[0], restart_rows.Grids[0]);
+  job.H.Set_Bytes(H::Restart_Map, map);
+  job.P.Set_Bytes(P::Restart_Map, map);
+}
+
+std::span<const uint8_t> CANopen_Tables_Image(const Compile_Job& job) { return job.Tables.CANopen; }
+std::span<const uint8_t> Node_Guard_Image(const Compile_Job& job) { return job.Tables.Node_Guard; }
+
+} // namespace weldar
