@@ -21,12 +21,25 @@ const std::filesystem::path Fixture =
 const std::filesystem::path Full_Table_Fixture =
     std::filesystem::path(WELDAR_TEST_DATA) / "compiler" / "type4_tables";
 
-const std::filesystem::path& Fixture_Of(int type) { return type == 4 ? Full_Table_Fixture : Fixture; }
+// The largest projects of the frame families: every frame table full.
+const std::filesystem::path Tables = std::filesystem::path(WELDAR_TEST_DATA) / "tables";
+
+std::filesystem::path Fixture_Of(int type) {
+  switch (type) {
+  case 4: return Full_Table_Fixture;
+  case 6: return Tables / "type6_frames";
+  case 7: return Tables / "type7_frames";
+  case 0: return Tables / "type0_can";
+  default: return Fixture;
+  }
+}
 
 // The project files that the type's compile reads and that exist.
 std::vector<std::filesystem::path> Existing_Files(const Project_Files& f) {
   std::vector<std::filesystem::path> out;
-  for (const auto* p : {&f.ParGen, &f.ModbusM_SetAccess, &f.ModbusTCPM_SetAccess, &f.SNMP_Trap})
+  for (const auto* p : {&f.ParGen, &f.ModbusM_SetAccess, &f.ModbusTCPM_SetAccess, &f.SNMP_Trap,
+                        &f.J1939_Rec_Frames, &f.J1939_Send_Frames, &f.NMEA_Rec_Frames, &f.NMEA_Send_Frames,
+                        &f.CAN_Rec_Frames, &f.CAN_Send_Frames, &f.CAN_Rec_Info, &f.CAN_Send_Info})
     if (!p->empty() && std::filesystem::exists(*p))
       out.push_back(*p);
   return out;
@@ -50,8 +63,8 @@ void BM_Parse_Alone(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Compile)->Arg(12)->Arg(19)->Arg(4);
-BENCHMARK(BM_Parse_Alone)->Arg(12)->Arg(19)->Arg(4);
+BENCHMARK(BM_Compile)->Arg(12)->Arg(19)->Arg(4)->Arg(6)->Arg(7)->Arg(0);
+BENCHMARK(BM_Parse_Alone)->Arg(12)->Arg(19)->Arg(4)->Arg(6)->Arg(7)->Arg(0);
 
 } // namespace
 

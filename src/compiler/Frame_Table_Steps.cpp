@@ -71,9 +71,11 @@ uint32_t Key(uint64_t priority, uint64_t data_page, uint64_t pgn, uint64_t sourc
 
 void Reset_Frame_Tables(Compile_Job& job) {
   std::vector<uint8_t>& t = job.Tables.Frames;
-  t.assign(Frame_Tables_Image_Size, 0);
+  static constexpr auto Receive = Frame_Record::Reset_Record(false),
+                        Transmit = Frame_Record::Reset_Record(true);
+  t.resize(Frame_Tables_Image_Size);
   for (uint32_t r = 0; r < 2 * Frame_Record::Records; ++r) {
-    const auto reset = Frame_Record::Reset_Record(r >= Frame_Record::Records);
+    const auto& reset = r < Frame_Record::Records ? Receive : Transmit;
     std::copy(reset.begin(), reset.end(), t.begin() + static_cast<std::ptrdiff_t>(r * Frame_Record::Size));
   }
 }

@@ -151,11 +151,22 @@ Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::
       // their text for a missing attribute.
       Table_Row& cells = data.Grids[g].Rows[k];
       std::vector<bool> set(grid.Fields.size(), false);
-      for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute())
-        if (const Field_Def* f = grid.Field(a.name()); f && f->Stored && !set[f->Column]) {
+      // Files list the attributes in field order: the field after the last
+      // one matched is tried first, the whole table only when it differs.
+      size_t next = 0;
+      for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
+        const Field_Def* f = nullptr;
+        while (next < grid.Fields.size() && grid.Fields[next].Attribute.empty())
+          ++next;
+        if (next < grid.Fields.size() && grid.Fields[next].Attribute == a.name())
+          f = &grid.Fields[next++];
+        else if ((f = grid.Field(a.name())))
+          next = static_cast<size_t>(f - grid.Fields.data()) + 1;
+        if (f && f->Stored && !set[f->Column]) {
           cells[f->Column] = a.value();
           set[f->Column] = true;
         }
+      }
       for (const Field_Def& f : grid.Fields) {
         if (f.Attribute.empty() || !f.Stored || set[f.Column])
           continue;
