@@ -3,6 +3,7 @@
 #include "app/Projects.h"
 #include "compiler/Compile_Banks.h"
 #include "platform/Atomic_File.h"
+#include "tables/Project_Tables.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -21,23 +22,30 @@ const std::filesystem::path Fixture =
 const std::filesystem::path Full_Table_Fixture =
     std::filesystem::path(WELDAR_TEST_DATA) / "compiler" / "type4_tables";
 
-// Type 8 with every CANopen table full: 500 + 500 SDO server, 256 + 256 SDO
-// client and 30 + 30 PDO rows, 32 guarded nodes and the 127 restart rows.
-const std::filesystem::path Full_CANopen_Fixture =
-    std::filesystem::path(WELDAR_TEST_DATA) / "tables" / "type8_canopen";
+// The largest projects of the frame families: every frame table full.
+const std::filesystem::path Tables = std::filesystem::path(WELDAR_TEST_DATA) / "tables";
 
-const std::filesystem::path& Fixture_Of(int type) {
-  return type == 4 ? Full_Table_Fixture : type == 8 ? Full_CANopen_Fixture : Fixture;
+std::filesystem::path Fixture_Of(int type) {
+  switch (type) {
+  case 4: return Full_Table_Fixture;
+  case 6: return Tables / "type6_frames";
+  case 7: return Tables / "type7_frames";
+  case 0: return Tables / "type0_can";
+  case 8: return Tables / "type8_canopen";
+  default: return Fixture;
+  }
 }
 
-// The project files that the type's compile reads and that exist.
-std::vector<std::filesystem::path> Existing_Files(const Project_Files& f) {
+// The project files that the type's compile reads and that exist: the
+// parameters, every table of the type and the M-Bus network.
+std::vector<std::filesystem::path> Existing_Files(int type, const Project_Files& f) {
+  std::vector<std::filesystem::path> candidates{f.ParGen, f.M_Bus};
+  for (const Project_Table& t : Project_Tables(type, f))
+    candidates.push_back(t.Path);
   std::vector<std::filesystem::path> out;
-  for (const auto* p :
-       {&f.ParGen, &f.ModbusM_SetAccess, &f.ModbusTCPM_SetAccess, &f.SNMP_Trap, &f.SDO_Server_CANopen,
-        &f.SDO_Client_CANopen, &f.PDO_CANopen, &f.NodeGuard, &f.ReStart_CANopen})
-    if (!p->empty() && std::filesystem::exists(*p))
-      out.push_back(*p);
+  for (const auto& p : candidates)
+    if (!p.empty() && std::filesystem::exists(p))
+      out.push_back(p);
   return out;
 }
 
@@ -50,7 +58,7 @@ void BM_Compile(benchmark::State& state) {
 
 void BM_Parse_Alone(benchmark::State& state) {
   const int type = static_cast<int>(state.range(0));
-  const std::vector<std::filesystem::path> paths = Existing_Files(Set_Files(type, Fixture_Of(type)));
+  const std::vector<std::filesystem::path> paths = Existing_Files(type, Set_Files(type, Fixture_Of(type)));
   for (auto _ : state)
     for (const auto& p : paths) {
       const std::string bytes = Read_File(p);
@@ -59,8 +67,8 @@ void BM_Parse_Alone(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Compile)->Arg(12)->Arg(19)->Arg(4)->Arg(8);
-BENCHMARK(BM_Parse_Alone)->Arg(12)->Arg(19)->Arg(4)->Arg(8);
+BENCHMARK(BM_Compile)->Arg(12)->Arg(19)->Arg(4)->Arg(6)->Arg(7)->Arg(0)->Arg(8);
+BENCHMARK(BM_Parse_Alone)->Arg(12)->Arg(19)->Arg(4)->Arg(6)->Arg(7)->Arg(0)->Arg(8);
 
 } // namespace
 

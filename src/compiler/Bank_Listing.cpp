@@ -3,6 +3,7 @@
 #include "compiler/CANopen_Records.h"
 #include "compiler/Compile_Banks.h"
 #include "compiler/Device_Records.h"
+#include "compiler/Frame_Records.h"
 #include "compiler/Table_Records.h"
 #include "platform/Hex_Text.h"
 
@@ -105,13 +106,19 @@ void List_Table_Records(std::ostringstream& out, const Segment& s, std::span<con
   case Segment_Kind::SNMP_Trap_Image: layout = SNMP_Object::Layout, size = SNMP_Object::Size; break;
   case Segment_Kind::CANopen_Tables: layout = CANopen_Object::SDO::Layout, size = CANopen_Object::Size; break;
   case Segment_Kind::Node_Guard: layout = Node_Guard_Record::Layout, size = Node_Guard_Record::Size; break;
+  case Segment_Kind::Frame_Tables: layout = Frame_Record::Layout, size = Frame_Record::Size; break;
+  case Segment_Kind::CAN_Frames: layout = CAN_Frame_Record::Layout, size = CAN_Frame_Record::Size; break;
   default: return;
   }
+  const bool frames = s.Kind == Segment_Kind::Frame_Tables;
   const size_t count = bytes.size() / size;
   size_t zero = 0;
   for (size_t r = 0; r < count; ++r) {
     std::span<const uint8_t> rec = bytes.subspan(r * size, size);
-    if (std::all_of(rec.begin(), rec.end(), [](uint8_t c) { return c == 0; })) {
+    // Unused frame records keep their reset values rather than zeros.
+    const auto reset = Frame_Record::Reset_Record(r >= Frame_Record::Records);
+    if (frames ? std::equal(rec.begin(), rec.end(), reset.begin())
+               : std::all_of(rec.begin(), rec.end(), [](uint8_t c) { return c == 0; })) {
       ++zero;
       continue;
     }
@@ -127,6 +134,9 @@ void List_Table_Records(std::ostringstream& out, const Segment& s, std::span<con
     }
     if (s.Kind == Segment_Kind::Node_Guard)
       name = "node guarding " + std::to_string(r);
+    if (frames)
+      name = (r < Frame_Record::Records ? "receive frame " : "transmit frame ") +
+             std::to_string(r % Frame_Record::Records);
     out << "  " << name << " at " << s.Offset + r * size << "\n";
     for (const Table_Field& f : layout) {
       std::span<const uint8_t> b = rec.subspan(f.Offset, f.Width);
@@ -154,7 +164,7 @@ void List_Table_Records(std::ostringstream& out, const Segment& s, std::span<con
     }
   }
   if (zero > 0 && zero < count) // a table without any record says nothing more
-    out << "  " << zero << " of " << count << " records all zero\n";
+    out << "  " << zero << " of " << count << (frames ? " records unused\n" : " records all zero\n");
   if (bytes.size() % size != 0)
     out << "  " << bytes.size() % size << " bytes after the last whole record\n";
 }

@@ -18,10 +18,6 @@ namespace {
 
 constexpr size_t Modbus_Access_Records = 1024;
 constexpr size_t Access_Record_Size = 32;
-constexpr size_t Frame_Records = 512; // per direction
-constexpr size_t Frame_Record_Size = 32;
-constexpr size_t CAN_Frame_Records = 1024;
-constexpr size_t CAN_Frame_Record_Size = 32;
 constexpr size_t DeviceNet_Slave_Area = 64 * 16 + 1024; // slave records, then 1,024 zero bytes
 constexpr size_t MBus_SNMP_Records = 2048;
 constexpr size_t MBus_SNMP_Record_Size = 48;
@@ -349,59 +345,6 @@ std::span<const uint8_t> Modbus_TCP_Access_Image(const Compile_Job& job) {
   return job.Tables.Modbus_TCP_Access;
 }
 
-// J1939 and NMEA 2000 frames -----------------------------------------------
-
-void Reset_Frame_Tables(Compile_Job& job) {
-  std::vector<uint8_t>& t = job.Tables.Frames;
-  t.assign(Frame_Tables_Image_Size, 0);
-  for (size_t r = 0; r < 2 * Frame_Records; ++r) {
-    const size_t at = r * Frame_Record_Size;
-    Put_U32(t, at + 0, 0xFFFFFFFF);
-    Put_U32(t, at + 4, 0xFFFFFFFF);
-    Put_U32(t, at + 8, 0xFFFFFFFF);
-    if (r >= Frame_Records)
-      t[at + 30] = 1; // a transmit record
-  }
-}
-
-void Encode_Frame_Tables(Compile_Job& job) {
-  // A data area holds at least one byte, except on the SNMP agent (32).
-  const bool snmp = job.Row.SNMP_Agent();
-  auto total = [&](uint32_t position) { return position == 0 && !snmp ? 1u : position; };
-  const uint32_t input_position = 0, output_position = 0;
-  job.H.Set(H::Input_Bytes, total(input_position));
-  job.H.Set(H::Frame_Receive_Count, 0);
-  job.H.Set(H::Output_Bytes, total(output_position));
-  job.H.Set(H::Frame_Transmit_Count, 0);
-  if (job.Row.Family == Product_Family::J1939) {
-    job.P.Set(P::Input_Bytes, job.H.Get(H::Input_Bytes));
-    job.P.Set(P::Output_Bytes, job.H.Get(H::Output_Bytes));
-    job.P.Set(P::Frame_Receive_Count, job.H.Get(H::Frame_Receive_Count));
-    job.P.Set(P::Frame_Transmit_Count, job.H.Get(H::Frame_Transmit_Count));
-  }
-}
-
-std::span<const uint8_t> Frame_Tables_Image(const Compile_Job& job) { return job.Tables.Frames; }
-
-// CAN frames ---------------------------------------------------------------
-
-void Reset_CAN_Frames(Compile_Job& job) {
-  std::vector<uint8_t>& t = job.Tables.CAN_Frames;
-  t.assign(CAN_Frame_Records * CAN_Frame_Record_Size, 0);
-  for (size_t r = 0; r < CAN_Frame_Records; ++r)
-    std::fill_n(t.begin() + static_cast<std::ptrdiff_t>(r * CAN_Frame_Record_Size + 16), 16, 0xFF);
-  job.Tables.CAN_Frame_Count = 0;
-}
-
-void Encode_CAN_Frames(Compile_Job& job) {
-  job.Tables.CAN_Frame_Count = 0;
-  job.H.Set(H::CAN_Frame_Count, job.Tables.CAN_Frame_Count);
-  job.P.Set(P::CAN_Frame_Count, job.Tables.CAN_Frame_Count);
-}
-
-std::span<const uint8_t> CAN_Frame_Image(const Compile_Job& job) {
-  return std::span(job.Tables.CAN_Frames).first(job.Tables.CAN_Frame_Count * CAN_Frame_Record_Size);
-}
 
 // DeviceNet ----------------------------------------------------------------
 

@@ -48,15 +48,18 @@ void Encode_CANopen_Tables(Compile_Job& job);
 std::span<const uint8_t> CANopen_Tables_Image(const Compile_Job& job);
 std::span<const uint8_t> Node_Guard_Image(const Compile_Job& job);
 
-// J1939 and NMEA 2000 frame tables: 512 receive then 512 transmit records,
-// 32,768 bytes; byte totals and counts in H 116, 120, 144, 148.
+// J1939 and NMEA 2000 frame tables ("J1939_Rec_Frames.xml" and
+// "J1939_Send_Frames.xml", or the NMEA pair): 512 receive then 512 transmit
+// records, 32,768 bytes; byte totals and counts in H 116, 120, 144, 148 (and
+// P on J1939). Records in Frame_Records.h, steps in Frame_Table_Steps.cpp.
 inline constexpr size_t Frame_Tables_Image_Size = 1024 * 32;
 void Reset_Frame_Tables(Compile_Job& job);
 void Encode_Frame_Tables(Compile_Job& job);
 std::span<const uint8_t> Frame_Tables_Image(const Compile_Job& job);
 
-// CAN frames and their byte maps: the first `count` records of 32 bytes;
-// count in H 112 and P 112.
+// CAN frames and their byte maps ("CAN_Rec_Frames.xml", "CAN_Rec_Info.xml",
+// "CAN_Send_Frames.xml", "CAN_Send_Info.xml"): receive frames, then send
+// frames, the first `count` records of 32 bytes; count in H 112 and P 112.
 void Reset_CAN_Frames(Compile_Job& job);
 void Encode_CAN_Frames(Compile_Job& job);
 std::span<const uint8_t> CAN_Frame_Image(const Compile_Job& job);

@@ -2,6 +2,8 @@
 
 #include "app/Product_Profile.h"
 #include "platform/Xml_Doc.h"
+#include "tables/CAN_Frame_Tables.h"
+#include "tables/Frame_Tables.h"
 #include "tables/CANopen_Node_Tables.h"
 #include "tables/CANopen_Tables.h"
 #include "tables/Modbus_Master_Table.h"
@@ -25,6 +27,8 @@ std::vector<std::string> Project_Table_Names(int type) {
     names.push_back("modbus-master");
   if (!files.ModbusTCPM_SetAccess.empty())
     names.push_back("modbus-tcp-master");
+  Add_CAN_Table_Names(type, names);
+  Add_Frame_Table_Names(type, names);
   if (Has_Button(type, Button::Btn_SNMP_Trap))
     names.push_back("snmp-trap");
   if (Has_Button(type, Button::Btn_SDO_Server_CANopen))
@@ -63,7 +67,9 @@ std::optional<Project_Table> Find_Project_Table(int type, const Project_Files& f
     return Project_Table{Node_Guard_Table(Table_Context{type}), files.NodeGuard};
   if (name == "restart")
     return Project_Table{Restart_Table(Table_Context{type}), files.ReStart_CANopen};
-  return std::nullopt;
+  if (auto t = Find_CAN_Table(type, files, name))
+    return t;
+  return Find_Frame_Table(type, files, name);
 }
 
 std::vector<Project_Table> Project_Tables(int type, const Project_Files& files) {

@@ -38,6 +38,9 @@ Check_Result Table_Check::With_Prefix(const Message_Catalog& catalog) const {
   Check_Result r = Result;
   if (!r.Ok() && Prefix_Message >= 0 && Row > 0)
     r.Prefix = catalog[Prefix_Message] + std::to_string(Row);
+  if (!r.Ok())
+    for (const auto& [message, text] : More)
+      r.Extra += catalog[message] + text;
   return r;
 }
 
@@ -168,11 +171,13 @@ Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::
       // Files keep the attributes in field order: look at the field after
       // the last one found before searching them all.
       size_t next = 0;
-      for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute())
-        if (const Field_Def* f = Next_Field(grid, a.name(), next); f && f->Stored && !set[f->Column]) {
+      for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
+        const Field_Def* f = Next_Field(grid, a.name(), next);
+        if (f && f->Stored && !set[f->Column]) {
           cells[f->Column] = a.value();
           set[f->Column] = true;
         }
+      }
       for (const Field_Def& f : grid.Fields) {
         if (f.Attribute.empty() || !f.Stored || set[f.Column])
           continue;
@@ -180,6 +185,8 @@ Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::
           refuse("lacks the attribute " + f.Attribute);
         cells[f.Column] = *f.Missing;
       }
+      if (def.Upgrade_Row)
+        def.Upgrade_Row(static_cast<int>(g), cells);
       if (grid.Key_Column >= 1 && Trim_Blanks(cells[grid.Key_Column]).empty())
         refuse("has an empty " + grid.Fields[grid.Key_Column].Attribute +
                ", which would end the table before the rows after it");
@@ -217,7 +224,7 @@ pugi::xml_document Table_Document(const Table_Def& def, const Table_Content& dat
     for (int r = 0; r < used; ++r) {
       pugi::xml_node row = section.append_child(def.Row_Element.c_str());
       for (const Field_Def& f : grid.Fields)
-        if (!f.Attribute.empty() && f.Stored)
+        if (!f.Attribute.empty() && f.Stored && !f.Read_Only)
           row.append_attribute(f.Attribute.c_str()).set_value(rows.Rows[r][f.Column].c_str());
     }
   }

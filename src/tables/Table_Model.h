@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace weldar {
@@ -50,6 +51,7 @@ struct Field_Def {
   int Max_Length = 0;             // characters; 0 when free
   bool Hidden = false;            // not shown in the grid (still read, written and copied)
   bool Stored = true;             // written to and read from the file
+  bool Read_Only = false;         // read from older files, never written (Upgrade_Row turns it into cells)
   std::string Reset;              // the cell after the grid is reset
   std::string Inserted;           // the cell of a row made by Insert Row
   // The cell when the attribute is missing from a row of the file; no value
@@ -97,6 +99,9 @@ struct Table_Check {
   int Row = 0;             // grid row, from 1; 0 for a check across rows
   int Column = -1;         // the cell at fault, or -1
   int Prefix_Message = -1; // "Error row " of the grid; -1 when no row is named
+  // Further catalog messages, each followed by its text, after Extra: an
+  // error text that the window builds from several messages.
+  std::vector<std::pair<int, std::string>> More;
 
   bool Ok() const { return Result.Ok(); }
   static Table_Check Pass() { return {}; }
@@ -124,6 +129,9 @@ struct Table_Def {
   std::function<Table_Check(int grid, int row, const Table_Row&)> Check_Row;
   // Checks across rows, run when every row passed; may be empty.
   std::function<Table_Check(const Table_Content&)> Check_Across;
+  // Turns a row read from an older form of the file into the current cells
+  // (after its attributes are read); may be empty.
+  std::function<void(int grid, Table_Row&)> Upgrade_Row;
 
   // The index of a grid by name, or -1.
   int Grid_Index(std::string_view name) const;

@@ -1,0 +1,268 @@
+// The J1939 / NMEA 2000 frame tables and the CAN frame table with its byte
+// maps, encoded from their project files into the frame records.
+#include "app/Common_Routines.h"
+#include "compiler/Device_Records.h"
+#include "compiler/Frame_Records.h"
+#include "compiler/Table_Steps.h"
+#include "platform/Weldar_Error.h"
+#include "tables/CAN_Frame_Tables.h"
+#include "tables/Frame_Tables.h"
+
+#include <algorithm>
+
+namespace weldar {
+
+namespace {
+
+// One used row of a frame file as the encoder reads it. Numbers are read as
+// the windows read them (decimal, or hexadecimal after "$" or "0x"); a
+// number that must convert and does not refuses the compile with the file,
+// its line, the row and the attribute, before any bank is written.
+class Frame_Row {
+public:
+  Frame_Row(const Table_Def& def, const Grid_Content& data, int row, const std::filesystem::path& file)
+      : Def(def), Grid(def.Grids[0]), Cells(data.Rows[row]), Line(data.Source_Lines[row]), Row(row),
+        File(file) {}
+
+  const std::string& Text(const char* attribute) const { return Cells[Grid.Column_Of(attribute)]; }
+  bool Blank(const char* attribute) const { return Trim_Blanks(Text(attribute)).empty(); }
+  // A number that must convert.
+  uint64_t Number(const char* attribute) const {
+    if (auto v = Frame_Number(Text(attribute)))
+      return static_cast<uint64_t>(*v);
+    Refuse(attribute);
+  }
+  // `fallback` for an empty cell (a missing attribute), else a number that must convert.
+  uint64_t Number_Or_Blank(const char* attribute, uint64_t fallback) const {
+    return Blank(attribute) ? fallback : Number(attribute);
+  }
+  // `fallback` for any text that is not a number: cells the window saves unchecked.
+  uint64_t Lenient(const char* attribute, uint64_t fallback) const {
+    const auto v = Frame_Number(Text(attribute));
+    return v ? static_cast<uint64_t>(*v) : fallback;
+  }
+  [[noreturn]] void Refuse(const char* attribute) const {
+    throw Weldar_Error(File, (Line > 0 ? "line " + std::to_string(Line) + ": " : std::string()) + "row " +
+                                 std::to_string(Row + 1) + " of " +
+                                 (Grid.Section.empty() ? Def.Root : Grid.Section) + ": the attribute " +
+                                 attribute + " holds \"" + Text(attribute) + "\", which is not a number");
+  }
+
+private:
+  const Table_Def& Def;
+  const Grid_Def& Grid;
+  const Table_Row& Cells;
+  int Line;
+  int Row;
+  const std::filesystem::path& File;
+};
+
+void Put(std::vector<uint8_t>& table, size_t record, const Table_Field& f, uint64_t value) {
+  Put_Le(table, record + f.Offset, f.Width, value);
+}
+
+uint32_t Key(uint64_t priority, uint64_t data_page, uint64_t pgn, uint64_t source) {
+  return static_cast<uint32_t>((priority << 26) + (data_page << 24) + (pgn << 8) + source);
+}
+
+} // namespace
+
+// J1939 and NMEA 2000 frames -----------------------------------------------
+
+void Reset_Frame_Tables(Compile_Job& job) {
+  std::vector<uint8_t>& t = job.Tables.Frames;
+  static constexpr auto Receive = Frame_Record::Reset_Record(false),
+                        Transmit = Frame_Record::Reset_Record(true);
+  t.resize(Frame_Tables_Image_Size);
+  for (uint32_t r = 0; r < 2 * Frame_Record::Records; ++r) {
+    const auto& reset = r < Frame_Record::Records ? Receive : Transmit;
+    std::copy(reset.begin(), reset.end(), t.begin() + static_cast<std::ptrdiff_t>(r * Frame_Record::Size));
+  }
+}
+
+void Encode_Frame_Tables(Compile_Job& job) {
+  namespace R = Frame_Record;
+  const bool j1939 = job.Row.Family == Product_Family::J1939;
+  // A data area holds at least one byte, except on the SNMP agent (32).
+  const bool snmp = job.Row.SNMP_Agent();
+  auto total = [&](uint32_t position) { return position == 0 && !snmp ? 1u : position; };
+  std::vector<uint8_t>& t = job.Tables.Frames;
+  if (t.size() < Frame_Tables_Image_Size)
+    Reset_Frame_Tables(job);
+  // Peer to peer: a received group is taken from any source.
+  const bool peer = (job.H.Get(H::Frame_Options) & 0x1) != 0;
+
+  // Receive: each row's data bytes follow those of the row before it in
+  // the input area.
+  const Table_Def rd =
+      Frame_Table(j1939 ? Frame_Table_Kind::J1939_Receive : Frame_Table_Kind::NMEA_Receive, job.Type);
+  const std::filesystem::path& rp = j1939 ? job.Files.J1939_Rec_Frames : job.Files.NMEA_Rec_Frames;
+  const Table_Content rc = Load_Table_File(rd, rp);
+  const uint32_t receive_count =
+      static_cast<uint32_t>(std::min<int>(Used_Rows(rd.Grids[0], rc.Grids[0]), R::Records));
+  uint32_t position = 0;
+  for (uint32_t r = 0; r < receive_count; ++r) {
+    const Frame_Row row(rd, rc.Grids[0], static_cast<int>(r), rp);
+    const size_t at = size_t{r} * R::Size;
+    const uint64_t data_page = j1939 ? row.Number_Or_Blank("DP", 0) : 0;
+    Put(t, at, R::Key,
+        Key(0, data_page, row.Number_Or_Blank("PGN", 0), peer ? 0 : row.Number_Or_Blank("SA", 0)));
+    Put(t, at, R::Send_Period, 0);
+    Put(t, at, R::Data_Timeout, row.Text("Delete") == "Y" ? job.Frame_Timeout : 0);
+    uint8_t flags = 0;
+    const bool tp = row.Text("TP") == "Y";
+    const bool fp = !j1939 && row.Text("FP") == "Y";
+    uint64_t first = 0, count = 8;
+    if (tp || fp) {
+      if (!j1939)
+        flags |= (tp ? R::Receive_Transport : 0) | (fp ? R::Receive_Fast_Packet : 0);
+      first = row.Number_Or_Blank("TP_Start", 0);
+      count = row.Number_Or_Blank("TP_NByte", 0);
+    } else {
+      // A single frame: all eight bytes, unless both start and count are numbers.
+      const auto start = Frame_Number(row.Text("TP_Start")), n = Frame_Number(row.Text("TP_NByte"));
+      if (start && n)
+        first = static_cast<uint64_t>(*start), count = static_cast<uint64_t>(*n);
+    }
+    Put(t, at, R::Multi_Frame, tp || fp ? 1 : 0);
+    Put(t, at, R::Data_Position, position);
+    Put(t, at, R::First_Byte, first);
+    Put(t, at, R::Byte_Count, count);
+    position += static_cast<uint32_t>(count & 0xFFFF);
+    if (j1939) {
+      if (Cell_Is(row.Text("OnRequest"), "Y"))
+        flags |= R::Receive_On_Request;
+      Put(t, at, R::Request_Period, row.Lenient("OnReq_Time", 0));
+    }
+    Put(t, at, R::Flags, flags);
+  }
+  job.H.Set(H::Input_Bytes, total(position));
+  job.H.Set(H::Frame_Receive_Count, receive_count);
+
+  // Transmit: the same in the output area.
+  const Table_Def td =
+      Frame_Table(j1939 ? Frame_Table_Kind::J1939_Transmit : Frame_Table_Kind::NMEA_Transmit, job.Type);
+  const std::filesystem::path& tp_path = j1939 ? job.Files.J1939_Send_Frames : job.Files.NMEA_Send_Frames;
+  const Table_Content tc = Load_Table_File(td, tp_path);
+  const uint32_t transmit_count =
+      static_cast<uint32_t>(std::min<int>(Used_Rows(td.Grids[0], tc.Grids[0]), R::Records));
+  position = 0;
+  for (uint32_t r = 0; r < transmit_count; ++r) {
+    const Frame_Row row(td, tc.Grids[0], static_cast<int>(r), tp_path);
+    const size_t at = (size_t{R::Records} + r) * R::Size;
+    Put(t, at, R::Key,
+        Key(row.Number("Priority"), j1939 ? row.Number("DP") : 0, row.Number("PGN"), row.Number("SA")));
+    uint64_t period = 0;
+    uint8_t flags = R::Transmit;
+    // Older J1939 rows with T_Type were turned into the check boxes when read.
+    if (Cell_Is(row.Text("On_Request"), "Y"))
+      flags |= R::On_Request;
+    if (Cell_Is(row.Text("On_Data_Change"), "Y"))
+      flags |= R::On_Data_Change;
+    if (Cell_Is(row.Text("On_Timer"), "Y")) {
+      flags |= R::On_Timer;
+      period = row.Number("SendTimer");
+    }
+    Put(t, at, R::Send_Period, period);
+    const uint64_t n = row.Number_Or_Blank("TP_NByte", 8);
+    bool multi = n > 8;
+    if (!j1939 && row.Text("FP") == "Y") {
+      flags |= R::Transmit_Fast_Packet;
+      multi = true;
+      if (n > 233) // more than a fast packet carries: transport protocol
+        flags |= R::Transmit_Transport;
+    } else if (!j1939 && multi) {
+      flags |= R::Transmit_Transport;
+    }
+    Put(t, at, R::Multi_Frame, multi ? 1 : 0);
+    Put(t, at, R::Data_Position, position);
+    Put(t, at, R::First_Byte, 0);
+    Put(t, at, R::Byte_Count, n);
+    Put(t, at, R::Flags, flags);
+    position += static_cast<uint32_t>(n);
+  }
+  job.H.Set(H::Output_Bytes, total(position));
+  job.H.Set(H::Frame_Transmit_Count, transmit_count);
+
+  if (j1939) {
+    job.P.Set(P::Input_Bytes, job.H.Get(H::Input_Bytes));
+    job.P.Set(P::Output_Bytes, job.H.Get(H::Output_Bytes));
+    job.P.Set(P::Frame_Receive_Count, job.H.Get(H::Frame_Receive_Count));
+    job.P.Set(P::Frame_Transmit_Count, job.H.Get(H::Frame_Transmit_Count));
+  }
+}
+
+std::span<const uint8_t> Frame_Tables_Image(const Compile_Job& job) { return job.Tables.Frames; }
+
+// CAN frames ---------------------------------------------------------------
+
+void Reset_CAN_Frames(Compile_Job& job) {
+  namespace R = CAN_Frame_Record;
+  std::vector<uint8_t>& t = job.Tables.CAN_Frames;
+  t.assign(size_t{R::Records} * R::Size, 0);
+  for (uint32_t r = 0; r < R::Records; ++r)
+    for (const Table_Field& f : R::Position)
+      Put(t, size_t{r} * R::Size, f, R::Unused_Position);
+  job.Tables.CAN_Frame_Count = 0;
+}
+
+void Encode_CAN_Frames(Compile_Job& job) {
+  namespace R = CAN_Frame_Record;
+  std::vector<uint8_t>& t = job.Tables.CAN_Frames;
+  if (t.size() < size_t{R::Records} * R::Size)
+    Reset_CAN_Frames(job);
+  uint32_t n = 0;
+  for (const bool receive : {true, false}) {
+    const Table_Def def = CAN_Frame_Table(receive, job.Type);
+    const std::filesystem::path& path = receive ? job.Files.CAN_Rec_Frames : job.Files.CAN_Send_Frames;
+    const Table_Content frames = Load_Table_File(def, path);
+    const uint32_t first = n;
+    std::vector<uint64_t> dims;
+    const int used = Used_Rows(def.Grids[0], frames.Grids[0]);
+    for (int r = 0; r < used && n < R::Records; ++r, ++n) {
+      const Frame_Row row(def, frames.Grids[0], r, path);
+      const size_t at = size_t{n} * R::Size;
+      uint64_t id = row.Number("Cob_Id");
+      if (Cell_Is(row.Text("Type"), CAN_Type_29_Bits))
+        id |= R::Extended_Id;
+      Put(t, at, R::Identifier, id);
+      const uint64_t dim = row.Number("Dimension");
+      dims.push_back(dim);
+      Put(t, at, R::Dimension, dim);
+      if (receive) {
+        Put(t, at, R::Receive_Timeout, row.Number("TimeOut"));
+        continue;
+      }
+      const uint64_t period = row.Number("Timer_Send");
+      Put(t, at, R::Send_Period, Cell_Is(row.Text("Send_Type"), "ON DATA CHANGE") ? 0 : period);
+      Put(t, at, R::Flags, R::Send_Frame | (Cell_Is(row.Text("RTR"), "Y") ? R::Remote_Frame : 0));
+    }
+
+    // The byte map rows, matched to the frames by order.
+    Byte_Map_Context context;
+    context.Product_Type = job.Type;
+    context.Receive = receive;
+    const Table_Def map_def = CAN_Byte_Map_Table(context);
+    const std::filesystem::path& map_path = receive ? job.Files.CAN_Rec_Info : job.Files.CAN_Send_Info;
+    const Table_Content map = Load_Table_File(map_def, map_path);
+    const size_t rows =
+        std::min<size_t>(dims.size(), static_cast<size_t>(Used_Rows(map_def.Grids[0], map.Grids[0])));
+    for (size_t k = 0; k < rows; ++k) {
+      const Frame_Row row(map_def, map.Grids[0], static_cast<int>(k), map_path);
+      for (uint32_t b = 1; b <= 8; ++b) {
+        const std::string attribute = "B" + std::to_string(b);
+        const uint64_t pos = dims[k] >= b ? row.Number(attribute.c_str()) & 0xFFFF : R::Unused_Position;
+        Put(t, (size_t{first} + k) * R::Size, R::Position[b - 1], pos);
+      }
+    }
+  }
+  job.Tables.CAN_Frame_Count = n;
+  job.H.Set(H::CAN_Frame_Count, n);
+  job.P.Set(P::CAN_Frame_Count, n);
+}
+
+std::span<const uint8_t> CAN_Frame_Image(const Compile_Job& job) {
+  return std::span(job.Tables.CAN_Frames).first(size_t{job.Tables.CAN_Frame_Count} * CAN_Frame_Record::Size);
+}
+
+} // namespace weldar
