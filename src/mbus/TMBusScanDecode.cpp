@@ -90,6 +90,7 @@ bool TMBusScanDecode::Start_Scan(const Scan_Settings& s, Scan_Progress progress)
   First_Address = std::clamp(s.First_Address, 0, 250);
   Last_Address = std::clamp(s.Last_Address, 0, 250);
   Update_Slave_List = std::move(progress);
+  Slaves.clear(); // each scan starts its own list
   Answer_Arrived = false;
   Link.Open(IP_Address, [this](std::string_view d) { On_Answer(d); });
   Step_Scan = S::Start;
