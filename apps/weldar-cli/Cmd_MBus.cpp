@@ -5,6 +5,7 @@
 #include "mbus/MBus_Frames.h"
 #include "mbus/MBus_Json.h"
 #include "mbus/MBus_Link.h"
+#include "mbus/MBus_Scan_Save.h"
 #include "mbus/MBus_Scan_Texts.h"
 #include "mbus/TMBusScanDecode.h"
 #include "platform/Atomic_File.h"
@@ -122,6 +123,9 @@ struct Scan_Options {
   bool Remote = false;
   int From = 0, To = 250;
   bool Json = false;
+  std::string Save_Project;
+  bool Replace = false;
+  bool Check_Bcd = false;
 };
 
 std::atomic<bool> Interrupted{false};
@@ -135,6 +139,18 @@ void Run_Scan(Context& ctx, const Scan_Options& o) {
   if (o.From > o.To)
     return ctx.User_Error("mbus-scan: --from must not be above --to");
   const Message_Catalog& catalog = ctx.State().Catalog;
+  // The project's network is read before the scan: a broken file is named
+  // now, not after minutes on the bus, and is never overwritten.
+  std::optional<Project_Files> project;
+  if (!o.Save_Project.empty()) {
+    project = ctx.Project_Files_Of(o.Save_Project);
+    if (!project)
+      return;
+    if (project->M_Bus.empty())
+      return ctx.User_Error("mbus-scan: product type " + std::to_string(ctx.Product_Type) +
+                            " has no M-Bus network to save to (give --product-type 10 or 21)");
+    Load_MBus_Network(project->M_Bus, ctx.Product_Type);
+  }
 
   Scan_Settings s;
   s.ScanType = o.Secondary ? TScanType::saSecondaryAddress : TScanType::saPrimaryAddress;
@@ -183,6 +199,23 @@ void Run_Scan(Context& ctx, const Scan_Options& o) {
     for (const TVariable_MBus& r : slave.List_Var)
       std::cout << "  " << Record_Tree_Text(r) << "\n";
   }
+  if (project) {
+    // As the scan window's "Save Conf.": Yes appends, No replaces.
+    Scan_Save_Options so;
+    so.Secondary = o.Secondary;
+    so.SND_NKE = o.Snd_Nke;
+    so.App_Reset = o.Reset;
+    so.Cut_After = o.Cut_After;
+    so.Check_BCD = o.Check_Bcd;
+    int saved = Save_Scan_Configuration(project->M_Bus, worker.Slave_List(), so,
+                                        o.Replace ? Scan_Save_Mode::Replace : Scan_Save_Mode::Append,
+                                        ctx.Product_Type);
+    if (saved == 0)
+      std::cerr << "no meter found: " << project->M_Bus.string() << " left as it was\n";
+    else
+      std::cerr << saved << (saved == 1 ? " meter" : " meters") << " saved to " << project->M_Bus.string()
+                << "\n";
+  }
   if (aborted)
     ctx.Exit = 1;
 }
@@ -223,6 +256,11 @@ void Register_MBus_Commands(CLI::App& app, Context& ctx) {
   from->excludes(secondary);
   to->excludes(secondary);
   c->add_flag("--json", scan.Json, "The meters found as JSON, one object per line");
+  c->add_option("--save", scan.Save_Project,
+                "Save the meters found as the M-Bus network (M_Bus.xml) of this project folder, after its "
+                "nodes (also after an interrupted scan)");
+  c->add_flag("--replace", scan.Replace, "With --save: the network holds only the meters found");
+  c->add_flag("--check-bcd", scan.Check_Bcd, "With --save: convert BCD values to integers");
   c->callback([&] {
     if (!scan.Primary && !scan.Secondary)
       return ctx.User_Error("mbus-scan: give --primary or --secondary");

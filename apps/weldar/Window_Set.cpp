@@ -11,6 +11,9 @@
 #include "descriptions/ui/TFProfinetFileName.h"
 #include "lang/ui/TFAbout.h"
 #include "lang/ui/TFSoftOptions.h"
+#include "mbus/ui/TFMeter_Bus.h"
+#include "mbus/ui/TFNewIDNode.h"
+#include "mbus/ui/TFScanDecode.h"
 #include "platform/ui/Qt_Http_Client.h"
 #include "settings/ui/TFParGen.h"
 #include "update/Update_Check.h"
@@ -37,7 +40,12 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
                      [&state, &dialogs] { return Build_EDS_File(state, dialogs, Real_Clock()); });
   main.Register_Task(Task::Write_MIB, [&state, &dialogs] { return Write_MIB(state, dialogs); });
   // TFSetAccess, TFReceiveNMEA, TFTransmitNMEA, TFReceiveJ1939, TFTransmitJ1939,
-  // TFSet_PDO_Access, TFSet_SDO_Client_Access, TFSet_SDO_Server_Access, TFMeter_Bus, TFNewIDNode
+  // TFSet_PDO_Access, TFSet_SDO_Client_Access, TFSet_SDO_Server_Access
+  // The editor is created before the dialog it opens for a pasted node, as
+  // the program's order has it; it reaches the dialog when it needs it.
+  auto* new_id = new TFNewIDNode(state, dialogs, &main);
+  add("TFMeter_Bus", new TFMeter_Bus(state, dialogs, *new_id, &main));
+  add("TFNewIDNode", new_id);
 
   auto* options = new TFSoftOptions(state, dialogs, &main);
   add("TFSoftOptions", options);
@@ -63,8 +71,17 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
   });
 
   add("TFAdvanceFunctions", new TFAdvanceFunctions(state, dialogs, &main));
-  // TFModbus_TCP_Master_Set_Access, TFDMXDefVal, TFSNMP_Trap_Access,
-  // TFScanDecode, TFReStart_Devices, TFNodeGuard, TFSNMP_Trap_Access_MBus
+  // TFModbus_TCP_Master_Set_Access, TFDMXDefVal, TFSNMP_Trap_Access
+  auto* scan = new TFScanDecode(state, dialogs, Make_MBus_Udp_Link(), Real_Clock(), &main);
+  add("TFScanDecode", scan);
+  main.Register_Task(Task::Scan_Decode, [&state, scan] {
+    scan->XML_Code_Dev = Scan_Decode_Device_Code(state.Product_Type);
+    scan->FileName_MBus = state.Files.M_Bus;
+    scan->Form_Type = 0;
+    scan->Show_Modal();
+    return true;
+  });
+  // TFReStart_Devices, TFNodeGuard, TFSNMP_Trap_Access_MBus
 }
 
 } // namespace weldar

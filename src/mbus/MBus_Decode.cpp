@@ -832,7 +832,7 @@ int Decode_Data_Records(std::vector<TVariable_MBus>& list, std::span<const uint8
 
     auto truncated = [&]() {
       Mark_Not_Analysable(v, Err_Not_Analysable);
-      return 1;
+      return Telegram_Truncated;
     };
 
     // DIFEs: storage, tariff and subunit bits, the last DIFE most significant.
@@ -979,7 +979,7 @@ Frame_Decode_Result Decode_Frame_Slave(std::vector<TSlave_MBus>& slaves, int sla
   std::span<const uint8_t> records = f.Bytes(f.Remaining() - 2);
   int r = Decode_Data_Records(slave.List_Var, records, when);
   slave.More_Follows = r == 0;
-  return {slave_index, r == 1};
+  return {slave_index, r != 0, r == Telegram_Truncated};
 }
 
 } // namespace weldar

@@ -86,6 +86,8 @@ struct TSlave_MBus {
   std::vector<TVariable_MBus> List_Var;
   // The last telegram decoded ended with DIF 0x1F: more records follow.
   bool More_Follows = false;
+  // Kept when the configuration is saved: the check box of its tree entry.
+  bool Enable = true;
 };
 
 // Where the records of a long frame start: after the 12-byte fixed header.
@@ -96,7 +98,13 @@ inline constexpr size_t Min_Data_Answer_Length = 21;
 struct Frame_Decode_Result {
   int Slave_Index = -1;
   bool Last = true; // false when a DIF 0x1F announced a further telegram
+  // A record ran past the end of the telegram: its length byte or a DIF
+  // lies about it, so the telegram as a whole cannot be trusted.
+  bool Truncated = false;
 };
+
+// What Decode_Data_Records returns for a telegram cut short inside a record.
+inline constexpr int Telegram_Truncated = -1;
 
 // Decodes the long frame `frame` (a valid data answer). With slave_index < 0
 // a new slave is made from the frame header and appended to `slaves`;
@@ -107,7 +115,8 @@ Frame_Decode_Result Decode_Frame_Slave(std::vector<TSlave_MBus>& slaves, int sla
 
 // The record loop over `records` (the bytes from the first record to the last
 // data byte). Appends one record per data record; returns 1 when the
-// telegram ends normally and 0 when a DIF 0x1F announced more records.
+// telegram ends normally, 0 when a DIF 0x1F announced more records and
+// Telegram_Truncated when a record runs past the end (it is kept, marked).
 int Decode_Data_Records(std::vector<TVariable_MBus>& list, std::span<const uint8_t> records,
                         const Decode_Time& when);
 

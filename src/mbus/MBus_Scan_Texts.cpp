@@ -19,9 +19,18 @@ std::optional<std::string> Scan_Progress_Line(int kind, uint32_t value, int foun
            "; the meter has more records";
   if (found == 2)
     return id + "\t" + std::string(Garbled_Mark);
+  if (found == 3)
+    return id + "\t" + std::string(Bad_Telegram_Mark);
   if (secondary)
     return found ? id : id + "\t" + std::string(Not_Found_Mark);
   return id + "\t" + (found ? "" : std::string(Not_Found_Mark));
+}
+
+bool Is_Error_Line(std::string_view line) {
+  for (std::string_view mark : {Not_Found_Mark, Garbled_Mark, Bad_Telegram_Mark})
+    if (line.find(mark) != std::string_view::npos)
+      return true;
+  return false;
 }
 
 std::string Slave_Tree_Text(const TSlave_MBus& s) {

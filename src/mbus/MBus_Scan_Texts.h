@@ -14,7 +14,7 @@ namespace weldar {
 // The progress line of a report of the worker, or none: "ID = 3\t",
 // "ID = 4\t[NOT FOUND]", "ID = 12345678", "ID = 1FFFFFFF\t[NOT FOUND]" and
 // "ID = 1FFFFFFF\t[COLLISION]" for the selections of a secondary scan,
-// "ID = 3\tread cut after 3 telegrams; the meter has more records", messages
+// "ID = 6\t[BAD TELEGRAM]", "ID = 3\tread cut after 3 telegrams; the meter has more records", messages
 // 1227 and 1228 at the start and end of a secondary scan.
 std::optional<std::string> Scan_Progress_Line(int kind, uint32_t value, int found, int scan_kind,
                                               const Message_Catalog& catalog);
@@ -22,6 +22,11 @@ std::optional<std::string> Scan_Progress_Line(int kind, uint32_t value, int foun
 inline constexpr std::string_view Not_Found_Mark = "[NOT FOUND]";
 // A selection answered by several meters at once, or by noise.
 inline constexpr std::string_view Garbled_Mark = "[COLLISION]";
+// A telegram with a bad checksum, a broken frame or a record cut short.
+inline constexpr std::string_view Bad_Telegram_Mark = "[BAD TELEGRAM]";
+// Lines drawn in red: an address without a meter, a collision, a bad
+// telegram. The others (meters read) are blue.
+bool Is_Error_Line(std::string_view line);
 
 // "Primary Address = 3 - Secondary Address = 12345678 - Manufacturer = ABC(1091) - Version = 1 - Type = 7"
 std::string Slave_Tree_Text(const TSlave_MBus& slave);

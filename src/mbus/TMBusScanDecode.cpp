@@ -17,6 +17,13 @@ constexpr int Max_Leave_Attempts = 3;
 constexpr int32_t Remote_Extra_Timeout = 10000;
 constexpr int32_t Command_Timeout = 1000;
 
+uint32_t Hex_Digits_Value(const std::string& digits) {
+  uint32_t v = 0;
+  for (char c : digits)
+    v = v << 4 | static_cast<uint32_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+  return v;
+}
+
 } // namespace
 
 TMBusScanDecode::TMBusScanDecode(MBus_Link& link, Clock& clock) : Link(link), Clk(clock) {}
@@ -57,11 +64,9 @@ void TMBusScanDecode::Execute() {
     if (scanning)
       Step();
     In_Step = false;
-    if (scanning) {
-      Clk.Sleep_For(40ms);
-    } else {
-      Clk.Sleep_For(10ms);
-    }
+    std::chrono::milliseconds pause = scanning ? Pause_After_Step() : 10ms;
+    if (pause.count() > 0)
+      Clk.Sleep_For(pause);
   }
 }
 
@@ -85,6 +90,7 @@ bool TMBusScanDecode::Start_Scan(const Scan_Settings& s, Scan_Progress progress)
   First_Address = std::clamp(s.First_Address, 0, 250);
   Last_Address = std::clamp(s.Last_Address, 0, 250);
   Update_Slave_List = std::move(progress);
+  Slaves.clear(); // each scan starts its own list
   Answer_Arrived = false;
   Link.Open(IP_Address, [this](std::string_view d) { On_Answer(d); });
   Step_Scan = S::Start;
@@ -166,12 +172,56 @@ void TMBusScanDecode::Report(int kind, uint32_t value, int found, int scan_kind)
 }
 
 void TMBusScanDecode::Decode_Answer() {
+  const size_t slaves_before = Slaves.size();
+  const size_t records_before = Index_Device >= 0 && static_cast<size_t>(Index_Device) < Slaves.size()
+                                    ? Slaves[Index_Device].List_Var.size()
+                                    : 0;
   Frame_Decode_Result r =
       Decode_Frame_Slave(Slaves, Index_Device, Answer(), Make_Decode_Time(Clk.Wall_Now()));
+  Bad_Telegram = r.Truncated;
+  if (Bad_Telegram) {
+    // A telegram cut inside a record is no meter's data: what it added goes.
+    if (Slaves.size() > slaves_before)
+      Slaves.resize(slaves_before);
+    else if (r.Slave_Index >= 0)
+      Slaves[r.Slave_Index].List_Var.resize(records_before);
+    // Its earlier telegrams were good: the meter stands with them.
+    ID_Dev_Found = Index_Device >= 0;
+    Reading_Cut = false;
+    return;
+  }
   Index_Device = r.Slave_Index;
   ++Num_Frame_Read;
   ID_Dev_Found = r.Last || Num_Frame_Read >= Cut_After;
   Reading_Cut = !r.Last && ID_Dev_Found;
+}
+
+std::chrono::milliseconds TMBusScanDecode::Pause_After_Step() const {
+  if (!FInScan)
+    return std::chrono::milliseconds(10);
+  switch (Step_Scan) {
+  case S::Wait_Enable:
+  case S::Wait_Set_Line:
+  case S::Wait_Broadcast:
+  case S::Wait_Reset:
+  case S::Wait_Snd_Nke:
+  case S::Wait_Data:
+  case S::Wait_Snd_Nke_253:
+  case S::Wait_Reset_255:
+  case S::Wait_Snd_Nke_255:
+  case S::Wait_Select:
+  case S::Wait_Selected:
+  case S::Wait_Leave: {
+    // Look for the answer every 40 ms, and once just after the timeout, so
+    // a silent address costs its timeout and no more.
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        Start_Send + std::chrono::milliseconds(TimeOut_Calc) - Clk.Now());
+    return std::clamp(left + std::chrono::milliseconds(1), std::chrono::milliseconds(1), Step_Pause);
+  }
+  default:
+    // The next step sends or decides at once.
+    return std::chrono::milliseconds(0);
+  }
 }
 
 // A meter read to its end, and a note when `Cut_After` cut its reading.
@@ -197,6 +247,18 @@ uint8_t TMBusScanDecode::Req_Ud2_C_Field() const {
 }
 
 uint8_t TMBusScanDecode::Send_C_Field() const { return Fix_C_Field && Fix_C_Field_Value == 0 ? 0x53 : 0x73; }
+
+// A stop asked for while an address is worked on ends the scan before the
+// next request to it, so Stop answers within one wait. A meter already
+// partly read stands with what it sent.
+bool TMBusScanDecode::Stop_Before_Request() {
+  if (!FStopScan)
+    return false;
+  if (Index_Device >= 0)
+    Report_Read(static_cast<uint8_t>(ID_Dev_Primary), Primary_Scan);
+  Step_Scan = S::Next_Address;
+  return true;
+}
 
 int& TMBusScanDecode::Digit(int k) {
   switch (k) {
@@ -286,6 +348,8 @@ void TMBusScanDecode::Step() {
     break;
 
   case S::Reset:
+    if (Stop_Before_Request())
+      break;
     Clk.Sleep_For(500ms);
     Send_Request(App_Reset_Frame(Send_C_Field(), address));
     Step_Scan = S::Wait_Reset;
@@ -297,6 +361,8 @@ void TMBusScanDecode::Step() {
     break;
 
   case S::Snd_Nke:
+    if (Stop_Before_Request())
+      break;
     Clk.Sleep_For(500ms);
     Send_Request(Snd_Nke_Frame(address));
     Step_Scan = S::Wait_Snd_Nke;
@@ -308,6 +374,8 @@ void TMBusScanDecode::Step() {
     break;
 
   case S::Read:
+    if (Stop_Before_Request())
+      break;
     TimeOut_Calc = Long_Timeout();
     Clk.Sleep_For(500ms);
     Send_Request(Req_Ud2_Frame(Req_Ud2_C_Field(), address));
@@ -319,7 +387,11 @@ void TMBusScanDecode::Step() {
     if (Has_Answer()) {
       if (Is_Valid_Data_Answer(Answer())) {
         Decode_Answer();
-        if (ID_Dev_Found) {
+        if (Bad_Telegram && !ID_Dev_Found) {
+          Report(Scan_Address_Done, address, Scan_Bad_Telegram, Primary_Scan);
+          reported = true;
+          Step_Scan = S::Next_Address;
+        } else if (ID_Dev_Found) {
           Report_Read(address, Primary_Scan);
           reported = true;
           Step_Scan = S::Next_Address;
@@ -327,7 +399,8 @@ void TMBusScanDecode::Step() {
           Step_Scan = S::Read;
         }
       } else {
-        Report(Scan_Address_Done, address, Scan_Not_Found, Primary_Scan);
+        // A bad checksum, a broken frame: an error, never a meter.
+        Report(Scan_Address_Done, address, Scan_Bad_Telegram, Primary_Scan);
         reported = true;
         Step_Scan = S::Next_Address;
       }
@@ -444,21 +517,25 @@ void TMBusScanDecode::Step() {
 
   case S::Wait_Selected:
     if (Has_Answer()) {
-      if (Is_Valid_Data_Answer(Answer())) {
-        Decode_Answer();
-        if (ID_Dev_Found) {
-          TimeOut_Calc = Short_Timeout();
-          Report_Read(static_cast<uint32_t>(std::stoul(Slaves.back().Secondary_Addresss, nullptr, 16)),
-                      Secondary_Scan);
-          Go_Digit(Sec_Add_Next_Step);
-        } else {
-          Step_Scan = S::Read_Selected;
-        }
-      } else { // several meters answered: look one digit deeper
+      if (!Is_Valid_Data_Answer(Answer())) { // several meters answered: look one digit deeper
         TimeOut_Calc = Short_Timeout();
         Report(Scan_Address_Done, Selected_Digits(), Scan_Garbled, Secondary_Scan);
         Sec_Add_Next_Step = std::min(Sec_Add_Next_Step + 1, 7);
         Go_Digit(Sec_Add_Next_Step);
+        break;
+      }
+      Decode_Answer();
+      if (Bad_Telegram && !ID_Dev_Found) {
+        // One meter answered (its checksum holds) with a broken telegram.
+        TimeOut_Calc = Short_Timeout();
+        Report(Scan_Address_Done, Selected_Digits(), Scan_Bad_Telegram, Secondary_Scan);
+        Go_Digit(Sec_Add_Next_Step);
+      } else if (ID_Dev_Found) {
+        TimeOut_Calc = Short_Timeout();
+        Report_Read(Hex_Digits_Value(Slaves[Index_Device].Secondary_Addresss), Secondary_Scan);
+        Go_Digit(Sec_Add_Next_Step);
+      } else {
+        Step_Scan = S::Read_Selected;
       }
     } else if (Timed_Out()) {
       TimeOut_Calc = Short_Timeout();

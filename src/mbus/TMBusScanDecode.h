@@ -42,7 +42,9 @@ enum class TScanType { saPrimaryAddress, saSecondaryAddress };
 using Scan_Progress = std::function<void(int kind, uint32_t value, int found, int scan_kind)>;
 
 inline constexpr int Scan_Started = 1, Scan_Address_Done = 2, Scan_Finished = 3, Scan_Reading_Cut = 4;
-inline constexpr int Scan_Not_Found = 0, Scan_Found = 1, Scan_Garbled = 2;
+// found 3: a telegram with a bad checksum, a broken frame or a record cut
+// short answered; it is listed as an error and makes no meter.
+inline constexpr int Scan_Not_Found = 0, Scan_Found = 1, Scan_Garbled = 2, Scan_Bad_Telegram = 3;
 // The telegrams read per meter: the range of the "Cut after" box. A value
 // outside is taken as the nearer bound, so a meter that always announces
 // more records cannot hold the scan.
@@ -129,6 +131,11 @@ public:
 
   // One step of the machine.
   void Step();
+  // How long the loop waits before the next step: nothing after a step
+  // that only moved on, up to 40 ms while a request waits for its answer,
+  // and just past its timeout, not a whole period later.
+  std::chrono::milliseconds Pause_After_Step() const;
+  static constexpr std::chrono::milliseconds Step_Pause{40};
   Step_Id Current_Step() const { return Step_Scan; }
 
   // The meters found, in the order found. Read it when no scan runs.
@@ -150,6 +157,7 @@ private:
   void Report(int kind, uint32_t value, int found, int scan_kind);
   void Decode_Answer();
   void Report_Read(uint32_t value, int scan_kind);
+  bool Stop_Before_Request();
   uint32_t Selected_Digits() const;
   uint8_t Req_Ud2_C_Field() const;
   uint8_t Send_C_Field() const; // application reset and selection
@@ -191,7 +199,8 @@ private:
   int32_t ID_Dev_Primary = -1;
   bool ID_Dev_Found = false;
   int32_t Num_Frame_Read = 0;
-  bool Reading_Cut = false; // the meter had more records when Cut_After stopped its reading
+  bool Reading_Cut = false;  // the meter had more records when Cut_After stopped its reading
+  bool Bad_Telegram = false; // the last telegram decoded was cut short inside a record
   int32_t Index_A = -1, Index_B = -1, Index_C = -1, Index_D = -1, Index_E = -1, Index_F = -1, Index_G = -1,
           Index_H = -1;
   int Digit_Step = 0; // the digit (0 = A .. 7 = H) of the Digit and Wait_Select steps

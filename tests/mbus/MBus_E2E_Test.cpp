@@ -100,7 +100,8 @@ TEST(MBus_E2E, Primary_Scan_Of_A_Few_Addresses_Against_The_Simulator) {
   // times, and the cut is said.
   EXPECT_EQ(lines[1], "ID = 1\tread cut after 3 telegrams; the meter has more records");
   EXPECT_EQ(lines[2], "ID = 2\t");
-  EXPECT_EQ(lines[3], "ID = 3\t[NOT FOUND]");
+  // A bad checksum is an error, never a meter.
+  EXPECT_EQ(lines[3], "ID = 3\t[BAD TELEGRAM]");
   EXPECT_EQ(lines[4].rfind(R"({"primary_address":1,"secondary_address":"54000834","manufacturer":"ELV")", 0),
             0u)
       << lines[4];
@@ -108,6 +109,51 @@ TEST(MBus_E2E, Primary_Scan_Of_A_Few_Addresses_Against_The_Simulator) {
   EXPECT_EQ(lines[5].rfind(R"({"primary_address":2,"secondary_address":"12345678","manufacturer":"PAD")", 0),
             0u)
       << lines[5];
+}
+
+TEST(MBus_E2E, A_Scan_Saved_To_A_Project_Appends_Or_Replaces_Its_Network) {
+  Simulator sim({"--meter", "1=" + (Frames / "elv_temp_humid.hex").string(), "--meter",
+                 "2=" + (Frames / "frame2.hex").string()});
+  ASSERT_TRUE(sim.Running());
+  Temp_Folder project("project");
+  const fs::path file = project / "M_Bus.xml";
+  Write_File_Atomic(file, R"(<M-Bus_Network><Nodo Descrizione="Kept" ID_Primary="9"/></M-Bus_Network>)");
+  const std::vector<std::string> scan = {
+      "--product-type", "10", "mbus-scan",   "--device", Device,   "--primary",          "--from", "1",
+      "--to",           "2",  "--cut-after", "1",        "--save", project.Path.string()};
+  Run_Result r = Run_Cli(scan);
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_NE(r.Err.find("2 meters saved to"), std::string::npos) << r.Err;
+  std::string xml = Read_File(file);
+  const size_t kept = xml.find(R"(Descrizione="Kept")"), elv = xml.find(R"(Descrizione="ELV")"),
+               pad = xml.find(R"(Descrizione="PAD")");
+  ASSERT_NE(kept, std::string::npos) << xml;
+  ASSERT_NE(elv, std::string::npos) << xml;
+  ASSERT_NE(pad, std::string::npos) << xml;
+  EXPECT_LT(kept, elv);
+  EXPECT_LT(elv, pad);
+  EXPECT_NE(xml.find(R"(ID_Secondary="54000834")"), std::string::npos);
+  EXPECT_NE(xml.find(R"(Cut_After="0")"), std::string::npos);
+
+  std::vector<std::string> replace = scan;
+  replace.push_back("--replace");
+  r = Run_Cli(replace);
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  xml = Read_File(file);
+  EXPECT_EQ(xml.find("Kept"), std::string::npos);
+  EXPECT_NE(xml.find(R"(Descrizione="PAD")"), std::string::npos);
+
+  // A product without an M-Bus network has nothing to save to.
+  r = Run_Cli({"--product-type", "12", "mbus-scan", "--device", Device, "--primary", "--from", "1", "--to",
+               "1", "--save", project.Path.string()});
+  EXPECT_EQ(r.Exit, 1);
+
+  // A broken network file is named before the scan and stays as it was.
+  Write_File_Atomic(file, "<M-Bus_Network><Nodo");
+  r = Run_Cli(scan);
+  EXPECT_EQ(r.Exit, 2);
+  EXPECT_NE(r.Err.find("M_Bus.xml"), std::string::npos) << r.Err;
+  EXPECT_EQ(Read_File(file), "<M-Bus_Network><Nodo");
 }
 
 // weldar-cli in the background, its output going to a file that the test

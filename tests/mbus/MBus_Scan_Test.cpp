@@ -75,6 +75,10 @@ Sim_Meter Meter(uint8_t primary, std::vector<std::string> records = {"04 13 10 2
   return m;
 }
 
+struct Catalog_For_Lines {
+  Message_Catalog C;
+};
+
 class Scan : public ::testing::Test {
 protected:
   // Runs the machine as its thread does until the scan ends.
@@ -398,17 +402,67 @@ TEST_F(Scan, An_Analyzer_That_Does_Not_Answer_As_Expected_Gives_Result_2) {
   }
 }
 
-TEST_F(Scan, A_Meter_With_A_Bad_Checksum_Is_Reported_Not_Found_Once) {
-  Sim_Meter m = Meter(4);
-  m.Bad_Checksum = true;
-  Link.Analyzer.Bus.Meters = {m};
+TEST_F(Scan, A_Bad_Telegram_Is_Listed_As_An_Error_Once_And_Makes_No_Meter) {
+  // A bad checksum, and a good frame whose record runs past its end (a DIF
+  // of a 32-bit value with two data bytes left).
+  Sim_Meter bad_sum = Meter(4);
+  bad_sum.Bad_Checksum = true;
+  Sim_Meter cut = Meter(5, {"04 13 10 27"});
+  Link.Analyzer.Bus.Meters = {bad_sum, cut, Meter(6)};
   Scan_Settings s;
   s.First_Address = 3;
-  s.Last_Address = 5;
+  s.Last_Address = 6;
   ASSERT_TRUE(Start(s));
   Run();
-  EXPECT_EQ(Reports, Join({{{1, 0, 0, 1}}, Not_Found(3, 5), {{3, 0, 0, 1}}}));
-  EXPECT_TRUE(Worker.Slave_List().empty());
+  EXPECT_EQ(
+      Reports,
+      Join({{{1, 0, 0, 1}}, Not_Found(3, 3), {{2, 4, 3, 1}, {2, 5, 3, 1}, {2, 6, 1, 1}, {3, 0, 0, 1}}}));
+  ASSERT_EQ(Worker.Slave_List().size(), 1u);
+  EXPECT_EQ(Worker.Slave_List()[0].Primary_Addresss, 6);
+  Catalog_For_Lines catalog;
+  EXPECT_EQ(Scan_Progress_Line(2, 4, 3, 1, catalog.C), "ID = 4\t[BAD TELEGRAM]");
+  EXPECT_TRUE(Is_Error_Line("ID = 4\t[BAD TELEGRAM]"));
+}
+
+TEST_F(Scan, Stop_Answers_Within_One_Wait) {
+  // Reset and SND_NKE before each read: a stop during the reset's wait
+  // ends the scan before the next request, not after the address's reads.
+  Link.Analyzer.Bus.Meters = {Meter(1)};
+  Scan_Settings s;
+  s.App_Reset = s.SND_NKE = true;
+  ASSERT_TRUE(Start(s));
+  for (int i = 0; i < 100000 && Worker.InScan(); ++i) {
+    Worker.Step();
+    if (Worker.Current_Step() == TMBusScanDecode::Step_Id::Wait_Reset && !Worker.StopScan()) {
+      Worker.Stop_Scan();
+      Link.Sent.clear();
+    }
+    Clk.Sleep_For(40ms);
+  }
+  ASSERT_FALSE(Worker.InScan());
+  EXPECT_TRUE(Link.Sent_Starting("\x10\x40").empty()) << "SND_NKE sent after the stop";
+  EXPECT_TRUE(Link.Sent_Starting("\x10\x7B").empty()) << "REQ_UD2 sent after the stop";
+  EXPECT_EQ(Reports.back(), (Report{3, 0, 0, 1}));
+}
+
+TEST_F(Scan, The_Loop_Waits_No_Longer_Than_A_Timeout_After_A_Silent_Request) {
+  Scan_Settings s;
+  s.First_Address = s.Last_Address = 7;
+  ASSERT_TRUE(Start(s));
+  // Drive the loop with its own pauses until REQ_UD2 to 7 went out.
+  while (Worker.Current_Step() != TMBusScanDecode::Step_Id::Wait_Data) {
+    Worker.Step();
+    Clk.Sleep_For(Worker.Pause_After_Step());
+  }
+  const auto sent = Link.Sent.back().When;
+  while (Worker.Current_Step() == TMBusScanDecode::Step_Id::Wait_Data) {
+    Clk.Sleep_For(Worker.Pause_After_Step());
+    Worker.Step();
+  }
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clk.Now().time_since_epoch() - sent);
+  EXPECT_GT(waited.count(), Worker.Long_Timeout());
+  EXPECT_LE(waited.count(), Worker.Long_Timeout() + 1);
 }
 
 TEST_F(Scan, The_Thread_Runs_Only_While_The_Window_Lets_It) {
