@@ -1,12 +1,14 @@
 #include "compiler/Bank_Listing.h"
 
 #include "compiler/Compile_Banks.h"
+#include "compiler/DeviceNet_DMX_Records.h"
 #include "compiler/Device_Records.h"
 #include "compiler/Table_Records.h"
 #include "platform/Hex_Text.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 namespace weldar {
@@ -92,31 +94,22 @@ void List_Block(std::ostringstream& out, Bank_Listing& listing, const Segment& s
     out << "  bytes after the record are not zero\n";
 }
 
-// A table segment record by record: each record that is not all zero with
-// its fields by name (reserved bytes only when they are not zero); the zero
-// records are counted.
-void List_Table_Records(std::ostringstream& out, const Segment& s, std::span<const uint8_t> bytes) {
-  std::span<const Table_Field> layout;
-  uint32_t size = 0;
-  switch (s.Kind) {
-  case Segment_Kind::Modbus_Access: layout = Access::Layout, size = Access::Size; break;
-  case Segment_Kind::Modbus_TCP_Access: layout = TCP_Access::Layout, size = TCP_Access::Size; break;
-  case Segment_Kind::SNMP_Trap_Image: layout = SNMP_Object::Layout, size = SNMP_Object::Size; break;
-  default: return;
-  }
+// Records of one layout from `base` in the file: each record that is not
+// all `unused` bytes with its fields by name (reserved bytes only when they
+// are not zero); the unused records are counted.
+void List_Records(std::ostringstream& out, size_t base, std::span<const uint8_t> bytes,
+                  std::span<const Table_Field> layout, uint32_t size,
+                  const std::function<std::string(size_t)>& name_of, uint8_t unused = 0,
+                  const char* unused_word = "all zero") {
   const size_t count = bytes.size() / size;
   size_t zero = 0;
   for (size_t r = 0; r < count; ++r) {
     std::span<const uint8_t> rec = bytes.subspan(r * size, size);
-    if (std::all_of(rec.begin(), rec.end(), [](uint8_t c) { return c == 0; })) {
+    if (std::all_of(rec.begin(), rec.end(), [&](uint8_t c) { return c == unused; })) {
       ++zero;
       continue;
     }
-    std::string name = "record " + std::to_string(r);
-    if (s.Kind == Segment_Kind::SNMP_Trap_Image)
-      name = (r < SNMP_Object::Records ? "read object " : "write object ") +
-             std::to_string(r % SNMP_Object::Records);
-    out << "  " << name << " at " << s.Offset + r * size << "\n";
+    out << "  " << name_of(r) << " at " << base + r * size << "\n";
     for (const Table_Field& f : layout) {
       std::span<const uint8_t> b = rec.subspan(f.Offset, f.Width);
       std::string value;
@@ -138,14 +131,63 @@ void List_Table_Records(std::ostringstream& out, const Segment& s, std::span<con
         break;
       }
       char pos[16];
-      std::snprintf(pos, sizeof pos, "%7zu", static_cast<size_t>(s.Offset + r * size + f.Offset));
+      std::snprintf(pos, sizeof pos, "%7zu", static_cast<size_t>(base + r * size + f.Offset));
       out << pos << "  " << f.Name << " = " << value << "\n";
     }
   }
   if (zero > 0 && zero < count) // a table without any record says nothing more
-    out << "  " << zero << " of " << count << " records all zero\n";
+    out << "  " << zero << " of " << count << " records " << unused_word << "\n";
   if (bytes.size() % size != 0)
     out << "  " << bytes.size() % size << " bytes after the last whole record\n";
+}
+
+// The DeviceNet image: slaves, the gap, the input and the output map.
+void List_DeviceNet(std::ostringstream& out, const Segment& s, std::span<const uint8_t> bytes) {
+  namespace L = DeviceNet_Layout;
+  auto part = [&](uint32_t from, uint32_t to) {
+    return from < bytes.size() ? bytes.subspan(from, std::min<size_t>(to, bytes.size()) - from)
+                               : std::span<const uint8_t>();
+  };
+  List_Records(out, s.Offset + L::Slaves_At, part(L::Slaves_At, L::Gap_At), DeviceNet_Slave_Record::Layout,
+               DeviceNet_Slave_Record::Size, [](size_t r) { return "slave " + std::to_string(r); });
+  const std::span<const uint8_t> gap = part(L::Gap_At, L::Input_Map_At);
+  if (std::any_of(gap.begin(), gap.end(), [](uint8_t c) { return c != 0; }))
+    out << "  bytes " << s.Offset + L::Gap_At << " to " << s.Offset + L::Input_Map_At - 1
+        << " are not zero\n";
+  for (const bool in : {true, false})
+    List_Records(
+        out, s.Offset + (in ? L::Input_Map_At : L::Output_Map_At),
+        in ? part(L::Input_Map_At, L::Output_Map_At) : part(L::Output_Map_At, L::End),
+        DeviceNet_Map_Entry::Layout, DeviceNet_Map_Entry::Size,
+        [in](size_t r) { return (in ? "input map entry " : "output map entry ") + std::to_string(r); }, 0xFF,
+        "unused (0xFFFF 0xFFFF)");
+  if (bytes.size() > L::End)
+    out << "  " << bytes.size() - L::End << " bytes after the output map\n";
+}
+
+// A table segment record by record.
+void List_Table_Records(std::ostringstream& out, const Segment& s, std::span<const uint8_t> bytes) {
+  std::span<const Table_Field> layout;
+  uint32_t size = 0;
+  std::function<std::string(size_t)> name_of = [](size_t r) { return "record " + std::to_string(r); };
+  switch (s.Kind) {
+  case Segment_Kind::Modbus_Access: layout = Access::Layout, size = Access::Size; break;
+  case Segment_Kind::Modbus_TCP_Access: layout = TCP_Access::Layout, size = TCP_Access::Size; break;
+  case Segment_Kind::SNMP_Trap_Image:
+    layout = SNMP_Object::Layout, size = SNMP_Object::Size;
+    name_of = [](size_t r) {
+      return (r < SNMP_Object::Records ? "read object " : "write object ") +
+             std::to_string(r % SNMP_Object::Records);
+    };
+    break;
+  case Segment_Kind::DeviceNet: return List_DeviceNet(out, s, bytes);
+  case Segment_Kind::DMX:
+    layout = DMX_Channel::Layout, size = DMX_Channel::Size;
+    name_of = [](size_t r) { return "channel " + std::to_string(r + 1); };
+    break;
+  default: return;
+  }
+  List_Records(out, s.Offset, bytes, layout, size, name_of);
 }
 
 bool Is_Block(Segment_Kind kind) {

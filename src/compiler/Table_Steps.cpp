@@ -22,7 +22,6 @@ constexpr size_t Frame_Records = 512; // per direction
 constexpr size_t Frame_Record_Size = 32;
 constexpr size_t CAN_Frame_Records = 1024;
 constexpr size_t CAN_Frame_Record_Size = 32;
-constexpr size_t DeviceNet_Slave_Area = 64 * 16 + 1024; // slave records, then 1,024 zero bytes
 constexpr size_t MBus_SNMP_Records = 2048;
 constexpr size_t MBus_SNMP_Record_Size = 48;
 
@@ -443,31 +442,6 @@ void Encode_CAN_Frames(Compile_Job& job) {
 std::span<const uint8_t> CAN_Frame_Image(const Compile_Job& job) {
   return std::span(job.Tables.CAN_Frames).first(job.Tables.CAN_Frame_Count * CAN_Frame_Record_Size);
 }
-
-// DeviceNet ----------------------------------------------------------------
-
-void Reset_DeviceNet(Compile_Job& job) {
-  std::vector<uint8_t>& t = job.Tables.DeviceNet;
-  t.assign(DeviceNet_Image_Size, 0);
-  // Unused byte map entries are 0xFFFF, 0xFFFF.
-  std::fill(t.begin() + DeviceNet_Slave_Area, t.end(), 0xFF);
-}
-
-void Encode_DeviceNet(Compile_Job& job) {
-  job.H.Set(H::DeviceNet_Slave_Count, 0);
-  job.H.Set(H::DeviceNet_Input_Map_Count, 0);
-  job.H.Set(H::DeviceNet_Output_Map_Count, 0);
-}
-
-std::span<const uint8_t> DeviceNet_Image(const Compile_Job& job) { return job.Tables.DeviceNet; }
-
-// DMX ----------------------------------------------------------------------
-
-void Reset_DMX(Compile_Job& job) { job.Tables.DMX.assign(DMX_Image_Size, 0); }
-
-void Encode_DMX_Defaults(Compile_Job&) {}
-
-std::span<const uint8_t> DMX_Image(const Compile_Job& job) { return job.Tables.DMX; }
 
 // M-Bus --------------------------------------------------------------------
 

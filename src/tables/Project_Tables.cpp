@@ -2,6 +2,8 @@
 
 #include "app/Product_Profile.h"
 #include "platform/Xml_Doc.h"
+#include "tables/DMX_Default_Table.h"
+#include "tables/DeviceNet_Tables.h"
 #include "tables/Modbus_Master_Table.h"
 #include "tables/Modbus_TCP_Master_Table.h"
 #include "tables/SNMP_Trap_Table.h"
@@ -25,6 +27,12 @@ std::vector<std::string> Project_Table_Names(int type) {
     names.push_back("modbus-tcp-master");
   if (Has_Button(type, Button::Btn_SNMP_Trap))
     names.push_back("snmp-trap");
+  if (Has_Button(type, Button::Btn_DNet_Net))
+    names.push_back("devicenet-network");
+  if (Has_Button(type, Button::Btn_DNet_Offset))
+    names.push_back("devicenet-offsets");
+  if (Has_Button(type, Button::Btn_DMX_Default))
+    names.push_back("dmx-defaults");
   return names;
 }
 
@@ -41,6 +49,13 @@ std::optional<Project_Table> Find_Project_Table(int type, const Project_Files& f
                          files.ModbusTCPM_SetAccess};
   if (name == "snmp-trap")
     return Project_Table{SNMP_Trap_Table(SNMP_Trap_Context(type, files)), files.SNMP_Trap};
+  if (name == "devicenet-network")
+    return Project_Table{DeviceNet_Network_Table(type), files.DNETM_Net};
+  if (name == "devicenet-offsets")
+    return Project_Table{DeviceNet_Offsets_Table(Read_DeviceNet_Offsets_Context(type, files)),
+                         files.DNETM_DefOff};
+  if (name == "dmx-defaults")
+    return Project_Table{DMX_Default_Table(type, DMX_Channel_Count(files)), files.DMX_Default_Values};
   return std::nullopt;
 }
 
