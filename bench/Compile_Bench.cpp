@@ -21,12 +21,25 @@ const std::filesystem::path Fixture =
 const std::filesystem::path Full_Table_Fixture =
     std::filesystem::path(WELDAR_TEST_DATA) / "compiler" / "type4_tables";
 
-const std::filesystem::path& Fixture_Of(int type) { return type == 4 ? Full_Table_Fixture : Fixture; }
+// Type 1 with 64 slaves and full byte maps; type 22 with all 512 DMX defaults.
+const std::filesystem::path DeviceNet_Fixture =
+    std::filesystem::path(WELDAR_TEST_DATA) / "tables" / "type1_devicenet";
+const std::filesystem::path DMX_Fixture = std::filesystem::path(WELDAR_TEST_DATA) / "tables" / "type22_dmx";
+
+const std::filesystem::path& Fixture_Of(int type) {
+  switch (type) {
+  case 4: return Full_Table_Fixture;
+  case 1: return DeviceNet_Fixture;
+  case 22: return DMX_Fixture;
+  default: return Fixture;
+  }
+}
 
 // The project files that the type's compile reads and that exist.
 std::vector<std::filesystem::path> Existing_Files(const Project_Files& f) {
   std::vector<std::filesystem::path> out;
-  for (const auto* p : {&f.ParGen, &f.ModbusM_SetAccess, &f.ModbusTCPM_SetAccess, &f.SNMP_Trap})
+  for (const auto* p : {&f.ParGen, &f.ModbusM_SetAccess, &f.ModbusTCPM_SetAccess, &f.SNMP_Trap, &f.DNETM_Net,
+                        &f.DNETM_DefOff, &f.DMX_Default_Values})
     if (!p->empty() && std::filesystem::exists(*p))
       out.push_back(*p);
   return out;
@@ -50,8 +63,8 @@ void BM_Parse_Alone(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Compile)->Arg(12)->Arg(19)->Arg(4);
-BENCHMARK(BM_Parse_Alone)->Arg(12)->Arg(19)->Arg(4);
+BENCHMARK(BM_Compile)->Arg(12)->Arg(19)->Arg(4)->Arg(1)->Arg(22);
+BENCHMARK(BM_Parse_Alone)->Arg(12)->Arg(19)->Arg(4)->Arg(1)->Arg(22);
 
 } // namespace
 

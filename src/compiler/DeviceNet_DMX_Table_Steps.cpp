@@ -22,18 +22,19 @@ std::string Row_Place(const Grid_Content& data, int row, const std::string& wher
 }
 
 // A cell that must hold a decimal number from `min` to `max`; anything else
-// stops the compile with the file, the row and the attribute.
-uint32_t Number_In(const std::filesystem::path& file, const Grid_Content& data, int row,
-                   const std::string& where, const std::string& attribute, const std::string& text,
-                   long long min, long long max) {
+// stops the compile with the file, the row (`where()`, built only then) and
+// the attribute.
+template <class Where>
+uint32_t Number_In(const std::filesystem::path& file, const Grid_Content& data, int row, const Where& where,
+                   const char* attribute, const std::string& text, long long min, long long max) {
   const auto v = Cell_Number(text);
+  if (v && *v >= min && *v <= max)
+    return static_cast<uint32_t>(*v);
+  const std::string place = Row_Place(data, row, where()) + ": the attribute " + attribute + " holds ";
   if (!v)
-    throw Weldar_Error(file, Row_Place(data, row, where) + ": the attribute " + attribute + " holds \"" +
-                                 text + "\", which is not a number");
-  if (*v < min || *v > max)
-    throw Weldar_Error(file, Row_Place(data, row, where) + ": the attribute " + attribute + " holds " + text +
-                                 ", which is not from " + std::to_string(min) + " to " + std::to_string(max));
-  return static_cast<uint32_t>(*v);
+    throw Weldar_Error(file, place + "\"" + text + "\", which is not a number");
+  throw Weldar_Error(file, place + text + ", which is not from " + std::to_string(min) + " to " +
+                               std::to_string(max));
 }
 
 void Put(std::vector<uint8_t>& image, size_t at, const Table_Field& f, uint64_t value) {
@@ -70,7 +71,7 @@ void Encode_DeviceNet(Compile_Job& job) {
   uint32_t input_start = 0, output_start = 0;
   for (int r = 0; r < slaves; ++r) {
     const Table_Row& cells = net_rows.Rows[r];
-    const std::string where = "row " + std::to_string(r + 1);
+    auto where = [r] { return "row " + std::to_string(r + 1); };
     auto number = [&](const char* attribute, long long max) {
       return Number_In(job.Files.DNETM_Net, net_rows, r, where, attribute,
                        cells[slaves_grid.Column_Of(attribute)], 0, max);
@@ -79,7 +80,7 @@ void Encode_DeviceNet(Compile_Job& job) {
     // The start of a slave's bytes is a 16-bit field.
     if (input_start > 0xFFFF || output_start > 0xFFFF)
       throw Weldar_Error(job.Files.DNETM_Net,
-                         Row_Place(net_rows, r, where) + ": the slaves before it have " +
+                         Row_Place(net_rows, r, where()) + ": the slaves before it have " +
                              std::to_string(input_start) + " input and " + std::to_string(output_start) +
                              " output bytes; the device counts at most 65535 in each direction");
     const size_t at = DeviceNet_Layout::Slaves_At + size_t(r) * S::Size;
@@ -118,17 +119,22 @@ void Encode_DeviceNet(Compile_Job& job) {
       for (int i = 0; i < span.Count; ++i) {
         const int row = span.First + i;
         const std::string& text = rows.Rows[row][column];
-        if (Cell_Is(text, DeviceNet_No_Offset) || Trim_Blanks(text).empty())
+        auto where = [&] {
+          return "byte " + std::to_string(i) + " of " + grid.Section + " of " + offsets.Group_Element + " " +
+                 std::to_string(k + 1);
+        };
+        uint32_t offset;
+        if (const auto v = Cell_Number(text); v && *v >= 0 && *v <= 0xFFFF)
+          offset = static_cast<uint32_t>(*v);
+        else if (Cell_Is(text, DeviceNet_No_Offset) || Trim_Blanks(text).empty())
           continue;
-        const std::string where = "byte " + std::to_string(i) + " of " + grid.Section + " of " +
-                                  offsets.Group_Element + " " + std::to_string(k + 1);
-        const uint32_t offset =
-            Number_In(job.Files.DNETM_DefOff, rows, row, where, "Offset", text, 0, 0xFFFF);
+        else
+          offset = Number_In(job.Files.DNETM_DefOff, rows, row, where, "Offset", text, 0, 0xFFFF);
         uint32_t& n = counts[g];
         if (n >= M::Records)
           throw Weldar_Error(job.Files.DNETM_DefOff,
-                             Row_Place(rows, row, where) + ": more than " + std::to_string(M::Records) + " " +
-                                 (g == 0 ? "input" : "output") +
+                             Row_Place(rows, row, where()) + ": more than " + std::to_string(M::Records) +
+                                 " " + (g == 0 ? "input" : "output") +
                                  " bytes are placed; the device maps at most " + std::to_string(M::Records));
         const size_t at = map_at + size_t(n) * M::Size;
         Put(image, at, M::Slave_Byte, ids[k] * DeviceNet_Slave_Byte_Limit + uint32_t(i));
@@ -161,9 +167,9 @@ void Encode_DMX_Defaults(Compile_Job& job) {
   for (int k = 0; k < static_cast<int>(DMX_Image_Size); ++k) {
     if (rows.Source_Lines[k] == 0)
       continue; // not in the file: 0
-    image[k * DMX_Channel::Size + DMX_Channel::Default_Value.Offset] =
-        static_cast<uint8_t>(Number_In(job.Files.DMX_Default_Values, rows, k, "row " + std::to_string(k + 1),
-                                       "Default_Value", rows.Rows[k][column], 0, 255));
+    image[k * DMX_Channel::Size + DMX_Channel::Default_Value.Offset] = static_cast<uint8_t>(Number_In(
+        job.Files.DMX_Default_Values, rows, k, [k] { return "row " + std::to_string(k + 1); },
+        "Default_Value", rows.Rows[k][column], 0, 255));
   }
 }
 

@@ -30,16 +30,24 @@ Table_Def DMX_Default_Table(int type, int channels) {
   g.Key_Column = 0; // every channel is saved
   g.Ignore_Extra_Rows = true;
   g.Error_Prefix = 948;
-  Field_Def value = Optional(Number_List("Default_Value", 1, 946, 0, 255), "0");
+  // The list of levels is the same for every table: made once.
+  static const Field_Def Levels = Number_List("Default_Value", 1, 946, 0, 255);
+  Field_Def value = Optional(Levels, "0");
   value.Reset = value.Inserted = "0";
   g.Fields = {Row_Number(945), value, Optional(Text("Mnemonic", 2, 947))};
-  t.Grids = {g};
+  t.Grids.push_back(std::move(g));
 
-  t.Check_Row = [grid = g](int, int row, const Table_Row& cells) {
+  t.Check_Row = [prefix = t.Grids[0].Error_Prefix](int, int row, const Table_Row& cells) {
     const long long v = Cell_Number_Or(cells[1]);
-    if (v < 0 || v > 255)
-      return Row_Failure(grid, 0, row, 1, 949);
-    return Table_Check::Pass();
+    if (v >= 0 && v <= 255)
+      return Table_Check::Pass();
+    Table_Check c;
+    c.Result = Check_Result::Fail(949);
+    c.Grid = 0;
+    c.Row = row;
+    c.Column = 1;
+    c.Prefix_Message = prefix;
+    return c;
   };
   return t;
 }

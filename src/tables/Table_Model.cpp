@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <stdexcept>
 
 namespace weldar {
@@ -115,9 +116,9 @@ namespace {
 class Line_Index {
 public:
   explicit Line_Index(std::string_view text) {
-    for (size_t i = 0; i < text.size(); ++i)
-      if (text[i] == '\n')
-        Breaks.push_back(i);
+    for (const char* at = text.data(); const void* nl = std::memchr(at, '\n', text.data() + text.size() - at);
+         at = static_cast<const char*>(nl) + 1)
+      Breaks.push_back(static_cast<size_t>(static_cast<const char*>(nl) - text.data()));
   }
   int Line(ptrdiff_t offset) const {
     if (offset < 0)
@@ -136,10 +137,14 @@ std::string Where(const std::string& section, size_t k) {
 
 } // namespace
 
-Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what) {
-  const Line_Index lines(xml);
+namespace {
+
+// Reads the table from XML text that may be parsed in place (the text is
+// changed).
+Table_Content Read_Table_Text(const Table_Def& def, std::string& xml, const std::filesystem::path& what) {
+  const Line_Index lines(xml); // before the parse writes into the text
   pugi::xml_document doc;
-  pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default);
+  pugi::xml_parse_result parsed = doc.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default);
   if (!parsed)
     throw Weldar_Error(what, "line " + std::to_string(lines.Line(parsed.offset)) +
                                  ": is not well-formed XML (" + parsed.description() + ")");
@@ -150,6 +155,7 @@ Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::
   Table_Content data = Reset_Table(def);
   // The row elements of one section into the grid rows from `first`, at
   // most `count` of them; `where` names the section in a refusal.
+  std::vector<char> set; // per row: the fields its attributes gave
   auto read_rows = [&](size_t g, pugi::xml_node section, int first, int count, bool ignore_extra,
                        const std::string& where) {
     const Grid_Def& grid = def.Grids[g];
@@ -169,12 +175,17 @@ Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::
       // One pass over the row's attributes; the fields left unset take
       // their text for a missing attribute.
       Table_Row& cells = data.Grids[g].Rows[first + k];
-      std::vector<bool> set(grid.Fields.size(), false);
-      for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute())
-        if (const Field_Def* f = grid.Field(a.name()); f && f->Stored && !set[f->Column]) {
-          cells[f->Column] = a.value();
-          set[f->Column] = true;
-        }
+      set.assign(grid.Fields.size(), 0);
+      for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
+        const char* name = a.name();
+        for (const Field_Def& f : grid.Fields)
+          if (f.Stored && !set[f.Column] && !f.Attribute.empty() &&
+              std::strcmp(f.Attribute.c_str(), name) == 0) {
+            cells[f.Column] = a.value();
+            set[f.Column] = 1;
+            break;
+          }
+      }
       for (const Field_Def& f : grid.Fields) {
         if (f.Attribute.empty() || !f.Stored || set[f.Column])
           continue;
@@ -215,6 +226,13 @@ Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::
   return data;
 }
 
+} // namespace
+
+Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what) {
+  std::string text(xml);
+  return Read_Table_Text(def, text, what);
+}
+
 bool Table_File_Exists(const std::filesystem::path& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::exists(path, ec);
@@ -223,7 +241,8 @@ bool Table_File_Exists(const std::filesystem::path& path) {
 Table_Content Load_Table_File(const Table_Def& def, const std::filesystem::path& path) {
   if (!Table_File_Exists(path))
     return Reset_Table(def);
-  return Read_Table(def, Read_File(path), path);
+  std::string text = Read_File(path);
+  return Read_Table_Text(def, text, path);
 }
 
 namespace {

@@ -165,8 +165,8 @@ struct Group_Place {
 Group_Place Group_Place_Of(const Grid_Def& grid, int row);
 
 // Reads the table from XML text. A row with a required attribute missing,
-// an empty identifying cell, or more rows than the grid holds is refused:
-// Weldar_Error naming `what` and the line.
+// an empty identifying cell, or more rows than the grid holds (unless the
+// grid skips them) is refused: Weldar_Error naming `what` and the line.
 Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what);
 // Reads the file; a missing file (or an empty path) gives the reset table.
 // Malformed or hand-edited files throw Weldar_Error naming the file and line.
