@@ -10,6 +10,16 @@
 
 namespace weldar {
 
+namespace {
+
+// A check box that a reset or an inserted row leaves unticked.
+Field_Def Unticked(Field_Def f) {
+  f.Reset = f.Inserted = "N";
+  return f;
+}
+
+} // namespace
+
 Table_Def DeviceNet_Network_Table(int type) {
   using namespace fields;
   Table_Def t;
@@ -29,8 +39,8 @@ Table_Def DeviceNet_Network_Table(int type) {
               Integer("ID", 1, 553, 0, 63),
               Optional(Integer("NB_IN", 2, 554, 0, 65535)),
               Optional(Integer("NB_OUT", 3, 555, 0, 65535)),
-              Check_Box("Reset_DeviceNet", 4, 955),
-              Check_Box("Reset_PROFINET", 5, 956),
+              Unticked(Check_Box("Reset_DeviceNet", 4, 955)),
+              Unticked(Check_Box("Reset_PROFINET", 5, 956)),
               Optional(Text("Mnemonic", 6, 556))};
   t.Grids = {g};
 

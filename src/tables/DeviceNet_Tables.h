@@ -5,6 +5,12 @@
 // data areas). The offsets file names no slave: its k-th group belongs to
 // the k-th slave of the network, so its description is built from the
 // network file.
+//
+// The offsets window works on the whole table: its upper grid lists
+// DeviceNet_Offsets_Context::Slaves, a selected slave shows the rows
+// DeviceNet_Slave_Bytes gives (the byte number is the row's place in them),
+// OK runs Check_Table and Save_Table_File, and a failed check's row leads
+// back to its slave and byte through Group_Place_Of.
 #include "app/Projects.h"
 #include "tables/Table_Model.h"
 

@@ -92,6 +92,7 @@ TEST(DeviceNet_Tables, Network_File_Reads_Missing_Flags_As_N_And_Holds_64_Slaves
       Read_Table(def, "<DNET_Net><row ID=\"3\" NB_IN=\"4\" NB_OUT=\"2\" Mnemonic=\"m\"/></DNET_Net>", "net");
   EXPECT_EQ(data.Grids[0].Rows[0], (Table_Row{"", "3", "4", "2", "N", "N", "m"}));
   EXPECT_EQ(Used_Rows(def.Grids[0], data.Grids[0]), 1);
+  EXPECT_EQ(Inserted_Row(def.Grids[0]), (Table_Row{"", "", "", "", "N", "N", ""}));
 
   std::vector<Attrs> slaves;
   for (int k = 0; k < 65; ++k)
