@@ -136,16 +136,16 @@ Table_Def DeviceNet_Offsets_Table(const DeviceNet_Offsets_Context& context) {
              grid("out", "ByteOUT", 571, 579, context.Area_Out, false)};
 
   // An output byte of the data area feeds one DeviceNet byte only; input
-  // bytes may share a place.
-  t.Check_Across = [grids = t.Grids, ids = [&] {
-    std::vector<std::string> v;
-    for (const DeviceNet_Slave& s : context.Slaves)
-      v.emplace_back(Trim_Blanks(s.ID));
-    return v;
-  }()](const Table_Content& data) {
+  // bytes may share a place. The check keeps the output grid's groups and
+  // the slaves' IDs, not the Offset lists.
+  Grid_Def out_groups;
+  out_groups.Group_Rows = t.Grids[1].Group_Rows;
+  std::vector<std::string> ids;
+  for (const DeviceNet_Slave& s : context.Slaves)
+    ids.emplace_back(Trim_Blanks(s.ID));
+  t.Check_Across = [out = std::move(out_groups), ids = std::move(ids),
+                    column = t.Grids[1].Column_Of("Offset")](const Table_Content& data) {
     const int g = 1;
-    const Grid_Def& out = grids[g];
-    const int column = out.Column_Of("Offset");
     std::map<long long, int> first_use; // offset -> row
     const Grid_Content& rows = data.Grids[g];
     for (int r = 0; r < static_cast<int>(rows.Rows.size()); ++r) {
