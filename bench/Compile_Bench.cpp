@@ -32,6 +32,8 @@ std::filesystem::path Fixture_Of(int type) {
   case 7: return Tables / "type7_frames";
   case 0: return Tables / "type0_can";
   case 8: return Tables / "type8_canopen";
+  case 1: return Tables / "type1_devicenet";
+  case 22: return Tables / "type22_dmx";
   default: return Fixture;
   }
 }
@@ -67,8 +69,8 @@ void BM_Parse_Alone(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Compile)->Arg(12)->Arg(19)->Arg(4)->Arg(6)->Arg(7)->Arg(0)->Arg(8);
-BENCHMARK(BM_Parse_Alone)->Arg(12)->Arg(19)->Arg(4)->Arg(6)->Arg(7)->Arg(0)->Arg(8);
+BENCHMARK(BM_Compile)->Arg(12)->Arg(19)->Arg(4)->Arg(6)->Arg(7)->Arg(0)->Arg(8)->Arg(1)->Arg(22);
+BENCHMARK(BM_Parse_Alone)->Arg(12)->Arg(19)->Arg(4)->Arg(6)->Arg(7)->Arg(0)->Arg(8)->Arg(1)->Arg(22);
 
 } // namespace
 

@@ -1,14 +1,16 @@
 #include "compiler/Bank_Listing.h"
 
-#include "compiler/CANopen_Records.h"
 #include "compiler/Compile_Banks.h"
-#include "compiler/Device_Records.h"
+#include "compiler/CANopen_Records.h"
+#include "compiler/DeviceNet_DMX_Records.h"
 #include "compiler/Frame_Records.h"
+#include "compiler/Device_Records.h"
 #include "compiler/Table_Records.h"
 #include "platform/Hex_Text.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 namespace weldar {
@@ -94,51 +96,38 @@ void List_Block(std::ostringstream& out, Bank_Listing& listing, const Segment& s
     out << "  bytes after the record are not zero\n";
 }
 
-// A table segment record by record: each record that is not all zero with
-// its fields by name (reserved bytes only when they are not zero); the zero
+// How the records of a table are listed: their size, their name and layout
+// by record number, and which records are unused (all zero unless said).
+struct Record_Listing {
+  uint32_t Size = 0;
+  std::function<std::string(size_t)> Name_Of = [](size_t r) { return "record " + std::to_string(r); };
+  std::function<std::span<const Table_Field>(size_t)> Layout_Of;
+  std::function<bool(size_t, std::span<const uint8_t>)> Unused = [](size_t, std::span<const uint8_t> rec) {
+    return std::all_of(rec.begin(), rec.end(), [](uint8_t c) { return c == 0; });
+  };
+  const char* Unused_Word = "all zero";
+};
+
+// A layout that is the same for every record.
+std::function<std::span<const Table_Field>(size_t)> Same_Layout(std::span<const Table_Field> layout) {
+  return [layout](size_t) { return layout; };
+}
+
+// Records from `base` in the file: each record that is not unused with its
+// fields by name (reserved bytes only when they are not zero); the unused
 // records are counted.
-void List_Table_Records(std::ostringstream& out, const Segment& s, std::span<const uint8_t> bytes) {
-  std::span<const Table_Field> layout;
-  uint32_t size = 0;
-  switch (s.Kind) {
-  case Segment_Kind::Modbus_Access: layout = Access::Layout, size = Access::Size; break;
-  case Segment_Kind::Modbus_TCP_Access: layout = TCP_Access::Layout, size = TCP_Access::Size; break;
-  case Segment_Kind::SNMP_Trap_Image: layout = SNMP_Object::Layout, size = SNMP_Object::Size; break;
-  case Segment_Kind::CANopen_Tables: layout = CANopen_Object::SDO::Layout, size = CANopen_Object::Size; break;
-  case Segment_Kind::Node_Guard: layout = Node_Guard_Record::Layout, size = Node_Guard_Record::Size; break;
-  case Segment_Kind::Frame_Tables: layout = Frame_Record::Layout, size = Frame_Record::Size; break;
-  case Segment_Kind::CAN_Frames: layout = CAN_Frame_Record::Layout, size = CAN_Frame_Record::Size; break;
-  default: return;
-  }
-  const bool frames = s.Kind == Segment_Kind::Frame_Tables;
+void List_Records(std::ostringstream& out, size_t base, std::span<const uint8_t> bytes, const Record_Listing& l) {
+  const uint32_t size = l.Size;
   const size_t count = bytes.size() / size;
   size_t zero = 0;
   for (size_t r = 0; r < count; ++r) {
     std::span<const uint8_t> rec = bytes.subspan(r * size, size);
-    // Unused frame records keep their reset values rather than zeros.
-    const auto reset = Frame_Record::Reset_Record(r >= Frame_Record::Records);
-    if (frames ? std::equal(rec.begin(), rec.end(), reset.begin())
-               : std::all_of(rec.begin(), rec.end(), [](uint8_t c) { return c == 0; })) {
+    if (l.Unused(r, rec)) {
       ++zero;
       continue;
     }
-    std::string name = "record " + std::to_string(r);
-    if (s.Kind == Segment_Kind::SNMP_Trap_Image)
-      name = (r < SNMP_Object::Records ? "read object " : "write object ") +
-             std::to_string(r % SNMP_Object::Records);
-    if (s.Kind == Segment_Kind::CANopen_Tables) {
-      const CANopen_Object::Table_Span& t = CANopen_Object::Table_Of(r);
-      name = std::string(t.Name) + " " + std::to_string(r - t.First);
-      layout = t.Is_PDO ? std::span<const Table_Field>(CANopen_Object::PDO::Layout)
-                        : std::span<const Table_Field>(CANopen_Object::SDO::Layout);
-    }
-    if (s.Kind == Segment_Kind::Node_Guard)
-      name = "node guarding " + std::to_string(r);
-    if (frames)
-      name = (r < Frame_Record::Records ? "receive frame " : "transmit frame ") +
-             std::to_string(r % Frame_Record::Records);
-    out << "  " << name << " at " << s.Offset + r * size << "\n";
-    for (const Table_Field& f : layout) {
+    out << "  " << l.Name_Of(r) << " at " << base + r * size << "\n";
+    for (const Table_Field& f : l.Layout_Of(r)) {
       std::span<const uint8_t> b = rec.subspan(f.Offset, f.Width);
       std::string value;
       switch (f.Kind) {
@@ -159,14 +148,102 @@ void List_Table_Records(std::ostringstream& out, const Segment& s, std::span<con
         break;
       }
       char pos[16];
-      std::snprintf(pos, sizeof pos, "%7zu", static_cast<size_t>(s.Offset + r * size + f.Offset));
+      std::snprintf(pos, sizeof pos, "%7zu", static_cast<size_t>(base + r * size + f.Offset));
       out << pos << "  " << f.Name << " = " << value << "\n";
     }
   }
   if (zero > 0 && zero < count) // a table without any record says nothing more
-    out << "  " << zero << " of " << count << (frames ? " records unused\n" : " records all zero\n");
+    out << "  " << zero << " of " << count << " records " << l.Unused_Word << "\n";
   if (bytes.size() % size != 0)
     out << "  " << bytes.size() % size << " bytes after the last whole record\n";
+}
+
+// The DeviceNet image: slaves, the gap, the input and the output map.
+void List_DeviceNet(std::ostringstream& out, const Segment& s, std::span<const uint8_t> bytes) {
+  namespace L = DeviceNet_Layout;
+  auto part = [&](uint32_t from, uint32_t to) {
+    return from < bytes.size() ? bytes.subspan(from, std::min<size_t>(to, bytes.size()) - from)
+                               : std::span<const uint8_t>();
+  };
+  Record_Listing slaves;
+  slaves.Size = DeviceNet_Slave_Record::Size;
+  slaves.Layout_Of = Same_Layout(DeviceNet_Slave_Record::Layout);
+  slaves.Name_Of = [](size_t r) { return "slave " + std::to_string(r); };
+  List_Records(out, s.Offset + L::Slaves_At, part(L::Slaves_At, L::Gap_At), slaves);
+  const std::span<const uint8_t> gap = part(L::Gap_At, L::Input_Map_At);
+  if (std::any_of(gap.begin(), gap.end(), [](uint8_t c) { return c != 0; }))
+    out << "  bytes " << s.Offset + L::Gap_At << " to " << s.Offset + L::Input_Map_At - 1
+        << " are not zero\n";
+  for (const bool in : {true, false}) {
+    Record_Listing map;
+    map.Size = DeviceNet_Map_Entry::Size;
+    map.Layout_Of = Same_Layout(DeviceNet_Map_Entry::Layout);
+    map.Name_Of = [in](size_t r) { return (in ? "input map entry " : "output map entry ") + std::to_string(r); };
+    map.Unused = [](size_t, std::span<const uint8_t> rec) {
+      return std::all_of(rec.begin(), rec.end(), [](uint8_t c) { return c == 0xFF; });
+    };
+    map.Unused_Word = "unused (0xFFFF 0xFFFF)";
+    List_Records(out, s.Offset + (in ? L::Input_Map_At : L::Output_Map_At),
+                 in ? part(L::Input_Map_At, L::Output_Map_At) : part(L::Output_Map_At, L::End), map);
+  }
+  if (bytes.size() > L::End)
+    out << "  " << bytes.size() - L::End << " bytes after the output map\n";
+}
+
+// A table segment record by record.
+void List_Table_Records(std::ostringstream& out, const Segment& s, std::span<const uint8_t> bytes) {
+  Record_Listing l;
+  switch (s.Kind) {
+  case Segment_Kind::Modbus_Access: l.Size = Access::Size, l.Layout_Of = Same_Layout(Access::Layout); break;
+  case Segment_Kind::Modbus_TCP_Access:
+    l.Size = TCP_Access::Size, l.Layout_Of = Same_Layout(TCP_Access::Layout);
+    break;
+  case Segment_Kind::SNMP_Trap_Image:
+    l.Size = SNMP_Object::Size, l.Layout_Of = Same_Layout(SNMP_Object::Layout);
+    l.Name_Of = [](size_t r) {
+      return (r < SNMP_Object::Records ? "read object " : "write object ") +
+             std::to_string(r % SNMP_Object::Records);
+    };
+    break;
+  case Segment_Kind::CANopen_Tables:
+    l.Size = CANopen_Object::Size;
+    l.Name_Of = [](size_t r) {
+      const CANopen_Object::Table_Span& t = CANopen_Object::Table_Of(r);
+      return std::string(t.Name) + " " + std::to_string(r - t.First);
+    };
+    l.Layout_Of = [](size_t r) {
+      return CANopen_Object::Table_Of(r).Is_PDO ? std::span<const Table_Field>(CANopen_Object::PDO::Layout)
+                                                 : std::span<const Table_Field>(CANopen_Object::SDO::Layout);
+    };
+    break;
+  case Segment_Kind::Node_Guard:
+    l.Size = Node_Guard_Record::Size, l.Layout_Of = Same_Layout(Node_Guard_Record::Layout);
+    l.Name_Of = [](size_t r) { return "node guarding " + std::to_string(r); };
+    break;
+  case Segment_Kind::Frame_Tables:
+    l.Size = Frame_Record::Size, l.Layout_Of = Same_Layout(Frame_Record::Layout);
+    l.Name_Of = [](size_t r) {
+      return (r < Frame_Record::Records ? "receive frame " : "transmit frame ") +
+             std::to_string(r % Frame_Record::Records);
+    };
+    // Unused frame records keep their reset values rather than zeros.
+    l.Unused = [](size_t r, std::span<const uint8_t> rec) {
+      const auto reset = Frame_Record::Reset_Record(r >= Frame_Record::Records);
+      return std::equal(rec.begin(), rec.end(), reset.begin());
+    };
+    l.Unused_Word = "unused";
+    break;
+  case Segment_Kind::CAN_Frames:
+    l.Size = CAN_Frame_Record::Size, l.Layout_Of = Same_Layout(CAN_Frame_Record::Layout);
+    break;
+  case Segment_Kind::DeviceNet: return List_DeviceNet(out, s, bytes);
+  case Segment_Kind::DMX:
+    l.Size = DMX_Channel::Size, l.Layout_Of = Same_Layout(DMX_Channel::Layout);
+    l.Name_Of = [](size_t r) { return "channel " + std::to_string(r + 1); };
+    break;
+  default: return;
+  }
+  List_Records(out, s.Offset, bytes, l);
 }
 
 bool Is_Block(Segment_Kind kind) {

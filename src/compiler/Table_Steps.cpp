@@ -18,7 +18,6 @@ namespace {
 
 constexpr size_t Modbus_Access_Records = 1024;
 constexpr size_t Access_Record_Size = 32;
-constexpr size_t DeviceNet_Slave_Area = 64 * 16 + 1024; // slave records, then 1,024 zero bytes
 constexpr size_t MBus_SNMP_Records = 2048;
 constexpr size_t MBus_SNMP_Record_Size = 48;
 
@@ -345,31 +344,6 @@ std::span<const uint8_t> Modbus_TCP_Access_Image(const Compile_Job& job) {
   return job.Tables.Modbus_TCP_Access;
 }
 
-
-// DeviceNet ----------------------------------------------------------------
-
-void Reset_DeviceNet(Compile_Job& job) {
-  std::vector<uint8_t>& t = job.Tables.DeviceNet;
-  t.assign(DeviceNet_Image_Size, 0);
-  // Unused byte map entries are 0xFFFF, 0xFFFF.
-  std::fill(t.begin() + DeviceNet_Slave_Area, t.end(), 0xFF);
-}
-
-void Encode_DeviceNet(Compile_Job& job) {
-  job.H.Set(H::DeviceNet_Slave_Count, 0);
-  job.H.Set(H::DeviceNet_Input_Map_Count, 0);
-  job.H.Set(H::DeviceNet_Output_Map_Count, 0);
-}
-
-std::span<const uint8_t> DeviceNet_Image(const Compile_Job& job) { return job.Tables.DeviceNet; }
-
-// DMX ----------------------------------------------------------------------
-
-void Reset_DMX(Compile_Job& job) { job.Tables.DMX.assign(DMX_Image_Size, 0); }
-
-void Encode_DMX_Defaults(Compile_Job&) {}
-
-std::span<const uint8_t> DMX_Image(const Compile_Job& job) { return job.Tables.DMX; }
 
 // M-Bus --------------------------------------------------------------------
 

@@ -64,13 +64,18 @@ void Reset_CAN_Frames(Compile_Job& job);
 void Encode_CAN_Frames(Compile_Job& job);
 std::span<const uint8_t> CAN_Frame_Image(const Compile_Job& job);
 
-// DeviceNet slaves and byte maps: the 14,336-byte DeviceNet image.
+// DeviceNet slaves and byte maps ("DNETM_Net.xml", "DNETM_DefOff.xml"): the
+// 14,336-byte DeviceNet image (DeviceNet_DMX_Records.h); counts in H 124,
+// 136 and 140. A number out of the window's range, a start or a map beyond
+// what the device holds stops the compile (Weldar_Error).
 inline constexpr size_t DeviceNet_Image_Size = 14336;
 void Reset_DeviceNet(Compile_Job& job);
 void Encode_DeviceNet(Compile_Job& job);
 std::span<const uint8_t> DeviceNet_Image(const Compile_Job& job);
 
-// DMX channel defaults ("DMX_Default_Values.xml"): 512 bytes.
+// DMX channel defaults ("DMX_Default_Values.xml"): 512 bytes, byte i the
+// default of channel i + 1 (0 for a channel the file does not give); a value
+// that is not a number from 0 to 255 stops the compile.
 inline constexpr size_t DMX_Image_Size = 512;
 void Reset_DMX(Compile_Job& job);
 void Encode_DMX_Defaults(Compile_Job& job);

@@ -6,6 +6,8 @@
 #include "tables/Frame_Tables.h"
 #include "tables/CANopen_Node_Tables.h"
 #include "tables/CANopen_Tables.h"
+#include "tables/DMX_Default_Table.h"
+#include "tables/DeviceNet_Tables.h"
 #include "tables/Modbus_Master_Table.h"
 #include "tables/Modbus_TCP_Master_Table.h"
 #include "tables/SNMP_Trap_Table.h"
@@ -41,6 +43,12 @@ std::vector<std::string> Project_Table_Names(int type) {
     names.push_back("node-guard");
   if (Has_Button(type, Button::Btn_ReStart_Devices_CANopen))
     names.push_back("restart");
+  if (Has_Button(type, Button::Btn_DNet_Net))
+    names.push_back("devicenet-network");
+  if (Has_Button(type, Button::Btn_DNet_Offset))
+    names.push_back("devicenet-offsets");
+  if (Has_Button(type, Button::Btn_DMX_Default))
+    names.push_back("dmx-defaults");
   return names;
 }
 
@@ -69,7 +77,16 @@ std::optional<Project_Table> Find_Project_Table(int type, const Project_Files& f
     return Project_Table{Restart_Table(Table_Context{type}), files.ReStart_CANopen};
   if (auto t = Find_CAN_Table(type, files, name))
     return t;
-  return Find_Frame_Table(type, files, name);
+  if (auto t = Find_Frame_Table(type, files, name))
+    return t;
+  if (name == "devicenet-network")
+    return Project_Table{DeviceNet_Network_Table(type), files.DNETM_Net};
+  if (name == "devicenet-offsets")
+    return Project_Table{DeviceNet_Offsets_Table(Read_DeviceNet_Offsets_Context(type, files)),
+                         files.DNETM_DefOff};
+  if (name == "dmx-defaults")
+    return Project_Table{DMX_Default_Table(type, DMX_Channel_Count(files)), files.DMX_Default_Values};
+  return std::nullopt;
 }
 
 std::vector<Project_Table> Project_Tables(int type, const Project_Files& files) {

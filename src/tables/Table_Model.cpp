@@ -93,6 +93,26 @@ int Used_Rows(const Grid_Def& grid, const Grid_Content& data) {
   return n;
 }
 
+Group_Span Group_Rows_Of(const Grid_Def& grid, int group) {
+  Group_Span span;
+  if (group < 0 || group >= static_cast<int>(grid.Group_Rows.size()))
+    return span;
+  for (int k = 0; k < group; ++k)
+    span.First += grid.Group_Rows[k];
+  span.Count = grid.Group_Rows[group];
+  return span;
+}
+
+Group_Place Group_Place_Of(const Grid_Def& grid, int row) {
+  int first = 0;
+  for (size_t k = 0; k < grid.Group_Rows.size(); ++k) {
+    if (row >= first && row < first + grid.Group_Rows[k])
+      return {static_cast<int>(k), row - first};
+    first += grid.Group_Rows[k];
+  }
+  return {};
+}
+
 namespace {
 
 // Line numbers of byte offsets in the text read.
@@ -136,10 +156,14 @@ std::string Where(const std::string& section, size_t k) {
 
 } // namespace
 
-Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what) {
-  const Line_Index lines(xml);
+namespace {
+
+// Reads the table from XML text that may be parsed in place (the text is
+// changed).
+Table_Content Read_Table_Text(const Table_Def& def, std::string& xml, const std::filesystem::path& what) {
+  const Line_Index lines(xml); // before the parse writes into the text
   pugi::xml_document doc;
-  pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default);
+  pugi::xml_parse_result parsed = doc.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default);
   if (!parsed)
     throw Weldar_Error(what, "line " + std::to_string(lines.Line(parsed.offset)) +
                                  ": is not well-formed XML (" + parsed.description() + ")");
@@ -148,26 +172,29 @@ Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::
     throw Weldar_Error(what, "line 1: is not well-formed XML (no root element)");
 
   Table_Content data = Reset_Table(def);
-  for (size_t g = 0; g < def.Grids.size(); ++g) {
+  // The row elements of one section into the grid rows from `first`, at
+  // most `count` of them; `where` names the section in a refusal.
+  std::vector<char> set; // per row: the fields its attributes gave
+  auto read_rows = [&](size_t g, pugi::xml_node section, int first, int count, bool ignore_extra,
+                       const std::string& where) {
     const Grid_Def& grid = def.Grids[g];
-    if (grid.Hidden)
-      continue;
-    pugi::xml_node section = grid.Section.empty() ? root : root.child(grid.Section.c_str());
     size_t k = 0;
     for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
       if (row.type() != pugi::node_element)
         continue;
       const int line = lines.Line(row.offset_debug());
       auto refuse = [&](const std::string& reason) {
-        throw Weldar_Error(what,
-                           "line " + std::to_string(line) + ": " + Where(grid.Section, k) + " " + reason);
+        throw Weldar_Error(what, "line " + std::to_string(line) + ": " + Where(where, k) + " " + reason);
       };
-      if (k >= static_cast<size_t>(grid.Rows))
-        refuse("is beyond the " + std::to_string(grid.Rows) + " rows of the table");
+      if (k >= static_cast<size_t>(count)) {
+        if (ignore_extra)
+          break;
+        refuse("is beyond the " + std::to_string(count) + " rows of the table");
+      }
       // One pass over the row's attributes; the fields left unset take
       // their text for a missing attribute.
-      Table_Row& cells = data.Grids[g].Rows[k];
-      std::vector<bool> set(grid.Fields.size(), false);
+      Table_Row& cells = data.Grids[g].Rows[first + k];
+      set.assign(grid.Fields.size(), 0);
       // Files keep the attributes in field order: look at the field after
       // the last one found before searching them all.
       size_t next = 0;
@@ -175,7 +202,7 @@ Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::
         const Field_Def* f = Next_Field(grid, a.name(), next);
         if (f && f->Stored && !set[f->Column]) {
           cells[f->Column] = a.value();
-          set[f->Column] = true;
+          set[f->Column] = 1;
         }
       }
       for (const Field_Def& f : grid.Fields) {
@@ -190,11 +217,41 @@ Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::
       if (grid.Key_Column >= 1 && Trim_Blanks(cells[grid.Key_Column]).empty())
         refuse("has an empty " + grid.Fields[grid.Key_Column].Attribute +
                ", which would end the table before the rows after it");
-      data.Grids[g].Source_Lines[k] = line;
+      data.Grids[g].Source_Lines[first + k] = line;
       ++k;
     }
+  };
+
+  if (!def.Group_Element.empty()) {
+    // Grouped: the k-th group element fills group k of every grid.
+    int group = 0;
+    for (pugi::xml_node node = root.child(def.Group_Element.c_str()); node;
+         node = node.next_sibling(def.Group_Element.c_str()), ++group)
+      for (size_t g = 0; g < def.Grids.size(); ++g) {
+        const Grid_Def& grid = def.Grids[g];
+        if (grid.Hidden || group >= static_cast<int>(grid.Group_Rows.size()))
+          continue;
+        const Group_Span span = Group_Rows_Of(grid, group);
+        read_rows(g, node.child(grid.Section.c_str()), span.First, span.Count, true,
+                  grid.Section + " of " + def.Group_Element + " " + std::to_string(group + 1));
+      }
+    return data;
+  }
+  for (size_t g = 0; g < def.Grids.size(); ++g) {
+    const Grid_Def& grid = def.Grids[g];
+    if (grid.Hidden)
+      continue;
+    pugi::xml_node section = grid.Section.empty() ? root : root.child(grid.Section.c_str());
+    read_rows(g, section, 0, grid.Rows, grid.Ignore_Extra_Rows, grid.Section);
   }
   return data;
+}
+
+} // namespace
+
+Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what) {
+  std::string text(xml);
+  return Read_Table_Text(def, text, what);
 }
 
 bool Table_File_Exists(const std::filesystem::path& path) {
@@ -205,28 +262,51 @@ bool Table_File_Exists(const std::filesystem::path& path) {
 Table_Content Load_Table_File(const Table_Def& def, const std::filesystem::path& path) {
   if (!Table_File_Exists(path))
     return Reset_Table(def);
-  return Read_Table(def, Read_File(path), path);
+  std::string text = Read_File(path);
+  return Read_Table_Text(def, text, path);
 }
 
 namespace {
+
+// One row element per row of [first, first + count) of a grid.
+void Append_Rows(const Table_Def& def, const Grid_Def& grid, const Grid_Content& rows, pugi::xml_node section,
+                 int first, int count) {
+  for (int r = first; r < first + count; ++r) {
+    pugi::xml_node row = section.append_child(def.Row_Element.c_str());
+    for (const Field_Def& f : grid.Fields)
+      if (!f.Attribute.empty() && f.Stored && !f.Read_Only)
+        row.append_attribute(f.Attribute.c_str()).set_value(rows.Rows[r][f.Column].c_str());
+  }
+}
 
 pugi::xml_document Table_Document(const Table_Def& def, const Table_Content& data) {
   pugi::xml_document doc;
   pugi::xml_node root = doc.append_child(def.Root.c_str());
   Add_Version_Comment(doc, def.Version);
+  if (!def.Group_Element.empty()) {
+    // Grouped: every group element holds every grid's section, all its rows.
+    size_t groups = 0;
+    for (const Grid_Def& grid : def.Grids)
+      groups = std::max(groups, grid.Group_Rows.size());
+    for (size_t k = 0; k < groups; ++k) {
+      pugi::xml_node node = root.append_child(def.Group_Element.c_str());
+      for (size_t g = 0; g < def.Grids.size(); ++g) {
+        const Grid_Def& grid = def.Grids[g];
+        pugi::xml_node section = node.append_child(grid.Section.c_str());
+        if (grid.Hidden || k >= grid.Group_Rows.size())
+          continue;
+        const Group_Span span = Group_Rows_Of(grid, static_cast<int>(k));
+        Append_Rows(def, grid, data.Grids.at(g), section, span.First, span.Count);
+      }
+    }
+    return doc;
+  }
   for (size_t g = 0; g < def.Grids.size(); ++g) {
     const Grid_Def& grid = def.Grids[g];
     pugi::xml_node section = grid.Section.empty() ? root : root.append_child(grid.Section.c_str());
     if (grid.Hidden)
       continue;
-    const Grid_Content& rows = data.Grids.at(g);
-    const int used = Used_Rows(grid, rows);
-    for (int r = 0; r < used; ++r) {
-      pugi::xml_node row = section.append_child(def.Row_Element.c_str());
-      for (const Field_Def& f : grid.Fields)
-        if (!f.Attribute.empty() && f.Stored && !f.Read_Only)
-          row.append_attribute(f.Attribute.c_str()).set_value(rows.Rows[r][f.Column].c_str());
-    }
+    Append_Rows(def, grid, data.Grids.at(g), section, 0, Used_Rows(grid, data.Grids.at(g)));
   }
   return doc;
 }

@@ -67,9 +67,16 @@ struct Grid_Def {
   // The identifying column: the used rows run from row 1 up to, not
   // including, the first row whose cell here is empty after trimming.
   int Key_Column = 1;
-  int Error_Prefix = -1;         // "Error row " message before the row number of a failed check
-  int Delete_Question = -1;      // "Are you sure to delete the Row number " message
-  bool Hidden = false;           // a grid the product type does not have: never read, written or checked
+  int Error_Prefix = -1;    // "Error row " message before the row number of a failed check
+  int Delete_Question = -1; // "Are you sure to delete the Row number " message
+  bool Hidden = false;      // a grid the product type does not have: never read, written or checked
+  // Rows of the file beyond the grid's rows are skipped instead of refused
+  // (a grid whose row count follows another file's setting).
+  bool Ignore_Extra_Rows = false;
+  // In a grouped table (Table_Def::Group_Element), the rows of each group in
+  // group order; Rows is their sum and the grid's rows follow one another,
+  // group by group. Rows of a group element beyond its count are skipped.
+  std::vector<int> Group_Rows;
   std::vector<Field_Def> Fields; // in column order, the fixed column 0 first
 
   int Column_Count() const { return static_cast<int>(Fields.size()); }
@@ -121,6 +128,10 @@ struct Table_Def {
   std::string Root;      // root element written
   std::string Version;   // "1.817": the comment "SW_VERSION = ..." after the root
   std::string Row_Element = "row";
+  // When not empty, the file holds under the root one such element per
+  // group (Grid_Def::Group_Rows), each holding every grid's section with
+  // that group's rows; group elements beyond the groups are skipped.
+  std::string Group_Element;
   int Caption = -1; // window caption message
   std::vector<Grid_Def> Grids;
 
@@ -147,9 +158,23 @@ Table_Row Inserted_Row(const Grid_Def& grid);
 // Number of used rows of a grid (rows 1 to the first with an empty key).
 int Used_Rows(const Grid_Def& grid, const Grid_Content& data);
 
+// The grid rows of group `group` of a grouped grid: first row (from 0) and count.
+struct Group_Span {
+  int First = 0;
+  int Count = 0;
+};
+Group_Span Group_Rows_Of(const Grid_Def& grid, int group);
+// The group of a grid row (from 0) and its place in the group (from 0);
+// Group -1 when the row lies in no group.
+struct Group_Place {
+  int Group = -1;
+  int Index = 0;
+};
+Group_Place Group_Place_Of(const Grid_Def& grid, int row);
+
 // Reads the table from XML text. A row with a required attribute missing,
-// an empty identifying cell, or more rows than the grid holds is refused:
-// Weldar_Error naming `what` and the line.
+// an empty identifying cell, or more rows than the grid holds (unless the
+// grid skips them) is refused: Weldar_Error naming `what` and the line.
 Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what);
 // Reads the file; a missing file (or an empty path) gives the reset table.
 // Malformed or hand-edited files throw Weldar_Error naming the file and line.

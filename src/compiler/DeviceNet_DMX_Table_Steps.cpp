@@ -1,0 +1,178 @@
+// The DeviceNet master's slave table and byte maps, and the DMX channel
+// defaults: the table steps of those product types (declared in
+// Table_Steps.h).
+#include "app/Common_Routines.h"
+#include "compiler/DeviceNet_DMX_Records.h"
+#include "compiler/Device_Records.h"
+#include "compiler/Table_Steps.h"
+#include "platform/Weldar_Error.h"
+#include "tables/DMX_Default_Table.h"
+#include "tables/DeviceNet_Tables.h"
+
+#include <algorithm>
+
+namespace weldar {
+
+namespace {
+
+// Where a row of a table file lies, for a refusal: its line and its row.
+std::string Row_Place(const Grid_Content& data, int row, const std::string& where) {
+  const int line = row < static_cast<int>(data.Source_Lines.size()) ? data.Source_Lines[row] : 0;
+  return (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + where;
+}
+
+// A cell that must hold a decimal number from `min` to `max`; anything else
+// stops the compile with the file, the row (`where()`, built only then) and
+// the attribute.
+template <class Where>
+uint32_t Number_In(const std::filesystem::path& file, const Grid_Content& data, int row, const Where& where,
+                   const char* attribute, const std::string& text, long long min, long long max) {
+  const auto v = Cell_Number(text);
+  if (v && *v >= min && *v <= max)
+    return static_cast<uint32_t>(*v);
+  const std::string place = Row_Place(data, row, where()) + ": the attribute " + attribute + " holds ";
+  if (!v)
+    throw Weldar_Error(file, place + "\"" + text + "\", which is not a number");
+  throw Weldar_Error(file, place + text + ", which is not from " + std::to_string(min) + " to " +
+                               std::to_string(max));
+}
+
+void Put(std::vector<uint8_t>& image, size_t at, const Table_Field& f, uint64_t value) {
+  Put_Le(image, at + f.Offset, f.Width, value);
+}
+
+} // namespace
+
+// DeviceNet ----------------------------------------------------------------
+
+void Reset_DeviceNet(Compile_Job& job) {
+  std::vector<uint8_t>& t = job.Tables.DeviceNet;
+  t.assign(DeviceNet_Image_Size, 0);
+  std::fill(t.begin() + DeviceNet_Layout::Input_Map_At, t.end(), 0xFF); // unused entries 0xFFFF 0xFFFF
+  job.H.Set(H::DeviceNet_Slave_Count, 0);
+  job.H.Set(H::DeviceNet_Input_Map_Count, 0);
+  job.H.Set(H::DeviceNet_Output_Map_Count, 0);
+}
+
+void Encode_DeviceNet(Compile_Job& job) {
+  namespace S = DeviceNet_Slave_Record;
+  namespace M = DeviceNet_Map_Entry;
+  std::vector<uint8_t>& image = job.Tables.DeviceNet;
+  image.resize(std::max<size_t>(image.size(), DeviceNet_Image_Size), 0);
+
+  // The slaves. The window keeps every number in its range; a file edited
+  // by hand that leaves one stops the compile rather than wrapping it.
+  const Table_Def network = DeviceNet_Network_Table(job.Type);
+  const Table_Content net = Load_Table_File(network, job.Files.DNETM_Net);
+  const Grid_Def& slaves_grid = network.Grids[0];
+  const Grid_Content& net_rows = net.Grids[0];
+  const int slaves = Used_Rows(slaves_grid, net_rows);
+  std::vector<uint32_t> ids;
+  uint32_t input_start = 0, output_start = 0;
+  for (int r = 0; r < slaves; ++r) {
+    const Table_Row& cells = net_rows.Rows[r];
+    auto where = [r] { return "row " + std::to_string(r + 1); };
+    auto number = [&](const char* attribute, long long max) {
+      return Number_In(job.Files.DNETM_Net, net_rows, r, where, attribute,
+                       cells[slaves_grid.Column_Of(attribute)], 0, max);
+    };
+    const uint32_t id = number("ID", 63), nb_in = number("NB_IN", 65535), nb_out = number("NB_OUT", 65535);
+    // The start of a slave's bytes is a 16-bit field.
+    if (input_start > 0xFFFF || output_start > 0xFFFF)
+      throw Weldar_Error(job.Files.DNETM_Net,
+                         Row_Place(net_rows, r, where()) + ": the slaves before it have " +
+                             std::to_string(input_start) + " input and " + std::to_string(output_start) +
+                             " output bytes; the device counts at most 65535 in each direction");
+    const size_t at = DeviceNet_Layout::Slaves_At + size_t(r) * S::Size;
+    Put(image, at, S::ID, id);
+    Put(image, at, S::NB_IN, nb_in);
+    Put(image, at, S::NB_OUT, nb_out);
+    uint16_t flags = 0;
+    if (Cell_Is(cells[slaves_grid.Column_Of("Reset_DeviceNet")], "Y"))
+      flags |= S::Reset_On_DeviceNet;
+    if (Cell_Is(cells[slaves_grid.Column_Of("Reset_PROFINET")], "Y"))
+      flags |= S::Reset_On_PROFINET;
+    Put(image, at, S::Flags, flags);
+    Put(image, at, S::Input_Start, input_start);
+    Put(image, at, S::Output_Start, output_start);
+    input_start += nb_in;
+    output_start += nb_out;
+    ids.push_back(id);
+  }
+
+  // The byte maps: the k-th group of the offsets file belongs to slave k;
+  // bytes without a place ("None") take no entry.
+  DeviceNet_Offsets_Context context;
+  context.Product_Type = job.Type;
+  context.Area_In = context.Area_Out = 0; // the Offset lists are the windows' business
+  context.Slaves = DeviceNet_Slaves(network, net);
+  const Table_Def offsets = DeviceNet_Offsets_Table(context);
+  const Table_Content placed = Load_Table_File(offsets, job.Files.DNETM_DefOff);
+  uint32_t counts[2] = {0, 0};
+  for (int g = 0; g < 2; ++g) {
+    const Grid_Def& grid = offsets.Grids[g];
+    const Grid_Content& rows = placed.Grids[g];
+    const int column = grid.Column_Of("Offset");
+    const size_t map_at = g == 0 ? DeviceNet_Layout::Input_Map_At : DeviceNet_Layout::Output_Map_At;
+    for (int k = 0; k < slaves; ++k) {
+      const Group_Span span = Group_Rows_Of(grid, k);
+      for (int i = 0; i < span.Count; ++i) {
+        const int row = span.First + i;
+        const std::string& text = rows.Rows[row][column];
+        auto where = [&] {
+          return "byte " + std::to_string(i) + " of " + grid.Section + " of " + offsets.Group_Element + " " +
+                 std::to_string(k + 1);
+        };
+        uint32_t offset;
+        if (const auto v = Cell_Number(text); v && *v >= 0 && *v <= 0xFFFF)
+          offset = static_cast<uint32_t>(*v);
+        else if (Cell_Is(text, DeviceNet_No_Offset) || Trim_Blanks(text).empty())
+          continue;
+        else
+          offset = Number_In(job.Files.DNETM_DefOff, rows, row, where, "Offset", text, 0, 0xFFFF);
+        uint32_t& n = counts[g];
+        if (n >= M::Records)
+          throw Weldar_Error(job.Files.DNETM_DefOff,
+                             Row_Place(rows, row, where()) + ": more than " + std::to_string(M::Records) +
+                                 " " + (g == 0 ? "input" : "output") +
+                                 " bytes are placed; the device maps at most " + std::to_string(M::Records));
+        const size_t at = map_at + size_t(n) * M::Size;
+        Put(image, at, M::Slave_Byte, ids[k] * DeviceNet_Slave_Byte_Limit + uint32_t(i));
+        Put(image, at, M::Offset, offset);
+        ++n;
+      }
+    }
+  }
+
+  job.H.Set(H::DeviceNet_Slave_Count, static_cast<uint32_t>(slaves));
+  job.H.Set(H::DeviceNet_Input_Map_Count, counts[0]);
+  job.H.Set(H::DeviceNet_Output_Map_Count, counts[1]);
+}
+
+std::span<const uint8_t> DeviceNet_Image(const Compile_Job& job) { return job.Tables.DeviceNet; }
+
+// DMX ----------------------------------------------------------------------
+
+void Reset_DMX(Compile_Job& job) { job.Tables.DMX.assign(DMX_Image_Size, 0); }
+
+void Encode_DMX_Defaults(Compile_Job& job) {
+  // The first 512 rows of the file, whatever the window's channel count:
+  // the image holds one universe.
+  const Table_Def def = DMX_Default_Table(job.Type, static_cast<int>(DMX_Image_Size));
+  const Table_Content data = Load_Table_File(def, job.Files.DMX_Default_Values);
+  const Grid_Content& rows = data.Grids[0];
+  const int column = def.Grids[0].Column_Of("Default_Value");
+  std::vector<uint8_t>& image = job.Tables.DMX;
+  image.assign(DMX_Image_Size, 0);
+  for (int k = 0; k < static_cast<int>(DMX_Image_Size); ++k) {
+    if (rows.Source_Lines[k] == 0)
+      continue; // not in the file: 0
+    image[k * DMX_Channel::Size + DMX_Channel::Default_Value.Offset] = static_cast<uint8_t>(Number_In(
+        job.Files.DMX_Default_Values, rows, k, [k] { return "row " + std::to_string(k + 1); },
+        "Default_Value", rows.Rows[k][column], 0, 255));
+  }
+}
+
+std::span<const uint8_t> DMX_Image(const Compile_Job& job) { return job.Tables.DMX; }
+
+} // namespace weldar
