@@ -2,6 +2,7 @@
 
 #include "compiler/Compile_Banks.h"
 #include "compiler/Device_Records.h"
+#include "compiler/MBus_Records.h"
 #include "compiler/Table_Records.h"
 #include "platform/Hex_Text.h"
 
@@ -102,6 +103,8 @@ void List_Table_Records(std::ostringstream& out, const Segment& s, std::span<con
   case Segment_Kind::Modbus_Access: layout = Access::Layout, size = Access::Size; break;
   case Segment_Kind::Modbus_TCP_Access: layout = TCP_Access::Layout, size = TCP_Access::Size; break;
   case Segment_Kind::SNMP_Trap_Image: layout = SNMP_Object::Layout, size = SNMP_Object::Size; break;
+  case Segment_Kind::MBus_SNMP: layout = MBus_SNMP_Object::Layout, size = MBus_SNMP_Object::Size; break;
+  case Segment_Kind::MBus_Network: return List_MBus_Network(out, s, bytes);
   default: return;
   }
   const size_t count = bytes.size() / size;
@@ -122,6 +125,13 @@ void List_Table_Records(std::ostringstream& out, const Segment& s, std::span<con
       std::string value;
       switch (f.Kind) {
       case Table_Field_Kind::Number: value = Number(static_cast<uint32_t>(Get_Le(b, 0, f.Width))); break;
+      case Table_Field_Kind::Number_MSB_First: {
+        uint32_t v = 0;
+        for (uint8_t c : b)
+          v = v << 8 | c;
+        value = Number(v);
+        break;
+      }
       case Table_Field_Kind::Address: {
         const uint32_t v = static_cast<uint32_t>(Get_Le(b, 0, 4));
         value = std::to_string(v >> 24) + "." + std::to_string(v >> 16 & 0xFF) + "." +

@@ -2,6 +2,7 @@
 
 #include "app/Common_Routines.h"
 #include "platform/Ansi_Text.h"
+#include "platform/Atomic_File.h"
 #include "platform/Xml_Doc.h"
 
 #include <algorithm>
@@ -364,6 +365,45 @@ std::vector<TNodo> Parse_MBus_Network(std::string_view xml, const std::filesyste
   pugi::xml_document doc;
   Load_Xml_Bytes(doc, xml, what);
   return Read_Network(doc, product_type);
+}
+
+MBus_Compile_Read Load_MBus_Network_For_Compile(const std::filesystem::path& file, int product_type) {
+  MBus_Compile_Read read;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec))
+    return read;
+  const std::string text = Read_File(file);
+  pugi::xml_document doc;
+  Load_Xml_Bytes(doc, text, file);
+  read.Nodes = Read_Network(doc, product_type);
+  auto line_of = [&](pugi::xml_node e) {
+    const auto at = static_cast<size_t>(std::max<ptrdiff_t>(e.offset_debug(), 0));
+    return 1 +
+           std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(std::min(at, text.size())), '\n');
+  };
+  size_t k = 0;
+  for (pugi::xml_node n : Xml_Root(doc).children("Nodo")) {
+    const TNodo& node = read.Nodes[k++];
+    read.Cut_After_Missing.push_back(!n.attribute("Cut_After"));
+    if (!node.Enable || !read.Fault.empty())
+      continue;
+    size_t j = 0;
+    for (pugi::xml_node v : n.children("Variabile")) {
+      ++j;
+      if (!One_Attr(v, "Enable") || !read.Fault.empty())
+        continue;
+      for (const char* name : {"Type", "Fun_Field", "Dim"})
+        if (!Number_Attr<int32_t>(v, name)) {
+          read.Fault = "line " + std::to_string(line_of(v)) + ": variable " + std::to_string(j) +
+                       " of node " + std::to_string(k) + " " +
+                       (v.attribute(name) ? "holds " + std::string(name) + "=\"" + v.attribute(name).value() +
+                                                "\", which is not a number"
+                                          : "lacks the attribute " + std::string(name));
+          break;
+        }
+    }
+  }
+  return read;
 }
 
 void Save_MBus_Network(const std::filesystem::path& file, const std::vector<TNodo>& nodes, int product_type) {
