@@ -1,7 +1,9 @@
 #include "tables/Project_Tables.h"
 
+#include "app/Product_Family.h"
 #include "app/Product_Profile.h"
 #include "platform/Xml_Doc.h"
+#include "tables/MBus_SNMP_Table.h"
 #include "tables/Modbus_Master_Table.h"
 #include "tables/Modbus_TCP_Master_Table.h"
 #include "tables/SNMP_Trap_Table.h"
@@ -25,6 +27,9 @@ std::vector<std::string> Project_Table_Names(int type) {
     names.push_back("modbus-tcp-master");
   if (Has_Button(type, Button::Btn_SNMP_Trap))
     names.push_back("snmp-trap");
+  // The M-Bus agent keeps its objects' trap settings in the network file.
+  if (!files.M_Bus.empty() && Family_Row(type).SNMP_Agent())
+    names.push_back("mbus-snmp");
   return names;
 }
 
@@ -41,6 +46,8 @@ std::optional<Project_Table> Find_Project_Table(int type, const Project_Files& f
                          files.ModbusTCPM_SetAccess};
   if (name == "snmp-trap")
     return Project_Table{SNMP_Trap_Table(SNMP_Trap_Context(type, files)), files.SNMP_Trap};
+  if (name == "mbus-snmp")
+    return Project_Table{MBus_SNMP_Table(MBus_SNMP_Context(type, files)), files.M_Bus};
   return std::nullopt;
 }
 

@@ -124,6 +124,11 @@ struct Table_Def {
   std::function<Table_Check(int grid, int row, const Table_Row&)> Check_Row;
   // Checks across rows, run when every row passed; may be empty.
   std::function<Table_Check(const Table_Content&)> Check_Across;
+  // A table kept inside another project file rather than in a file of its
+  // own: how its rows are read from that file and written back into it. When
+  // set, Load_Table_File and Save_Table_File go through them.
+  std::function<Table_Content(const std::filesystem::path&)> Load;
+  std::function<void(const Table_Content&, const std::filesystem::path&)> Save;
 
   // The index of a grid by name, or -1.
   int Grid_Index(std::string_view name) const;
