@@ -232,7 +232,7 @@ Table_Def MBus_SNMP_Table(const Table_Context& context) {
   Grid_Def g;
   g.Name = "read";
   g.Rows = MBus_SNMP_Rows;
-  g.Key_Column = MBus_SNMP_Col_Node_Index;
+  g.Key_Column = MBus_SNMP_Col_Node; // shown, so a CSV import keeps its rows
   g.Error_Prefix = 1933;
   g.Fields = {Row_Number(1906),
               read_only(Text("Node_Index", MBus_SNMP_Col_Node_Index, 1907), true),
