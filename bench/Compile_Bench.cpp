@@ -21,12 +21,26 @@ const std::filesystem::path Fixture =
 const std::filesystem::path Full_Table_Fixture =
     std::filesystem::path(WELDAR_TEST_DATA) / "compiler" / "type4_tables";
 
-const std::filesystem::path& Fixture_Of(int type) { return type == 4 ? Full_Table_Fixture : Fixture; }
+// The largest M-Bus projects: type 21 with 250 meters and close to 2,048
+// SNMP objects of the fixed map, type 10 with every real meter's telegram.
+const std::filesystem::path MBus_Fixtures =
+    std::filesystem::path(WELDAR_TEST_DATA) / "tables" / "mbus_networks";
+const std::filesystem::path MBus_21_Fixture = MBus_Fixtures / "type21";
+const std::filesystem::path MBus_10_Fixture = MBus_Fixtures / "type10";
+
+const std::filesystem::path& Fixture_Of(int type) {
+  switch (type) {
+  case 4: return Full_Table_Fixture;
+  case 10: return MBus_10_Fixture;
+  case 21: return MBus_21_Fixture;
+  default: return Fixture;
+  }
+}
 
 // The project files that the type's compile reads and that exist.
 std::vector<std::filesystem::path> Existing_Files(const Project_Files& f) {
   std::vector<std::filesystem::path> out;
-  for (const auto* p : {&f.ParGen, &f.ModbusM_SetAccess, &f.ModbusTCPM_SetAccess, &f.SNMP_Trap})
+  for (const auto* p : {&f.ParGen, &f.ModbusM_SetAccess, &f.ModbusTCPM_SetAccess, &f.SNMP_Trap, &f.M_Bus})
     if (!p->empty() && std::filesystem::exists(*p))
       out.push_back(*p);
   return out;
@@ -50,8 +64,8 @@ void BM_Parse_Alone(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Compile)->Arg(12)->Arg(19)->Arg(4);
-BENCHMARK(BM_Parse_Alone)->Arg(12)->Arg(19)->Arg(4);
+BENCHMARK(BM_Compile)->Arg(12)->Arg(19)->Arg(4)->Arg(10)->Arg(21);
+BENCHMARK(BM_Parse_Alone)->Arg(12)->Arg(19)->Arg(4)->Arg(10)->Arg(21);
 
 } // namespace
 
