@@ -49,6 +49,13 @@ TEST(MBus_Golden, Inspect_Lists_What_The_File_Holds) {
     }
     const Compiled_Banks banks = Compile_Banks(type, Set_Files(type, dir));
     for (const Bank_File& f : banks.Files) {
+      // The compile's own parts lie one after another and fill the file.
+      size_t end = 0;
+      for (const Segment& s : f.Segments) {
+        EXPECT_EQ(s.Offset, end) << f.Name;
+        end = s.Offset + s.Length;
+      }
+      EXPECT_EQ(end, f.Bytes.size()) << f.Name;
       const Bank_Listing listing = List_Bank(f.Name, f.Bytes, *Bank_Layout(type, f.Name));
       const std::string& text = listing.Text;
       EXPECT_TRUE(listing.Checksums_Hold) << f.Name;
@@ -63,6 +70,23 @@ TEST(MBus_Golden, Inspect_Lists_What_The_File_Holds) {
         EXPECT_EQ(Count(text, std::regex(R"(\n  record \d+ at )")), type == 21 ? objects : 0);
     }
   }
+}
+
+// A bank file read back from disk may be cut or damaged anywhere: the
+// listing says so and never reads outside the bytes.
+TEST(MBus_Golden, Inspect_Of_Cut_Or_Damaged_Networks_Stays_Inside_The_Bytes) {
+  const std::string good = Read_File(Fixtures / "type21" / "golden" / "bank2.bin");
+  const std::vector<Segment> layout = *Bank_Layout(21, "bank2.bin");
+  for (size_t length = 0; length < good.size(); length += 37) {
+    const std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
+    EXPECT_NO_THROW(List_Bank("bank2.bin", cut, layout)) << length;
+  }
+  for (size_t at = 0; at < 400; ++at)
+    for (uint8_t value : {uint8_t{0}, uint8_t{0xFF}, uint8_t{0x7F}}) {
+      std::vector<uint8_t> bad(good.begin(), good.end());
+      bad[at * 7 % bad.size()] = value;
+      EXPECT_NO_THROW(List_Bank("bank2.bin", bad, layout)) << at;
+    }
 }
 
 } // namespace weldar
