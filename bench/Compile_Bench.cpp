@@ -34,6 +34,8 @@ std::filesystem::path Fixture_Of(int type) {
   case 8: return Tables / "type8_canopen";
   case 1: return Tables / "type1_devicenet";
   case 22: return Tables / "type22_dmx";
+  case 10: return Tables / "mbus_networks" / "type10";
+  case 21: return Tables / "mbus_networks" / "type21";
   default: return Fixture;
   }
 }
@@ -69,8 +71,8 @@ void BM_Parse_Alone(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Compile)->Arg(12)->Arg(19)->Arg(4)->Arg(6)->Arg(7)->Arg(0)->Arg(8)->Arg(1)->Arg(22);
-BENCHMARK(BM_Parse_Alone)->Arg(12)->Arg(19)->Arg(4)->Arg(6)->Arg(7)->Arg(0)->Arg(8)->Arg(1)->Arg(22);
+BENCHMARK(BM_Compile)->Arg(12)->Arg(19)->Arg(4)->Arg(6)->Arg(7)->Arg(0)->Arg(8)->Arg(1)->Arg(22)->Arg(10)->Arg(21);
+BENCHMARK(BM_Parse_Alone)->Arg(12)->Arg(19)->Arg(4)->Arg(6)->Arg(7)->Arg(0)->Arg(8)->Arg(1)->Arg(22)->Arg(10)->Arg(21);
 
 } // namespace
 

@@ -75,8 +75,11 @@ void Bank_Image::Put_At(size_t offset, Segment_Kind kind, std::span<const uint8_
   if (Data.size() < offset + bytes.size())
     Data.resize(offset + bytes.size(), 0);
   std::copy(bytes.begin(), bytes.end(), Data.begin() + static_cast<std::ptrdiff_t>(offset));
+  // A part whose first byte is overwritten no longer describes the bytes,
+  // even when it runs on past them (an M-Bus network longer than the block
+  // written over its start).
   std::erase_if(Parts, [&](const Segment& s) {
-    return s.Offset >= offset && s.Offset + s.Length <= offset + bytes.size();
+    return s.Offset >= offset && s.Offset < offset + std::max<size_t>(bytes.size(), 1);
   });
   Parts.push_back({kind, record, offset, bytes.size()});
   std::sort(Parts.begin(), Parts.end(),

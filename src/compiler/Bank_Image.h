@@ -73,8 +73,8 @@ public:
 
   // Appends at the current length; returns the new length.
   size_t Append(Segment_Kind kind, std::span<const uint8_t> bytes, Record_Kind record = Record_Kind::Header);
-  // Writes at an offset, growing the image with zeros as needed; parts that
-  // the new bytes cover entirely are forgotten.
+  // Writes at an offset, growing the image with zeros as needed; parts whose
+  // first byte the new bytes overwrite are forgotten.
   void Put_At(size_t offset, Segment_Kind kind, std::span<const uint8_t> bytes,
               Record_Kind record = Record_Kind::Header);
   // Direct access for encoders that lay out their own bytes.

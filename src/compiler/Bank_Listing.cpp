@@ -5,6 +5,7 @@
 #include "compiler/DeviceNet_DMX_Records.h"
 #include "compiler/Frame_Records.h"
 #include "compiler/Device_Records.h"
+#include "compiler/MBus_Records.h"
 #include "compiler/Table_Records.h"
 #include "platform/Hex_Text.h"
 
@@ -132,6 +133,13 @@ void List_Records(std::ostringstream& out, size_t base, std::span<const uint8_t>
       std::string value;
       switch (f.Kind) {
       case Table_Field_Kind::Number: value = Number(static_cast<uint32_t>(Get_Le(b, 0, f.Width))); break;
+      case Table_Field_Kind::Number_MSB_First: {
+        uint32_t v = 0;
+        for (uint8_t c : b)
+          v = v << 8 | c;
+        value = Number(v);
+        break;
+      }
       case Table_Field_Kind::Address: {
         const uint32_t v = static_cast<uint32_t>(Get_Le(b, 0, 4));
         value = std::to_string(v >> 24) + "." + std::to_string(v >> 16 & 0xFF) + "." +
@@ -237,6 +245,10 @@ void List_Table_Records(std::ostringstream& out, const Segment& s, std::span<con
     l.Size = CAN_Frame_Record::Size, l.Layout_Of = Same_Layout(CAN_Frame_Record::Layout);
     break;
   case Segment_Kind::DeviceNet: return List_DeviceNet(out, s, bytes);
+  case Segment_Kind::MBus_SNMP:
+    l.Size = MBus_SNMP_Object::Size, l.Layout_Of = Same_Layout(MBus_SNMP_Object::Layout);
+    break;
+  case Segment_Kind::MBus_Network: return List_MBus_Network(out, s, bytes);
   case Segment_Kind::DMX:
     l.Size = DMX_Channel::Size, l.Layout_Of = Same_Layout(DMX_Channel::Layout);
     l.Name_Of = [](size_t r) { return "channel " + std::to_string(r + 1); };

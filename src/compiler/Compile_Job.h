@@ -15,10 +15,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace weldar {
+
+struct MBus_Plan;
 
 // The mapping tables in their serialised record form (see Table_Steps.h).
 struct Table_Data {
@@ -35,6 +38,7 @@ struct Table_Data {
   std::vector<uint8_t> DMX;       // 512 channel defaults
   std::vector<uint8_t> MBus_SNMP; // 2,048 records of 48 bytes
   uint32_t MBus_SNMP_Count = 0;
+  std::shared_ptr<const MBus_Plan> MBus; // the M-Bus network, read once per compile
 };
 
 struct Compile_Job {

@@ -9,7 +9,13 @@
 
 namespace weldar {
 
-enum class Table_Field_Kind : uint8_t { Number, Text, Address, Reserved };
+enum class Table_Field_Kind : uint8_t {
+  Number,
+  Text,
+  Address,
+  Reserved,
+  Number_MSB_First // a number written most significant byte first (an M-Bus address)
+};
 
 struct Table_Field {
   std::string_view Name;
@@ -22,7 +28,8 @@ struct Table_Field {
 constexpr bool Is_Packed(std::span<const Table_Field> fields, uint32_t size) {
   uint32_t at = 0;
   for (const Table_Field& f : fields) {
-    if (f.Offset != at || f.Width == 0 || (f.Kind == Table_Field_Kind::Number && f.Width > 4))
+    if (f.Offset != at || f.Width == 0 ||
+        ((f.Kind == Table_Field_Kind::Number || f.Kind == Table_Field_Kind::Number_MSB_First) && f.Width > 4))
       return false;
     at += f.Width;
   }

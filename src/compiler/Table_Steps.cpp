@@ -18,8 +18,6 @@ namespace {
 
 constexpr size_t Modbus_Access_Records = 1024;
 constexpr size_t Access_Record_Size = 32;
-constexpr size_t MBus_SNMP_Records = 2048;
-constexpr size_t MBus_SNMP_Record_Size = 48;
 
 // One used row of a table file as the encoders read it: cell texts by
 // attribute, and numbers that must convert. A number that does not refuses
@@ -175,10 +173,7 @@ void Encode_SNMP_Traps(Compile_Job& job) {
     job.H.Set(H::SNMP_Bank_Address_1, 0x68A00);
     job.H.Set(H::SNMP_Bank_Address_2, 0x6BA00);
     break;
-  case Product_Family::MBus:
-    job.MBN.Set(MBN::SNMP_Bank_Address_1, 0x80000);
-    job.MBN.Set(MBN::SNMP_Bank_Address_2, 0x80000);
-    break;
+  case Product_Family::MBus: Set_MBus_SNMP_Counts(job, 0, 0); break;
   case Product_Family::EtherNetIP:
     job.P.Set(P::SNMP_Bank_Address_1, 0x80000);
     job.P.Set(P::SNMP_Bank_Address_2, 0x83000);
@@ -259,8 +254,7 @@ void Encode_SNMP_Traps(Compile_Job& job) {
     job.P.Set(P::SNMP_Read_Count, read_count);
     job.P.Set(P::SNMP_Write_Count, write_count);
   } else if (job.Row.Family == Product_Family::MBus) {
-    job.MBN.Set(MBN::SNMP_Count, read_count);
-    job.MBN.Set(MBN::SNMP_Word_764, write_count);
+    Set_MBus_SNMP_Counts(job, read_count, write_count);
   }
 }
 
@@ -344,46 +338,5 @@ std::span<const uint8_t> Modbus_TCP_Access_Image(const Compile_Job& job) {
   return job.Tables.Modbus_TCP_Access;
 }
 
-
-// M-Bus --------------------------------------------------------------------
-
-void Reset_MBus(Compile_Job& job) {
-  job.MBP.Reset();
-  job.MBN.Reset();
-  job.Tables.MBus_SNMP.clear();
-  job.Tables.MBus_SNMP_Count = 0;
-  if (job.Row.SNMP_Agent()) { // 21
-    job.MBP.Set(MBP::Device_58, 224);
-    job.MBP.Set(MBP::Device_96, 224);
-    job.MBN.Set(MBN::Device_59, 224);
-    job.Tables.MBus_SNMP.assign(MBus_SNMP_Records * MBus_SNMP_Record_Size, 0);
-    Reset_SNMP_Traps(job);
-  }
-}
-
-size_t Encode_MBus_Network(Compile_Job& job, size_t start) {
-  // An empty network: the offset of the first node record and the offset
-  // after the VIF text area, both just after this header.
-  std::vector<uint8_t>& a = job.Images[MBus_A].Raw();
-  const size_t end = start + 8;
-  if (a.size() < end)
-    a.resize(end, 0);
-  Put_U32(a, start, end);
-  Put_U32(a, start + 4, end);
-  job.Images[MBus_A].Note(Segment_Kind::MBus_Network, start, end - start);
-  return end;
-}
-
-void Encode_MBus_SNMP_Map(Compile_Job& job) {
-  job.Tables.MBus_SNMP_Count = 0;
-  job.MBN.Set(MBN::SNMP_Count, job.Tables.MBus_SNMP_Count);
-  job.MBN.Set(MBN::SNMP_Word_764, 0);
-  job.MBN.Set(MBN::SNMP_Bank_Address_1, 0x80000);
-  job.MBN.Set(MBN::SNMP_Bank_Address_2, 0x80000);
-}
-
-std::span<const uint8_t> MBus_SNMP_Image(const Compile_Job& job) {
-  return std::span(job.Tables.MBus_SNMP).first(job.Tables.MBus_SNMP_Count * MBus_SNMP_Record_Size);
-}
 
 } // namespace weldar

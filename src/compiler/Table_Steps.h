@@ -81,12 +81,19 @@ void Reset_DMX(Compile_Job& job);
 void Encode_DMX_Defaults(Compile_Job& job);
 std::span<const uint8_t> DMX_Image(const Compile_Job& job);
 
-// M-Bus ("M_Bus.xml"): the parameter and network records, the network laid
-// out into M-Bus image A from `start` (returns the offset after it), and the
-// M-Bus SNMP records of product type 21 with the fixed map.
+// M-Bus ("M_Bus.xml", read through the M-Bus model; src/compiler/MBus_Records.h):
+// the parameter and network records, the network laid out into M-Bus image A
+// from `start` (returns the offset after it; the files are read once per
+// compile), and the M-Bus SNMP records of product type 21 with the fixed map.
+// A network the converter cannot hold (a required attribute missing, more
+// nodes, process image bytes or SNMP objects than it counts) throws
+// Weldar_Error naming "M_Bus.xml" before any bank is written.
 void Reset_MBus(Compile_Job& job);
 size_t Encode_MBus_Network(Compile_Job& job, size_t start);
 void Encode_MBus_SNMP_Map(Compile_Job& job);
 std::span<const uint8_t> MBus_SNMP_Image(const Compile_Job& job);
+// Where the SNMP agent of type 21 keeps its object counts, for either map:
+// the M-Bus network record's count words and the fixed bank address words.
+void Set_MBus_SNMP_Counts(Compile_Job& job, uint32_t read_count, uint32_t write_count);
 
 } // namespace weldar

@@ -2,6 +2,7 @@
 
 #include "app/Common_Routines.h"
 #include "platform/Ansi_Text.h"
+#include "platform/Read_Input_File.h"
 #include "platform/Xml_Doc.h"
 
 #include <algorithm>
@@ -195,10 +196,25 @@ namespace {
 
 constexpr int SNMP_Product_Type = 21;
 
+// The attributes of one element as the readers look them up. The file holds
+// them in the order they are read, so each lookup starts after the one found
+// last (pugixml's hinted lookup) rather than at the first: a large network
+// reads in time linear in its size.
+class Attr_Lookup {
+public:
+  Attr_Lookup(pugi::xml_node node) : Node(node) {}
+  pugi::xml_attribute attribute(const char* name) { return Node.attribute(name, Hint); }
+  auto children(const char* name) const { return Node.children(name); }
+
+private:
+  pugi::xml_node Node;
+  pugi::xml_attribute Hint;
+};
+
 // An attribute read as a decimal number of the field's range; none when it
 // is missing or its text is not such a number.
 template <class T>
-std::optional<T> Number_Attr(pugi::xml_node n, const char* name) {
+std::optional<T> Number_Attr(Attr_Lookup& n, const char* name) {
   std::optional<long long> v = Parse_Decimal(n.attribute(name).value());
   if (!v || *v < std::numeric_limits<T>::min() || *v > std::numeric_limits<T>::max())
     return std::nullopt;
@@ -207,23 +223,21 @@ std::optional<T> Number_Attr(pugi::xml_node n, const char* name) {
 
 // Attribute readers: a missing attribute, or one whose text is not a number
 // of the field's range, takes the default.
-int32_t Int_Attr(pugi::xml_node n, const char* name, int32_t fallback) {
+int32_t Int_Attr(Attr_Lookup& n, const char* name, int32_t fallback) {
   return Number_Attr<int32_t>(n, name).value_or(fallback);
 }
 // Byte fields keep the low byte of the number, as a byte does.
-uint8_t Byte_Attr(pugi::xml_node n, const char* name, uint8_t fallback) {
+uint8_t Byte_Attr(Attr_Lookup& n, const char* name, uint8_t fallback) {
   return static_cast<uint8_t>(Int_Attr(n, name, fallback));
 }
-uint32_t Unsigned_Attr(pugi::xml_node n, const char* name, uint32_t fallback) {
+uint32_t Unsigned_Attr(Attr_Lookup& n, const char* name, uint32_t fallback) {
   return Number_Attr<uint32_t>(n, name).value_or(fallback);
 }
-std::string Text_Attr(pugi::xml_node n, const char* name) { return n.attribute(name).value(); }
+std::string Text_Attr(Attr_Lookup& n, const char* name) { return n.attribute(name).value(); }
 // "1" reads true, anything else false; missing false.
-bool One_Attr(pugi::xml_node n, const char* name) {
-  return std::string_view(n.attribute(name).value()) == "1";
-}
+bool One_Attr(Attr_Lookup& n, const char* name) { return std::string_view(n.attribute(name).value()) == "1"; }
 // "0" reads false, anything else true; missing `fallback`.
-bool Not_Zero_Attr(pugi::xml_node n, const char* name, bool fallback) {
+bool Not_Zero_Attr(Attr_Lookup& n, const char* name, bool fallback) {
   pugi::xml_attribute a = n.attribute(name);
   return a ? std::string_view(a.value()) != "0" : fallback;
 }
@@ -247,15 +261,27 @@ struct Trap_Fields {
   std::string T::*Mnemonic;
 };
 
+// The seven attribute names of the prefixes "NS_", "IN_" and "Var_", made
+// once rather than for every object read.
+const std::array<std::string, 7>& Trap_Names(const std::string& prefix) {
+  static const auto make = [](const std::string& p) {
+    return std::array<std::string, 7>{p + "Community_Name", p + "OnChange", p + "OnTimer", p + "Timer",
+                                      p + "Desc",           p + "IP_Add",   p + "Mnemonic"};
+  };
+  static const std::array<std::string, 7> ns = make("NS_"), in = make("IN_"), var = make("Var_");
+  return prefix == "NS_" ? ns : prefix == "IN_" ? in : var;
+}
+
 template <class T>
-void Read_Trap(pugi::xml_node n, const std::string& prefix, T& o, const Trap_Fields<T>& f) {
-  o.*f.Comm_Name = Text_Attr(n, (prefix + "Community_Name").c_str());
-  o.*f.On_Change = Not_Zero_Attr(n, (prefix + "OnChange").c_str(), false);
-  o.*f.On_Timer = Not_Zero_Attr(n, (prefix + "OnTimer").c_str(), false);
-  o.*f.Timer = Int_Attr(n, (prefix + "Timer").c_str(), 0);
-  o.*f.Desc = Text_Attr(n, (prefix + "Desc").c_str());
-  o.*f.IP_Add = Text_Attr(n, (prefix + "IP_Add").c_str());
-  o.*f.Mnemonic = Text_Attr(n, (prefix + "Mnemonic").c_str());
+void Read_Trap(Attr_Lookup& n, const std::string& prefix, T& o, const Trap_Fields<T>& f) {
+  const std::array<std::string, 7>& a = Trap_Names(prefix);
+  o.*f.Comm_Name = Text_Attr(n, a[0].c_str());
+  o.*f.On_Change = Not_Zero_Attr(n, a[1].c_str(), false);
+  o.*f.On_Timer = Not_Zero_Attr(n, a[2].c_str(), false);
+  o.*f.Timer = Int_Attr(n, a[3].c_str(), 0);
+  o.*f.Desc = Text_Attr(n, a[4].c_str());
+  o.*f.IP_Add = Text_Attr(n, a[5].c_str());
+  o.*f.Mnemonic = Text_Attr(n, a[6].c_str());
 }
 
 template <class T>
@@ -279,7 +305,8 @@ constexpr Trap_Fields<TVariabile> Var_Fields{
     &TVariabile::Var_CommName, &TVariabile::Var_OnChange, &TVariabile::Var_OnTimer, &TVariabile::Var_Timer,
     &TVariabile::Var_Desc,     &TVariabile::Var_IP_Add,   &TVariabile::Var_Mnemonic};
 
-TVariabile Read_Variabile(pugi::xml_node e, bool snmp) {
+TVariabile Read_Variabile(pugi::xml_node element, bool snmp) {
+  Attr_Lookup e(element);
   TVariabile v;
   v.Enable = One_Attr(e, "Enable");
   // A variable without its description or kind still loads (empty text,
@@ -308,7 +335,8 @@ TVariabile Read_Variabile(pugi::xml_node e, bool snmp) {
   return v;
 }
 
-TNodo Read_Nodo(pugi::xml_node e, bool snmp) {
+TNodo Read_Nodo(pugi::xml_node element, bool snmp) {
+  Attr_Lookup e(element);
   TNodo n;
   n.Enable = Not_Zero_Attr(e, "Enable_Node", true);
   n.Node_ID_Type = Byte_Attr(e, "Node_ID_Type", 0);
@@ -364,6 +392,46 @@ std::vector<TNodo> Parse_MBus_Network(std::string_view xml, const std::filesyste
   pugi::xml_document doc;
   Load_Xml_Bytes(doc, xml, what);
   return Read_Network(doc, product_type);
+}
+
+MBus_Compile_Read Load_MBus_Network_For_Compile(const std::filesystem::path& file, int product_type) {
+  MBus_Compile_Read read;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec))
+    return read;
+  const std::string text = Read_Input_File(file);
+  pugi::xml_document doc;
+  Load_Xml_Bytes(doc, text, file);
+  read.Nodes = Read_Network(doc, product_type);
+  auto line_of = [&](pugi::xml_node e) {
+    const auto at = static_cast<size_t>(std::max<ptrdiff_t>(e.offset_debug(), 0));
+    return 1 +
+           std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(std::min(at, text.size())), '\n');
+  };
+  size_t k = 0;
+  for (pugi::xml_node n : Xml_Root(doc).children("Nodo")) {
+    const TNodo& node = read.Nodes[k++];
+    read.Cut_After_Missing.push_back(!n.attribute("Cut_After"));
+    if (!node.Enable || !read.Fault.empty())
+      continue;
+    size_t j = 0;
+    for (pugi::xml_node v : n.children("Variabile")) {
+      ++j;
+      Attr_Lookup a(v);
+      if (!One_Attr(a, "Enable") || !read.Fault.empty())
+        continue;
+      for (const char* name : {"Type", "Fun_Field", "Dim"})
+        if (!Number_Attr<int32_t>(a, name)) {
+          read.Fault = "line " + std::to_string(line_of(v)) + ": variable " + std::to_string(j) +
+                       " of node " + std::to_string(k) + " " +
+                       (v.attribute(name) ? "holds " + std::string(name) + "=\"" + v.attribute(name).value() +
+                                                "\", which is not a number"
+                                          : "lacks the attribute " + std::string(name));
+          break;
+        }
+    }
+  }
+  return read;
 }
 
 void Save_MBus_Network(const std::filesystem::path& file, const std::vector<TNodo>& nodes, int product_type) {

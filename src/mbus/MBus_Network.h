@@ -105,6 +105,19 @@ std::vector<TNodo> Load_MBus_Network(const std::filesystem::path& file, int prod
 // The same for the bytes of such a file; `what` names them in the error.
 std::vector<TNodo> Parse_MBus_Network(std::string_view xml, const std::filesystem::path& what,
                                       int product_type);
+// The network as the compiler reads it: the model, and besides it what the
+// model does not keep. A node without `Cut_After` reads every frame, and a
+// variable that takes part (enabled, in an enabled node) must hold `Type`,
+// `Fun_Field` and `Dim` as numbers.
+struct MBus_Compile_Read {
+  std::vector<TNodo> Nodes;
+  std::vector<bool> Cut_After_Missing; // per node
+  std::string Fault;                   // "line N: ...", empty when the network compiles
+};
+// A missing file is an empty network; malformed XML throws Weldar_Error
+// naming the file.
+MBus_Compile_Read Load_MBus_Network_For_Compile(const std::filesystem::path& file, int product_type);
+
 // Writes the whole network anew (atomically).
 void Save_MBus_Network(const std::filesystem::path& file, const std::vector<TNodo>& nodes, int product_type);
 

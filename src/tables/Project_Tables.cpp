@@ -1,5 +1,6 @@
 #include "tables/Project_Tables.h"
 
+#include "app/Product_Family.h"
 #include "app/Product_Profile.h"
 #include "platform/Xml_Doc.h"
 #include "tables/CAN_Frame_Tables.h"
@@ -8,6 +9,7 @@
 #include "tables/CANopen_Tables.h"
 #include "tables/DMX_Default_Table.h"
 #include "tables/DeviceNet_Tables.h"
+#include "tables/MBus_SNMP_Table.h"
 #include "tables/Modbus_Master_Table.h"
 #include "tables/Modbus_TCP_Master_Table.h"
 #include "tables/SNMP_Trap_Table.h"
@@ -49,6 +51,9 @@ std::vector<std::string> Project_Table_Names(int type) {
     names.push_back("devicenet-offsets");
   if (Has_Button(type, Button::Btn_DMX_Default))
     names.push_back("dmx-defaults");
+  // The M-Bus agent keeps its objects' trap settings in the network file.
+  if (!files.M_Bus.empty() && Family_Row(type).SNMP_Agent())
+    names.push_back("mbus-snmp");
   return names;
 }
 
@@ -86,6 +91,8 @@ std::optional<Project_Table> Find_Project_Table(int type, const Project_Files& f
                          files.DNETM_DefOff};
   if (name == "dmx-defaults")
     return Project_Table{DMX_Default_Table(type, DMX_Channel_Count(files)), files.DMX_Default_Values};
+  if (name == "mbus-snmp")
+    return Project_Table{MBus_SNMP_Table(MBus_SNMP_Context(type, files)), files.M_Bus};
   return std::nullopt;
 }
 

@@ -260,6 +260,8 @@ bool Table_File_Exists(const std::filesystem::path& path) {
 }
 
 Table_Content Load_Table_File(const Table_Def& def, const std::filesystem::path& path) {
+  if (def.Load)
+    return def.Load(path);
   if (!Table_File_Exists(path))
     return Reset_Table(def);
   std::string text = Read_File(path);
@@ -318,6 +320,8 @@ std::string Table_To_Xml(const Table_Def& def, const Table_Content& data) {
 }
 
 void Save_Table_File(const Table_Def& def, const Table_Content& data, const std::filesystem::path& path) {
+  if (def.Save)
+    return def.Save(data, path);
   Save_Xml_File(Table_Document(def, data), path);
 }
 

@@ -143,6 +143,11 @@ struct Table_Def {
   // Turns a row read from an older form of the file into the current cells
   // (after its attributes are read); may be empty.
   std::function<void(int grid, Table_Row&)> Upgrade_Row;
+  // A table kept inside another project file rather than in a file of its
+  // own: how its rows are read from that file and written back into it. When
+  // set, Load_Table_File and Save_Table_File go through them.
+  std::function<Table_Content(const std::filesystem::path&)> Load;
+  std::function<void(const Table_Content&, const std::filesystem::path&)> Save;
 
   // The index of a grid by name, or -1.
   int Grid_Index(std::string_view name) const;
