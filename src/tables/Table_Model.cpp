@@ -2,6 +2,7 @@
 
 #include "app/Common_Routines.h"
 #include "platform/Atomic_File.h"
+#include "platform/Read_Input_File.h"
 #include "platform/Weldar_Error.h"
 #include "platform/Xml_Doc.h"
 
@@ -12,6 +13,23 @@
 #include <stdexcept>
 
 namespace weldar {
+
+std::vector<std::string> List_Items(const Field_Def& field) {
+  if (!field.Number_Items)
+    return field.Items;
+  std::vector<std::string> items;
+  for (long long v = field.Min; v <= field.Max; ++v)
+    items.push_back(std::to_string(v));
+  return items;
+}
+
+bool Is_List_Item(const Field_Def& field, std::string_view text) {
+  if (field.Number_Items) {
+    const auto v = Cell_Number(text);
+    return v && *v >= field.Min && *v <= field.Max && std::to_string(*v) == text;
+  }
+  return std::find(field.Items.begin(), field.Items.end(), text) != field.Items.end();
+}
 
 const Field_Def* Grid_Def::Field(std::string_view attribute) const {
   for (const Field_Def& f : Fields)
@@ -116,10 +134,12 @@ std::string Where(const std::string& section, size_t k) {
 
 } // namespace
 
-Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what) {
-  const Line_Index lines(xml);
-  pugi::xml_document doc;
-  pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default);
+namespace {
+
+// The rows of a parsed document; `lines` indexes the text it was parsed from.
+void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const pugi::xml_parse_result& parsed,
+                    const Line_Index& lines, const std::filesystem::path& what,
+                    const Table_Row_Visitor& visit) {
   if (!parsed)
     throw Weldar_Error(what, "line " + std::to_string(lines.Line(parsed.offset)) +
                                  ": is not well-formed XML (" + parsed.description() + ")");
@@ -127,12 +147,16 @@ Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::
   if (!root)
     throw Weldar_Error(what, "line 1: is not well-formed XML (no root element)");
 
-  Table_Content data = Reset_Table(def);
+  // One row buffer per grid, filled anew for every row: its strings keep
+  // their storage, so a table of a thousand rows costs no allocation per row.
+  Table_Row cells;
+  std::vector<bool> set;
   for (size_t g = 0; g < def.Grids.size(); ++g) {
     const Grid_Def& grid = def.Grids[g];
     if (grid.Hidden)
       continue;
     pugi::xml_node section = grid.Section.empty() ? root : root.child(grid.Section.c_str());
+    cells.resize(grid.Fields.size());
     size_t k = 0;
     for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
       if (row.type() != pugi::node_element)
@@ -145,17 +169,32 @@ Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::
       if (k >= static_cast<size_t>(grid.Rows))
         refuse("is beyond the " + std::to_string(grid.Rows) + " rows of the table");
       // One pass over the row's attributes; the fields left unset take
-      // their text for a missing attribute.
-      Table_Row& cells = data.Grids[g].Rows[k];
-      std::vector<bool> set(grid.Fields.size(), false);
-      for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute())
-        if (const Field_Def* f = grid.Field(a.name()); f && f->Stored && !set[f->Column]) {
+      // their text for a missing attribute, the ones not stored their reset.
+      set.assign(grid.Fields.size(), false);
+      // Files hold the attributes in field order: the field after the last
+      // one found is tried first, so a row is read without a search.
+      size_t next = 0;
+      for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
+        const char* name = a.name();
+        const Field_Def* f = nullptr;
+        while (next < grid.Fields.size() && grid.Fields[next].Attribute.empty())
+          ++next;
+        if (next < grid.Fields.size() && grid.Fields[next].Attribute == name)
+          f = &grid.Fields[next++];
+        else if ((f = grid.Field(name)))
+          next = static_cast<size_t>(f - grid.Fields.data()) + 1;
+        if (f && f->Stored && !set[f->Column]) {
           cells[f->Column] = a.value();
           set[f->Column] = true;
         }
+      }
       for (const Field_Def& f : grid.Fields) {
-        if (f.Attribute.empty() || !f.Stored || set[f.Column])
+        if (set[f.Column])
           continue;
+        if (f.Attribute.empty() || !f.Stored) {
+          cells[f.Column] = f.Reset;
+          continue;
+        }
         if (!f.Missing)
           refuse("lacks the attribute " + f.Attribute);
         cells[f.Column] = *f.Missing;
@@ -163,10 +202,41 @@ Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::
       if (grid.Key_Column >= 1 && Trim_Blanks(cells[grid.Key_Column]).empty())
         refuse("has an empty " + grid.Fields[grid.Key_Column].Attribute +
                ", which would end the table before the rows after it");
-      data.Grids[g].Source_Lines[k] = line;
+      visit(static_cast<int>(g), static_cast<int>(k), cells, line);
       ++k;
     }
   }
+}
+
+} // namespace
+
+void Visit_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what,
+                 const Table_Row_Visitor& visit) {
+  const Line_Index lines(xml);
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default);
+  Visit_Document(def, doc, parsed, lines, what, visit);
+}
+
+void Visit_Table_File(const Table_Def& def, const std::filesystem::path& path,
+                      const Table_Row_Visitor& visit) {
+  if (!Table_File_Exists(path))
+    return;
+  // Only a regular file of a sane size is read (a FIFO would block, a device
+  // fill the memory); it is parsed where it was read, without a copy.
+  std::string xml = Read_Input_File(path);
+  const Line_Index lines(xml);
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default);
+  Visit_Document(def, doc, parsed, lines, path, visit);
+}
+
+Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what) {
+  Table_Content data = Reset_Table(def);
+  Visit_Table(def, xml, what, [&](int g, int k, const Table_Row& cells, int line) {
+    data.Grids[g].Rows[k] = cells;
+    data.Grids[g].Source_Lines[k] = line;
+  });
   return data;
 }
 
@@ -176,9 +246,12 @@ bool Table_File_Exists(const std::filesystem::path& path) {
 }
 
 Table_Content Load_Table_File(const Table_Def& def, const std::filesystem::path& path) {
-  if (!Table_File_Exists(path))
-    return Reset_Table(def);
-  return Read_Table(def, Read_File(path), path);
+  Table_Content data = Reset_Table(def);
+  Visit_Table_File(def, path, [&](int g, int k, const Table_Row& cells, int line) {
+    data.Grids[g].Rows[k] = cells;
+    data.Grids[g].Source_Lines[k] = line;
+  });
+  return data;
 }
 
 namespace {

@@ -110,8 +110,7 @@ bool Table_Grid_Model::setData(const QModelIndex& index, const QVariant& value, 
     if (role != Qt::EditRole)
       return false;
     text = value.toString().toStdString();
-    if (f->Editor == Editor_Kind::List && !f->Free_Text && !text.empty() &&
-        std::find(f->Items.begin(), f->Items.end(), text) == f->Items.end())
+    if (f->Editor == Editor_Kind::List && !f->Free_Text && !text.empty() && !Is_List_Item(*f, text))
       return false; // a list offers only its items
     if (f->Max_Length > 0) {
       // Cut at a whole character (the cell text is UTF-8).
@@ -165,11 +164,12 @@ QWidget* Table_Cell_Delegate::createEditor(QWidget* parent, const QStyleOptionVi
   case Editor_Kind::List: {
     auto* box = new QComboBox(parent);
     box->setEditable(f.Free_Text);
+    const std::vector<std::string> list = List_Items(f);
     QStringList items;
-    items.reserve(static_cast<qsizetype>(f.Items.size()) + 1);
+    items.reserve(static_cast<qsizetype>(list.size()) + 1);
     if (!f.Free_Text)
       items << QString(); // an empty cell stays possible
-    for (const std::string& item : f.Items)
+    for (const std::string& item : list)
       items << Q(item);
     box->addItems(items);
     if (f.Free_Text && f.Max_Length > 0)
