@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <stdexcept>
 
 namespace weldar {
@@ -113,9 +114,9 @@ namespace {
 class Line_Index {
 public:
   explicit Line_Index(std::string_view text) {
-    for (size_t i = 0; i < text.size(); ++i)
-      if (text[i] == '\n')
-        Breaks.push_back(i);
+    for (const char *p = text.data(), *end = p + text.size();
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))); ++p)
+      Breaks.push_back(static_cast<size_t>(p - text.data()));
   }
   int Line(ptrdiff_t offset) const {
     if (offset < 0)
