@@ -142,8 +142,8 @@ int Read_Number_Modbus_Polls(int type, const Project_Files& files) {
   Table_Context context;
   context.Product_Type = type;
   int polls = 0;
-  Visit_Table_File(Modbus_Master_Table(context), files.ModbusM_SetAccess,
-                   [&](int, int, const Table_Row&, int) { ++polls; });
+  for (int n : Count_Table_Rows(Modbus_Master_Table(context), files.ModbusM_SetAccess))
+    polls += n;
   return (polls + 7) / 8; // one status bit per poll, in whole bytes
 }
 

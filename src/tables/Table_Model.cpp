@@ -232,6 +232,30 @@ void Visit_Table_File(const Table_Def& def, const std::filesystem::path& path,
   Visit_Document(def, doc, parsed, lines, path, visit);
 }
 
+std::vector<int> Count_Table_Rows(const Table_Def& def, const std::filesystem::path& path) {
+  std::vector<int> counts(def.Grids.size(), 0);
+  if (!Table_File_Exists(path))
+    return counts;
+  std::string xml = Read_Input_File(path);
+  const Line_Index lines(xml);
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default);
+  if (!parsed)
+    throw Weldar_Error(path, "line " + std::to_string(lines.Line(parsed.offset)) +
+                                 ": is not well-formed XML (" + parsed.description() + ")");
+  const pugi::xml_node root = Xml_Root(doc);
+  for (size_t g = 0; g < def.Grids.size(); ++g) {
+    const Grid_Def& grid = def.Grids[g];
+    if (grid.Hidden || !root)
+      continue;
+    const pugi::xml_node section = grid.Section.empty() ? root : root.child(grid.Section.c_str());
+    for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling())
+      if (row.type() == pugi::node_element)
+        ++counts[g];
+  }
+  return counts;
+}
+
 Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what) {
   Table_Content data = Reset_Table(def);
   Visit_Table(def, xml, what, [&](int g, int k, const Table_Row& cells, int line) {

@@ -163,6 +163,11 @@ void Visit_Table(const Table_Def& def, std::string_view xml, const std::filesyst
 // The same for a file; a missing file (or an empty path) has no rows.
 void Visit_Table_File(const Table_Def& def, const std::filesystem::path& path,
                       const Table_Row_Visitor& visit);
+// The row elements of each grid's section as the file holds them, without
+// reading their cells (a row the reader would refuse counts too); zeros for
+// a missing file. Throws Weldar_Error naming the file and line when it is
+// not well-formed XML.
+std::vector<int> Count_Table_Rows(const Table_Def& def, const std::filesystem::path& path);
 // Reads the file; a missing file (or an empty path) gives the reset table.
 // Malformed or hand-edited files throw Weldar_Error naming the file and line.
 Table_Content Load_Table_File(const Table_Def& def, const std::filesystem::path& path);
