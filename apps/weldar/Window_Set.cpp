@@ -16,6 +16,9 @@
 #include "mbus/ui/TFScanDecode.h"
 #include "platform/ui/Qt_Http_Client.h"
 #include "settings/ui/TFParGen.h"
+#include "tables/ui/TFModbus_TCP_Master_Set_Access.h"
+#include "tables/ui/TFSNMP_Trap_Access.h"
+#include "tables/ui/TFSetAccess.h"
 #include "update/Update_Check.h"
 #include "update/ui/TFAdvanceFunctions.h"
 #include "update/ui/TFBootTCP.h"
@@ -39,7 +42,8 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
   main.Register_Task(Task::Build_EDS,
                      [&state, &dialogs] { return Build_EDS_File(state, dialogs, Real_Clock()); });
   main.Register_Task(Task::Write_MIB, [&state, &dialogs] { return Write_MIB(state, dialogs); });
-  // TFSetAccess, TFReceiveNMEA, TFTransmitNMEA, TFReceiveJ1939, TFTransmitJ1939,
+  add("TFSetAccess", new TFSetAccess(state, dialogs, &main));
+  // TFReceiveNMEA, TFTransmitNMEA, TFReceiveJ1939, TFTransmitJ1939,
   // TFSet_PDO_Access, TFSet_SDO_Client_Access, TFSet_SDO_Server_Access
   // The editor is created before the dialog it opens for a pasted node, as
   // the program's order has it; it reaches the dialog when it needs it.
@@ -70,8 +74,10 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
     return Run_Update_Device(state.Product_Type, state.Files, state.Catalog, dialogs);
   });
 
+  add("TFModbus_TCP_Master_Set_Access", new TFModbus_TCP_Master_Set_Access(state, dialogs, &main));
   add("TFAdvanceFunctions", new TFAdvanceFunctions(state, dialogs, &main));
-  // TFModbus_TCP_Master_Set_Access, TFDMXDefVal, TFSNMP_Trap_Access
+  // TFDMXDefVal
+  add("TFSNMP_Trap_Access", new TFSNMP_Trap_Access(state, dialogs, &main));
   auto* scan = new TFScanDecode(state, dialogs, Make_MBus_Udp_Link(), Real_Clock(), &main);
   add("TFScanDecode", scan);
   main.Register_Task(Task::Scan_Decode, [&state, scan] {

@@ -25,6 +25,7 @@ struct App_State {
   Project_Files Files;
 
   std::vector<std::string> Row_Clipboard;
+  std::string Row_Clipboard_Shape; // the attributes of the grid the row was copied from
 
   bool Project_Active() const { return !Project_Folder.empty(); }
   const std::string& Msg(int n) const { return Catalog[n]; }

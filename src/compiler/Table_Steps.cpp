@@ -26,15 +26,20 @@ constexpr size_t Access_Record_Size = 32;
 class Row_Cells {
 public:
   Row_Cells(const Grid_Def& grid, const Grid_Content& data, int row, const std::filesystem::path& file)
-      : Grid(grid), Cells(data.Rows[row]), Line(data.Source_Lines[row]), Row(row), File(file) {}
+      : Row_Cells(grid, data.Rows[row], data.Source_Lines[row], row, file) {}
+  Row_Cells(const Grid_Def& grid, const Table_Row& cells, int line, int row,
+            const std::filesystem::path& file)
+      : Grid(grid), Cells(cells), Line(line), Row(row), File(file) {}
 
   const std::string& Text(const char* attribute) const { return Cells[Grid.Column_Of(attribute)]; }
+  const std::string& Text(int column) const { return Cells[column]; }
   // The decimal value, keeping its low 64 bits for the narrower fields.
-  uint64_t Number(const char* attribute) const {
-    const std::string& text = Text(attribute);
+  uint64_t Number(const char* attribute) const { return Number(Grid.Column_Of(attribute)); }
+  uint64_t Number(int column) const {
+    const std::string& text = Cells[column];
     if (auto v = Cell_Number(text))
       return static_cast<uint64_t>(*v);
-    Refuse(attribute, text);
+    Refuse(Grid.Fields[column].Attribute.c_str(), text);
   }
   // As Number, with `fallback` for an empty cell.
   uint64_t Number_Or_Empty(const char* attribute, uint64_t fallback) const {
@@ -90,54 +95,90 @@ void Reset_Modbus_Access(Compile_Job& job) {
   job.Tables.Modbus_Access_Count = 0;
 }
 
+namespace {
+
+// The columns the Modbus master encoder reads, looked up once per grid.
+struct Modbus_Access_Columns {
+  explicit Modbus_Access_Columns(const Grid_Def& grid)
+      : Enable(grid.Column_Of("Enable")), Slave_ID(grid.Column_Of("Slave_ID")), Type(grid.Column_Of("Type")),
+        Address(grid.Column_Of("Address")), NPoint(grid.Column_Of("NPoint")),
+        Poll_Time(grid.Column_Of("PollTime")), Max_Error(grid.Column_Of("MaxError")),
+        Position(grid.Column_Of("Position")), Bit(grid.Column_Of("Bit")), Swap(grid.Column_Of("Swap")),
+        Swap_Word(grid.Column_Of("Swap_Word")), Format_SNMP(grid.Column_Of("Format_SNMP")),
+        On_Change(grid.Field("OnChange") ? grid.Column_Of("OnChange") : -1),
+        Force_F16(grid.Field("Force_F16") ? grid.Column_Of("Force_F16") : -1) {}
+  int Enable, Slave_ID, Type, Address, NPoint, Poll_Time, Max_Error, Position, Bit, Swap, Swap_Word,
+      Format_SNMP, On_Change, Force_F16;
+};
+
+// A trimmed cell equal to an upper-case ASCII text without regard to case.
+bool Cell_Upper_Is(std::string_view cell, std::string_view upper) {
+  cell = Trim_Blanks(cell);
+  if (cell.size() != upper.size())
+    return false;
+  for (size_t i = 0; i < cell.size(); ++i) {
+    const char c = cell[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[i])
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
 void Encode_Modbus_Access(Compile_Job& job) {
   const int type = job.Type;
   const Table_Def def = Modbus_Master_Table(Encoding_Context(type));
-  const Table_Content data = Read_Table_File(def, job.Files.ModbusM_SetAccess);
   std::vector<uint8_t>& t = job.Tables.Modbus_Access;
   t.resize(std::max(t.size(), Modbus_Access_Records * Access_Record_Size), 0);
+  const Modbus_Access_Columns columns[2] = {Modbus_Access_Columns(def.Grids[0]),
+                                            Modbus_Access_Columns(def.Grids[1])};
+  const bool snmp_format = job.SNMP_Map == 0;
   uint32_t i = 0;
-  for (int g = 0; g < 2; ++g) {
+  // The file's rows are the used rows, read grid first, each as it is read.
+  Visit_Table_File(def, job.Files.ModbusM_SetAccess, [&](int g, int r, const Table_Row& cells, int line) {
+    if (g > 1)
+      return;
     const bool write = g == 1;
-    const Grid_Def& grid = def.Grids[g];
-    const int used = Used_Rows(grid, data.Grids[g]);
-    for (int r = 0; r < used; ++r) {
-      const Row_Cells row(grid, data.Grids[g], r, job.Files.ModbusM_SetAccess);
-      if (row.Text("Enable") != "Y")
-        continue;
-      const size_t at = size_t{i} * Access::Size;
-      const uint64_t npoint = row.Number("NPoint");
-      const std::string kind = Upper_Ascii(Trim_Blanks(row.Text("Type")));
-      int code;
-      if (!write)
-        code = kind == "COIL STATUS" ? 1 : kind == "INPUT STATUS" ? 2 : kind == "HOLDING REGISTER" ? 3 : 4;
-      else
-        code = kind == "COIL STATUS" ? (npoint == 1 ? 5 : 15) : (npoint == 1 ? 6 : 16);
-      Put(t, at, Access::Slave_ID, row.Number("Slave_ID"));
-      Put(t, at, Access::Address, row.Number("Address"));
-      Put(t, at, Access::NPoint, npoint);
-      Put(t, at, Access::Poll_Time, row.Number("PollTime"));
-      Put(t, at, Access::Max_Error, row.Number("MaxError"));
-      Put(t, at, Access::Position, row.Number("Position"));
-      const bool bits = code == 1 || code == 2 || code == 5 || code == 15;
-      Put(t, at, Access::Bit, bits ? row.Number("Bit") : 0);
-      Put(t, at, Access::Data_Bytes, bits ? (npoint + 7) / 8 : 2 * (npoint & 0xFF));
-      uint8_t options = 0;
-      if (write && Upper_Ascii(Trim_Blanks(row.Text("OnChange"))) == "Y")
-        options |= 0x1;
-      if (row.Text("Swap") == "Y")
-        options |= 0x4;
-      if (row.Text("Swap_Word") == "Y")
-        options |= 0x8;
-      Put(t, at, Access::Options, options);
-      const bool format = job.SNMP_Map == 0 && (type == 18 || (type == 30 && !write));
-      Put(t, at, Access::SNMP_Format, format ? Data_Type_Code(row.Text("Format_SNMP")) : 0);
-      if (write && Upper_Ascii(row.Text("Force_F16")) == "Y" && (code == 5 || code == 6))
-        code += 10;
-      Put(t, at, Access::Function, code);
-      ++i;
-    }
-  }
+    const Modbus_Access_Columns& c = columns[g];
+    const Row_Cells row(def.Grids[g], cells, line, r, job.Files.ModbusM_SetAccess);
+    if (row.Text(c.Enable) != "Y")
+      return;
+    const size_t at = size_t{i} * Access::Size;
+    const uint64_t npoint = row.Number(c.NPoint);
+    const std::string& kind = row.Text(c.Type);
+    int code;
+    if (!write)
+      code = Cell_Upper_Is(kind, "COIL STATUS")        ? 1
+             : Cell_Upper_Is(kind, "INPUT STATUS")     ? 2
+             : Cell_Upper_Is(kind, "HOLDING REGISTER") ? 3
+                                                       : 4;
+    else
+      code = Cell_Upper_Is(kind, "COIL STATUS") ? (npoint == 1 ? 5 : 15) : (npoint == 1 ? 6 : 16);
+    Put(t, at, Access::Slave_ID, row.Number(c.Slave_ID));
+    Put(t, at, Access::Address, row.Number(c.Address));
+    Put(t, at, Access::NPoint, npoint);
+    Put(t, at, Access::Poll_Time, row.Number(c.Poll_Time));
+    Put(t, at, Access::Max_Error, row.Number(c.Max_Error));
+    Put(t, at, Access::Position, row.Number(c.Position));
+    const bool bits = code == 1 || code == 2 || code == 5 || code == 15;
+    Put(t, at, Access::Bit, bits ? row.Number(c.Bit) : 0);
+    Put(t, at, Access::Data_Bytes, bits ? (npoint + 7) / 8 : 2 * (npoint & 0xFF));
+    uint8_t options = 0;
+    if (write && Cell_Upper_Is(row.Text(c.On_Change), "Y"))
+      options |= 0x1;
+    if (row.Text(c.Swap) == "Y")
+      options |= 0x4;
+    if (row.Text(c.Swap_Word) == "Y")
+      options |= 0x8;
+    Put(t, at, Access::Options, options);
+    const bool format = snmp_format && (type == 18 || (type == 30 && !write));
+    Put(t, at, Access::SNMP_Format, format ? Data_Type_Code(row.Text(c.Format_SNMP)) : 0);
+    if (write && Upper_Ascii(row.Text(c.Force_F16)) == "Y" && (code == 5 || code == 6))
+      code += 10;
+    Put(t, at, Access::Function, code);
+    ++i;
+  });
   job.Tables.Modbus_Access_Count = i;
   job.H.Set(H::Master_Access_Count, job.Tables.Modbus_Access_Count);
   job.P.Set(P::Master_Access_Count, job.Tables.Modbus_Access_Count);

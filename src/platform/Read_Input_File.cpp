@@ -46,7 +46,9 @@ std::string Read_Input_File(const std::filesystem::path& path, size_t max_size) 
 
   // The file may grow while it is read: never take more than the limit.
   std::string bytes;
-  bytes.resize(static_cast<size_t>(st.st_size));
+  // One byte more than the file: the read that finds its end then needs no
+  // larger buffer (doubling a large file's buffer costs more than reading it).
+  bytes.resize(static_cast<size_t>(st.st_size) + 1);
   size_t got = 0;
   for (;;) {
     if (got == bytes.size()) {

@@ -272,15 +272,6 @@ void Second_Side(Checks& c, int t, const Poll_Bytes& polls) {
 
 } // namespace
 
-int Read_Number_Modbus_Polls(int type, const Project_Files& files) {
-  // Product type 25 maps the poll status after its polls address as type 4
-  // does, so its polls count too.
-  const Product_Family_Row* row = Find_Family_Row(type);
-  if (!row || row->Family != Product_Family::Modbus_Master || !row->Has(Feature::Polls_Address))
-    return 0;
-  return Status_Bytes(Count_Rows(files.ModbusM_SetAccess, {"Modbus_Read", "Modbus_Write"}));
-}
-
 int Read_Number_CAN_Polls(int type, const Project_Files& files) {
   const Product_Family_Row* row = Find_Family_Row(type);
   if (!row || row->Family != Product_Family::CAN || !row->Has(Feature::Polls_Address))

@@ -6,6 +6,7 @@
 #include "lang/Message_Catalog.h"
 #include "platform/Check_Result.h"
 #include "settings/ParGen_File.h"
+#include "tables/Modbus_Master_Table.h"
 
 #include <filesystem>
 #include <string>
@@ -20,14 +21,13 @@ struct Poll_Bytes {
   int Num_CAN_Polls = 0;    // the CAN frame tables
 };
 
-// The rows of "ModbusM_SetAccess.xml" (children of Modbus_Read and
-// Modbus_Write) as bytes of one bit per poll, for the Modbus master products
-// whose PROFINET side maps the poll status (4, 25, 2004); 0 for the others or
-// without the file. Throws Weldar_Error when the file is not well-formed.
-int Read_Number_Modbus_Polls(int product_type, const Project_Files& files);
-// The same over the receive and send frames of the CAN frame tables, for
-// product type 0; a missing file counts no frames.
+// The bytes of one bit per poll over the frames of the CAN frame tables
+// ("Receive_Frames", "Send_Frames"), for product type 0; a missing file counts
+// no frames.
 int Read_Number_CAN_Polls(int product_type, const Project_Files& files);
+// Both counts; the Modbus one is Read_Number_Modbus_Polls of the Modbus
+// master access table, read through the table model. Throws
+// Weldar_Error when a file is not well-formed.
 Poll_Bytes Read_Poll_Bytes(int product_type, const Project_Files& files);
 
 // The first failing check of the product type's fields, or success. Numbers

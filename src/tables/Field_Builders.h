@@ -49,12 +49,11 @@ inline Field_Def List(std::string attribute, int column, int title, std::vector<
   return f;
 }
 
-// A list of the numbers from..to as texts, cells read as integers.
+// A list of the numbers from..to as texts (List_Items makes them), cells
+// read as integers.
 inline Field_Def Number_List(std::string attribute, int column, int title, int from, int to) {
-  std::vector<std::string> items;
-  for (int v = from; v <= to; ++v)
-    items.push_back(std::to_string(v));
-  Field_Def f = List(std::move(attribute), column, title, std::move(items));
+  Field_Def f = List(std::move(attribute), column, title, {});
+  f.Number_Items = true;
   f.Type = Value_Type::Integer;
   f.Min = from;
   f.Max = to;

@@ -23,7 +23,8 @@ Table_Context Modbus_Master_Context(int type, const Project_Files& files) {
   Table_Context c;
   c.Product_Type = type;
   // 2004 has no Modbus master group in its parameter file.
-  if (Family_Of(type) == Product_Family::Modbus_Master && !Has_Feature(type, Feature::SNMP_Agent) && type != 2004) {
+  if (Family_Of(type) == Product_Family::Modbus_Master && !Has_Feature(type, Feature::SNMP_Agent) &&
+      type != 2004) {
     c.NByte_IN = static_cast<int>(Par_Gen_Number(files.ParGen, "MODBUS_MASTER_NB_OUT", 512, 512));
     c.NByte_OUT = static_cast<int>(Par_Gen_Number(files.ParGen, "MODBUS_MASTER_NB_IN", 512, 512));
   }
@@ -129,6 +130,21 @@ Table_Def Modbus_Master_Table(const Table_Context& context) {
     return Check_Modbus_Row(grids[g], g, row, cells, g == 0 ? r : w);
   };
   return s;
+}
+
+int Read_Number_Modbus_Polls(int type, const Project_Files& files) {
+  // Product type 25 maps the poll status after its polls address as type 4
+  // does, so its polls count too.
+  const Product_Family_Row* row = Find_Family_Row(type);
+  if (!row || row->Family != Product_Family::Modbus_Master || !row->Has(Feature::Polls_Address))
+    return 0;
+  // The areas' sizes do not matter for counting rows; "ParGen.xml" is not read.
+  Table_Context context;
+  context.Product_Type = type;
+  int polls = 0;
+  for (int n : Count_Table_Rows(Modbus_Master_Table(context), files.ModbusM_SetAccess))
+    polls += n;
+  return (polls + 7) / 8; // one status bit per poll, in whole bytes
 }
 
 } // namespace weldar

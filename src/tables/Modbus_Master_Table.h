@@ -21,4 +21,10 @@ Table_Def Modbus_Master_Table(const Table_Context& context);
 // Whether the type stores the "Format_SNMP" attribute (18, 30, 1018).
 bool Modbus_Master_Has_Format(int product_type);
 
+// The rows of both grids (the polls) as bytes of one status bit per poll,
+// for the Modbus master products whose PROFINET side maps the poll status
+// after the polls address (4, 25, 2004); 0 for the others or without the file. Throws
+// Weldar_Error naming the file and line when it cannot be read.
+int Read_Number_Modbus_Polls(int product_type, const Project_Files& files);
+
 } // namespace weldar

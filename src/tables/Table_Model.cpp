@@ -2,6 +2,7 @@
 
 #include "app/Common_Routines.h"
 #include "platform/Atomic_File.h"
+#include "platform/Read_Input_File.h"
 #include "platform/Weldar_Error.h"
 #include "platform/Xml_Doc.h"
 
@@ -13,6 +14,23 @@
 #include <stdexcept>
 
 namespace weldar {
+
+std::vector<std::string> List_Items(const Field_Def& field) {
+  if (!field.Number_Items)
+    return field.Items;
+  std::vector<std::string> items;
+  for (long long v = field.Min; v <= field.Max; ++v)
+    items.push_back(std::to_string(v));
+  return items;
+}
+
+bool Is_List_Item(const Field_Def& field, std::string_view text) {
+  if (field.Number_Items) {
+    const auto v = Cell_Number(text);
+    return v && *v >= field.Min && *v <= field.Max && std::to_string(*v) == text;
+  }
+  return std::find(field.Items.begin(), field.Items.end(), text) != field.Items.end();
+}
 
 const Field_Def* Grid_Def::Field(std::string_view attribute) const {
   for (const Field_Def& f : Fields)
@@ -158,12 +176,12 @@ std::string Where(const std::string& section, size_t k) {
 
 namespace {
 
-// Reads the table from XML text that may be parsed in place (the text is
-// changed).
-Table_Content Read_Table_Text(const Table_Def& def, std::string& xml, const std::filesystem::path& what) {
-  const Line_Index lines(xml); // before the parse writes into the text
-  pugi::xml_document doc;
-  pugi::xml_parse_result parsed = doc.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default);
+// The rows of a parsed document; `lines` indexes the text it was parsed from.
+// Each row goes to `visit` with its grid row (from 0) once its cells are
+// complete.
+void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const pugi::xml_parse_result& parsed,
+                    const Line_Index& lines, const std::filesystem::path& what,
+                    const Table_Row_Visitor& visit) {
   if (!parsed)
     throw Weldar_Error(what, "line " + std::to_string(lines.Line(parsed.offset)) +
                                  ": is not well-formed XML (" + parsed.description() + ")");
@@ -171,13 +189,16 @@ Table_Content Read_Table_Text(const Table_Def& def, std::string& xml, const std:
   if (!root)
     throw Weldar_Error(what, "line 1: is not well-formed XML (no root element)");
 
-  Table_Content data = Reset_Table(def);
+  // One row buffer, filled anew for every row: its strings keep their
+  // storage, so a table of a thousand rows costs no allocation per row.
+  Table_Row cells;
+  std::vector<char> set; // per row: the fields its attributes gave
   // The row elements of one section into the grid rows from `first`, at
   // most `count` of them; `where` names the section in a refusal.
-  std::vector<char> set; // per row: the fields its attributes gave
   auto read_rows = [&](size_t g, pugi::xml_node section, int first, int count, bool ignore_extra,
                        const std::string& where) {
     const Grid_Def& grid = def.Grids[g];
+    cells.resize(grid.Fields.size());
     size_t k = 0;
     for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
       if (row.type() != pugi::node_element)
@@ -192,8 +213,7 @@ Table_Content Read_Table_Text(const Table_Def& def, std::string& xml, const std:
         refuse("is beyond the " + std::to_string(count) + " rows of the table");
       }
       // One pass over the row's attributes; the fields left unset take
-      // their text for a missing attribute.
-      Table_Row& cells = data.Grids[g].Rows[first + k];
+      // their text for a missing attribute, the ones not stored their reset.
       set.assign(grid.Fields.size(), 0);
       // Files keep the attributes in field order: look at the field after
       // the last one found before searching them all.
@@ -206,8 +226,12 @@ Table_Content Read_Table_Text(const Table_Def& def, std::string& xml, const std:
         }
       }
       for (const Field_Def& f : grid.Fields) {
-        if (f.Attribute.empty() || !f.Stored || set[f.Column])
+        if (set[f.Column])
           continue;
+        if (f.Attribute.empty() || !f.Stored) {
+          cells[f.Column] = f.Reset;
+          continue;
+        }
         if (!f.Missing)
           refuse("lacks the attribute " + f.Attribute);
         cells[f.Column] = *f.Missing;
@@ -217,7 +241,7 @@ Table_Content Read_Table_Text(const Table_Def& def, std::string& xml, const std:
       if (grid.Key_Column >= 1 && Trim_Blanks(cells[grid.Key_Column]).empty())
         refuse("has an empty " + grid.Fields[grid.Key_Column].Attribute +
                ", which would end the table before the rows after it");
-      data.Grids[g].Source_Lines[first + k] = line;
+      visit(static_cast<int>(g), first + static_cast<int>(k), cells, line);
       ++k;
     }
   };
@@ -235,7 +259,7 @@ Table_Content Read_Table_Text(const Table_Def& def, std::string& xml, const std:
         read_rows(g, node.child(grid.Section.c_str()), span.First, span.Count, true,
                   grid.Section + " of " + def.Group_Element + " " + std::to_string(group + 1));
       }
-    return data;
+    return;
   }
   for (size_t g = 0; g < def.Grids.size(); ++g) {
     const Grid_Def& grid = def.Grids[g];
@@ -244,14 +268,74 @@ Table_Content Read_Table_Text(const Table_Def& def, std::string& xml, const std:
     pugi::xml_node section = grid.Section.empty() ? root : root.child(grid.Section.c_str());
     read_rows(g, section, 0, grid.Rows, grid.Ignore_Extra_Rows, grid.Section);
   }
-  return data;
+}
+
+// The used rows of a table read through its own loader.
+void Visit_Content(const Table_Def& def, const Table_Content& data, const Table_Row_Visitor& visit) {
+  for (size_t g = 0; g < def.Grids.size() && g < data.Grids.size(); ++g) {
+    const Grid_Content& rows = data.Grids[g];
+    for (int r = 0, used = Used_Rows(def.Grids[g], rows); r < used; ++r)
+      visit(static_cast<int>(g), r, rows.Rows[r],
+            r < static_cast<int>(rows.Source_Lines.size()) ? rows.Source_Lines[r] : 0);
+  }
 }
 
 } // namespace
 
+void Visit_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what,
+                 const Table_Row_Visitor& visit) {
+  const Line_Index lines(xml);
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default);
+  Visit_Document(def, doc, parsed, lines, what, visit);
+}
+
+void Visit_Table_File(const Table_Def& def, const std::filesystem::path& path,
+                      const Table_Row_Visitor& visit) {
+  if (def.Load)
+    return Visit_Content(def, def.Load(path), visit);
+  if (!Table_File_Exists(path))
+    return;
+  // Only a regular file of a sane size is read (a FIFO would block, a device
+  // fill the memory); it is parsed where it was read, without a copy.
+  std::string xml = Read_Input_File(path);
+  const Line_Index lines(xml);
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default);
+  Visit_Document(def, doc, parsed, lines, path, visit);
+}
+
+std::vector<int> Count_Table_Rows(const Table_Def& def, const std::filesystem::path& path) {
+  std::vector<int> counts(def.Grids.size(), 0);
+  if (!Table_File_Exists(path))
+    return counts;
+  std::string xml = Read_Input_File(path);
+  const Line_Index lines(xml);
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default);
+  if (!parsed)
+    throw Weldar_Error(path, "line " + std::to_string(lines.Line(parsed.offset)) +
+                                 ": is not well-formed XML (" + parsed.description() + ")");
+  const pugi::xml_node root = Xml_Root(doc);
+  for (size_t g = 0; g < def.Grids.size(); ++g) {
+    const Grid_Def& grid = def.Grids[g];
+    if (grid.Hidden || !root)
+      continue;
+    const pugi::xml_node section = grid.Section.empty() ? root : root.child(grid.Section.c_str());
+    for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling())
+      if (row.type() == pugi::node_element)
+        ++counts[g];
+  }
+  return counts;
+}
+
 Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what) {
-  std::string text(xml);
-  return Read_Table_Text(def, text, what);
+  Table_Content data = Reset_Table(def);
+  Visit_Table(def, xml, what, [&](int g, int k, const Table_Row& cells, int line) {
+    data.Grids[g].Rows[k] = cells;
+    data.Grids[g].Source_Lines[k] = line;
+  });
+  return data;
 }
 
 bool Table_File_Exists(const std::filesystem::path& path) {
@@ -262,10 +346,12 @@ bool Table_File_Exists(const std::filesystem::path& path) {
 Table_Content Load_Table_File(const Table_Def& def, const std::filesystem::path& path) {
   if (def.Load)
     return def.Load(path);
-  if (!Table_File_Exists(path))
-    return Reset_Table(def);
-  std::string text = Read_File(path);
-  return Read_Table_Text(def, text, path);
+  Table_Content data = Reset_Table(def);
+  Visit_Table_File(def, path, [&](int g, int k, const Table_Row& cells, int line) {
+    data.Grids[g].Rows[k] = cells;
+    data.Grids[g].Source_Lines[k] = line;
+  });
+  return data;
 }
 
 namespace {

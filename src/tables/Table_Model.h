@@ -47,17 +47,26 @@ struct Field_Def {
   Value_Type Type = Value_Type::Text;
   long long Min = 0, Max = 0;     // for Integer cells
   std::vector<std::string> Items; // for List cells, in list order
-  bool Free_Text = false;         // a List cell that also takes typed text (suggestions)
-  int Max_Length = 0;             // characters; 0 when free
-  bool Hidden = false;            // not shown in the grid (still read, written and copied)
-  bool Stored = true;             // written to and read from the file
-  bool Read_Only = false;         // read from older files, never written (Upgrade_Row turns it into cells)
-  std::string Reset;              // the cell after the grid is reset
-  std::string Inserted;           // the cell of a row made by Insert Row
+  // A list of the numbers Min to Max as decimal texts, made when an editor
+  // asks (List_Items): a position list of a thousand items costs nothing in
+  // the descriptions the compiler and the checks build.
+  bool Number_Items = false;
+  bool Free_Text = false; // a List cell that also takes typed text (suggestions)
+  int Max_Length = 0;     // characters; 0 when free
+  bool Hidden = false;    // not shown in the grid (still read, written and copied)
+  bool Stored = true;     // written to and read from the file
+  bool Read_Only = false; // read from older files, never written (Upgrade_Row turns it into cells)
+  std::string Reset;      // the cell after the grid is reset
+  std::string Inserted;   // the cell of a row made by Insert Row
   // The cell when the attribute is missing from a row of the file; no value
   // means the attribute is required and a row without it is refused.
   std::optional<std::string> Missing;
 };
+
+// The items of a List cell, in list order.
+std::vector<std::string> List_Items(const Field_Def& field);
+// Whether a text is one of them (exactly).
+bool Is_List_Item(const Field_Def& field, std::string_view text);
 
 struct Grid_Def {
   std::string Name;    // short name for the command line: "read", "write"
@@ -181,6 +190,22 @@ Group_Place Group_Place_Of(const Grid_Def& grid, int row);
 // an empty identifying cell, or more rows than the grid holds (unless the
 // grid skips them) is refused: Weldar_Error naming `what` and the line.
 Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what);
+// The rows of the table's XML text one by one, in file order, with the same
+// refusals as Read_Table and without building the grids: `visit` gets the
+// grid, the row from 0, its cells as Read_Table fills them (a buffer reused
+// for the next row) and the line of its element. Every row a file holds is
+// a used row (a row with an empty identifying cell is refused).
+using Table_Row_Visitor = std::function<void(int grid, int row, const Table_Row& cells, int line)>;
+void Visit_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what,
+                 const Table_Row_Visitor& visit);
+// The same for a file; a missing file (or an empty path) has no rows.
+void Visit_Table_File(const Table_Def& def, const std::filesystem::path& path,
+                      const Table_Row_Visitor& visit);
+// The row elements of each grid's section as the file holds them, without
+// reading their cells (a row the reader would refuse counts too); zeros for
+// a missing file. Throws Weldar_Error naming the file and line when it is
+// not well-formed XML.
+std::vector<int> Count_Table_Rows(const Table_Def& def, const std::filesystem::path& path);
 // Reads the file; a missing file (or an empty path) gives the reset table.
 // Malformed or hand-edited files throw Weldar_Error naming the file and line.
 Table_Content Load_Table_File(const Table_Def& def, const std::filesystem::path& path);

@@ -143,7 +143,7 @@ TEST(Table_Model, The_Limits_Come_From_The_Parameter_File) {
   const Table_Context c = Modbus_Master_Context(4, project.Files(4));
   EXPECT_EQ(c.NByte_IN, 100);
   EXPECT_EQ(c.NByte_OUT, 512);
-  EXPECT_EQ(Modbus_Master_Table(c).Grids[0].Field("Position")->Items.back(), "99");
+  EXPECT_EQ(List_Items(*Modbus_Master_Table(c).Grids[0].Field("Position")).back(), "99");
   EXPECT_EQ(Modbus_Master_Context(18, project.Files(18)).Select_Type_Map, 0);
   EXPECT_EQ(Modbus_Master_Context(1018, project.Files(1018)).Select_Type_Map, 1);
   EXPECT_EQ(Modbus_TCP_Master_Context(11, project.Files(11)).NByte_IN, 64);
