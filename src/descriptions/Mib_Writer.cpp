@@ -1,5 +1,7 @@
 #include "descriptions/Mib_Writer.h"
 
+#include "tables/SNMP_Trap_Table.h"
+
 #include "app/Common_Routines.h"
 #include "app/Maker_Identity.h"
 #include "platform/Ansi_Text.h"
@@ -10,19 +12,6 @@
 namespace weldar {
 
 namespace {
-
-void Read_List(pugi::xml_node list, std::vector<MIB_Entry>& out) {
-  for (pugi::xml_node row : list.children()) {
-    if (row.type() != pugi::node_element)
-      continue;
-    if (Upper_Ascii(row.attribute("Enable").value()) != "Y")
-      continue;
-    if (out.size() == Max_MIB_Entries)
-      return;
-    out.push_back(
-        {row.attribute("Description").value(), Upper_Ascii(row.attribute("Type").value()) == "INT"});
-  }
-}
 
 // SMIv2 descriptors must not exceed 64 characters (RFC 2578, 3.1).
 constexpr size_t Max_Descriptor = 64;
@@ -117,15 +106,21 @@ void Add_Blocks(std::vector<std::string>& lines, const char* parent, const char*
 } // namespace
 
 MIB_Lists Read_MIB_Lists(int product_type, const std::filesystem::path& snmp_trap) {
+  // The table read as its window reads it, with the limits of the project's
+  // parameters beside it; a grid the type does not have (the M-Bus agent's
+  // written objects) is never read.
+  const Table_Def def =
+      SNMP_Trap_Table(SNMP_Trap_Context(product_type, Set_Files(product_type, snmp_trap.parent_path())));
   MIB_Lists lists;
-  pugi::xml_document doc;
-  if (!Load_Xml_File_If_Exists(doc, snmp_trap))
-    return lists;
-  pugi::xml_node root = Xml_Root(doc);
-  Read_List(root.child("SNMP_Trap_Read"), lists.Read);
-  // The M-Bus agent (type 21) has no objects to write.
-  if (product_type != 21)
-    Read_List(root.child("SNMP_Trap_Write"), lists.Write);
+  Visit_Table_File(def, snmp_trap, [&](int g, int, const Table_Row& cells, int) {
+    const Grid_Def& grid = def.Grids[g];
+    if (Upper_Ascii(cells[grid.Column_Of("Enable")]) != "Y")
+      return;
+    std::vector<MIB_Entry>& out = grid.Name == "read" ? lists.Read : lists.Write;
+    if (out.size() < Max_MIB_Entries)
+      out.push_back(
+          {cells[grid.Column_Of("Description")], Upper_Ascii(cells[grid.Column_Of("Type")]) == "INT"});
+  });
   return lists;
 }
 

@@ -20,9 +20,10 @@ struct MIB_Lists {
 };
 constexpr size_t Max_MIB_Entries = 256;
 
-// The enabled entries of "SNMP_Trap.xml" (none when it does not exist; no
-// write entries for type 21). Throws Weldar_Error when the file cannot be read
-// or parsed.
+// The enabled entries of "SNMP_Trap.xml", read through the table's
+// description (none when it does not exist; no write entries for a type
+// without written objects). Throws Weldar_Error when the file cannot be read
+// or is refused as the table window refuses it.
 MIB_Lists Read_MIB_Lists(int product_type, const std::filesystem::path& snmp_trap);
 
 // The object names of the entries. An entry is named by its description when

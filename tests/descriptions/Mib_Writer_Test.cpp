@@ -47,32 +47,43 @@ TEST_F(Mib_Writer, Matches_The_Golden_Files) {
 }
 
 TEST_F(Mib_Writer, Takes_The_Enabled_Rows) {
-  MIB_Lists l = Read_MIB_Lists(17, Trap_File("<row Enable=\"Y\" Description=\"a1\" Type=\"Int\"/>"
-                                             "<row Enable=\"y\" Description=\"a2\" Type=\"int\"/>"
-                                             "<row Enable=\"N\" Description=\"a3\"/>"
-                                             "<row Description=\"a4\"/>"
-                                             "<row Enable=\" Y\" Description=\"a5\"/>"
-                                             "<row Enable=\"Y\" Type=\"String\"/>",
-                                             "<row Enable=\"Y\" Description=\"w1\" Type=\"INT\"/>"));
-  ASSERT_EQ(l.Read.size(), 3u);
+  // Rows as a hand-edited file may hold them: only an exact "Y" in any
+  // letter case enables a row, a row without Enable is enabled (as the window
+  // and the compile read it), and a missing Type is a text.
+  auto row = [](const std::string& attributes) {
+    return "<row Community_Name=\"Public\" " + attributes + "/>";
+  };
+  MIB_Lists l = Read_MIB_Lists(
+      17, Trap_File(row("Enable=\"Y\" Description=\"a1\" Type=\"Int\"") +
+                        row("Enable=\"y\" Description=\"a2\" Type=\"int\"") +
+                        row("Enable=\"N\" Description=\"a3\"") + row("Description=\"a4\"") +
+                        row("Enable=\" Y\" Description=\"a5\"") + row("Enable=\"Y\" Type=\"String\""),
+                    row("Enable=\"Y\" Description=\"w1\" Type=\"INT\"")));
+  ASSERT_EQ(l.Read.size(), 4u);
   EXPECT_EQ(l.Read[0].Description, "a1");
   EXPECT_TRUE(l.Read[0].Is_Int);
   EXPECT_TRUE(l.Read[1].Is_Int);
-  EXPECT_EQ(l.Read[2].Description, "");
-  EXPECT_FALSE(l.Read[2].Is_Int);
+  EXPECT_EQ(l.Read[2].Description, "a4");
+  EXPECT_EQ(l.Read[3].Description, "");
+  EXPECT_FALSE(l.Read[3].Is_Int);
   ASSERT_EQ(l.Write.size(), 1u);
   EXPECT_TRUE(l.Write[0].Is_Int);
 
   // The M-Bus agent never describes write objects.
-  EXPECT_TRUE(Read_MIB_Lists(21, Trap_File("", "<row Enable=\"Y\" Description=\"w1\"/>")).Write.empty());
+  EXPECT_TRUE(Read_MIB_Lists(21, Trap_File("", row("Enable=\"Y\" Description=\"w1\""))).Write.empty());
   EXPECT_TRUE(Read_MIB_Lists(17, Dir / "missing.xml").Read.empty());
 
   std::string many;
-  for (int k = 0; k < 300; ++k)
-    many += "<row Enable=\"Y\" Description=\"v" + std::to_string(k) + "\"/>";
+  for (size_t k = 0; k < Max_MIB_Entries; ++k)
+    many += row("Enable=\"Y\" Description=\"v" + std::to_string(k) + "\"");
   MIB_Lists full = Read_MIB_Lists(17, Trap_File(many, many));
   EXPECT_EQ(full.Read.size(), Max_MIB_Entries);
   EXPECT_EQ(full.Write.size(), Max_MIB_Entries);
+  // A row the window would refuse (beyond its rows, without its community)
+  // is refused here too, rather than described from a file the window
+  // cannot open.
+  EXPECT_THROW(Read_MIB_Lists(17, Trap_File(many + row("Enable=\"Y\""))), Weldar_Error);
+  EXPECT_THROW(Read_MIB_Lists(17, Trap_File("<row Enable=\"Y\"/>")), Weldar_Error);
 
   Write_File(Dir / "bad" / "SNMP_Trap.xml", "<SNMP_Trap><SNMP_Trap_Read>");
   EXPECT_THROW(Read_MIB_Lists(17, Dir / "bad" / "SNMP_Trap.xml"), Weldar_Error);
