@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <sys/wait.h>
 #include <utility>
 #include <vector>
 
@@ -124,5 +125,27 @@ inline std::string Padded(const std::string& text, const Field& f) {
 inline std::string Ip_Bytes(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
   return std::string{static_cast<char>(a), static_cast<char>(b), static_cast<char>(c), static_cast<char>(d)};
 }
+
+#ifdef WELDAR_BIN_DIR
+// weldar-cli run as a user runs it: `args` is a shell word list (quote paths
+// with '...'); its output goes through files in `scratch`.
+struct Cli_Run {
+  int Exit = -1;
+  std::string Out, Err;
+};
+
+inline Cli_Run Run_Weldar_Cli(const std::filesystem::path& scratch, const std::string& args) {
+  namespace fs = std::filesystem;
+  const fs::path out = scratch / "cli.out", err = scratch / "cli.err";
+  const std::string command = "'" + (fs::path(WELDAR_BIN_DIR) / "weldar-cli").string() + "' " + args + " >'" +
+                              out.string() + "' 2>'" + err.string() + "'";
+  const int status = std::system(command.c_str());
+  Cli_Run r;
+  r.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.Out = Read_File(out);
+  r.Err = Read_File(err);
+  return r;
+}
+#endif
 
 } // namespace weldar::test

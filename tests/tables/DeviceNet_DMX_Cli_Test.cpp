@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 namespace weldar {
 
 using namespace test;
@@ -14,22 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Cli_Run {
-  int Exit = -1;
-  std::string Out, Err;
-};
-
 Cli_Run Run_Cli(const Temp_Project& scratch, const std::string& args) {
-  const fs::path out = scratch.Folder / "cli.out", err = scratch.Folder / "cli.err";
-  const std::string command = "'" + (fs::path(WELDAR_BIN_DIR) / "weldar-cli").string() + "' --app-folder '" +
-                              scratch.Folder.string() + "' " + args + " >'" + out.string() + "' 2>'" +
-                              err.string() + "'";
-  const int status = std::system(command.c_str());
-  Cli_Run r;
-  r.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.Out = Read_File(out);
-  r.Err = Read_File(err);
-  return r;
+  return Run_Weldar_Cli(scratch.Folder, "--app-folder '" + scratch.Folder.string() + "' " + args);
 }
 
 } // namespace
