@@ -19,9 +19,13 @@ count = int(sys.argv[2]) if len(sys.argv) > 2 else 50
 jobs = int(sys.argv[3]) if len(sys.argv) > 3 else 8
 cli = os.path.join(build, "bin", "weldar-cli")
 sim = os.path.join(build, "bin", "weldar-sim")
-# FLEET_BENCH_DIR puts the run (simulator state, temporary projects) elsewhere,
-# e.g. on a RAM disk to take the disk out of the figures.
-root = tempfile.mkdtemp(prefix="weldar_fleet_bench_", dir=os.environ.get("FLEET_BENCH_DIR"))
+# The run (the simulators' state, the temporary projects) lies on a RAM disk
+# where there is one: a simulated converter keeps its banks in files it
+# flushes, which real converters do in their own flash, so on a disk the
+# figures would measure the host's disk queue rather than the tool.
+# FLEET_BENCH_DIR puts it elsewhere.
+default_dir = "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) else None
+root = tempfile.mkdtemp(prefix="weldar_fleet_bench_", dir=os.environ.get("FLEET_BENCH_DIR", default_dir))
 env = dict(os.environ, WELDAR_APP_FOLDER=os.path.join(root, "app"), TMPDIR=root)
 os.makedirs(env["WELDAR_APP_FOLDER"])
 pid = os.getpid()
