@@ -30,7 +30,9 @@ Table_Context Modbus_Master_Context(int type, const Project_Files& files) {
   }
   c.Select_Type_Map = 0;
   if (Modbus_Master_Has_Format(type))
-    c.Select_Type_Map = type == 18 ? static_cast<int>(Par_Gen_Number(files.ParGen, "SNMP_MapType", 0, 1)) : 1;
+    c.Select_Type_Map = Has_Feature(type, Feature::SNMP_Map_Columns)
+                            ? static_cast<int>(Par_Gen_Number(files.ParGen, "SNMP_MapType", 0, 1))
+                            : 1;
   return c;
 }
 

@@ -1,6 +1,7 @@
 #include "tables/Modbus_TCP_Master_Table.h"
 
 #include "app/Common_Routines.h"
+#include "app/Product_Family.h"
 #include "app/Product_Profile.h"
 #include "tables/Field_Builders.h"
 #include "tables/Modbus_Row_Checks.h"
@@ -22,7 +23,9 @@ const std::vector<std::string> Formats = {"Byte",
 
 } // namespace
 
-bool Modbus_TCP_Master_Has_Format(int type) { return type == 19; }
+bool Modbus_TCP_Master_Has_Format(int type) {
+  return Family_Of(type) == Product_Family::Modbus_TCP_Master && Has_Feature(type, Feature::SNMP_Agent);
+}
 
 bool Valid_IP_Address(std::string_view text) {
   if (text.empty())
@@ -44,7 +47,7 @@ bool Valid_IP_Address(std::string_view text) {
 Table_Context Modbus_TCP_Master_Context(int type, const Project_Files& files) {
   Table_Context c;
   c.Product_Type = type;
-  if (type == 11) {
+  if (!Has_Feature(type, Feature::SNMP_Agent)) {
     c.NByte_IN = static_cast<int>(Par_Gen_Number(files.ParGen, "MODBUS_TCP_MASTER_NB_OUT", 512, 512));
     c.NByte_OUT = static_cast<int>(Par_Gen_Number(files.ParGen, "MODBUS_TCP_MASTER_NB_IN", 512, 512));
   }

@@ -67,12 +67,14 @@ Table_Def SNMP_Trap_Table(const Table_Context& context) {
   const int type = context.Product_Type;
   // Column visibility by type and map value.
   bool show_command = true, show_conversion = false;
-  if (type == 20) {
+  // Only the Modbus TCP slave's agent writes objects on a command.
+  const Product_Family family = Family_Of(type);
+  if (family == Product_Family::PROFINET_SNMP) {
     show_command = false;
   } else if (Has_Feature(type, Feature::SNMP_Map_Columns) && context.Select_Type_Map != 1) {
-    show_command = type == 17;
+    show_command = family == Product_Family::Modbus_TCP_Slave;
   } else if (SNMP_Has_Conversion(type)) {
-    show_command = type == 17;
+    show_command = family == Product_Family::Modbus_TCP_Slave;
     show_conversion = true;
   }
 
