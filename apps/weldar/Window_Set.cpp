@@ -16,8 +16,12 @@
 #include "mbus/ui/TFScanDecode.h"
 #include "platform/ui/Qt_Http_Client.h"
 #include "settings/ui/TFParGen.h"
+#include "tables/ui/TFDMXDefVal.h"
+#include "tables/ui/TFDNet.h"
+#include "tables/ui/TFDefOffset.h"
 #include "tables/ui/TFModbus_TCP_Master_Set_Access.h"
 #include "tables/ui/TFSNMP_Trap_Access.h"
+#include "tables/ui/TFSNMP_Trap_Access_MBus.h"
 #include "tables/ui/TFSetAccess.h"
 #include "update/Update_Check.h"
 #include "update/ui/TFAdvanceFunctions.h"
@@ -34,6 +38,8 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
   add("TFParGen", new TFParGen(state, dialogs, &main));
   add("TFBootTCP", new TFBootTCP(state, dialogs, &main));
   // TF_Rec_Info, TF_Sen_Info, TFCAN_Rec_Frames, TFCAN_Send_Frame, TFDefOffset, TFDNet
+  add("TFDefOffset", new TFDefOffset(state, dialogs, &main));
+  add("TFDNet", new TFDNet(state, dialogs, &main));
   auto* file_name = new TFProfinetFileName(state, dialogs, &main);
   add("TFProfinetFileName", file_name);
   main.Register_Task(Task::PROFINET_XML,
@@ -76,7 +82,7 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
 
   add("TFModbus_TCP_Master_Set_Access", new TFModbus_TCP_Master_Set_Access(state, dialogs, &main));
   add("TFAdvanceFunctions", new TFAdvanceFunctions(state, dialogs, &main));
-  // TFDMXDefVal
+  add("TFDMXDefVal", new TFDMXDefVal(state, dialogs, &main));
   add("TFSNMP_Trap_Access", new TFSNMP_Trap_Access(state, dialogs, &main));
   auto* scan = new TFScanDecode(state, dialogs, Make_MBus_Udp_Link(), Real_Clock(), &main);
   add("TFScanDecode", scan);
@@ -88,6 +94,12 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
     return true;
   });
   // TFReStart_Devices, TFNodeGuard, TFSNMP_Trap_Access_MBus
+  auto* mbus_snmp = new TFSNMP_Trap_Access_MBus(state, dialogs, &main);
+  add("TFSNMP_Trap_Access_MBus", mbus_snmp);
+  if (auto* editor = dynamic_cast<TFMeter_Bus*>(main.Window("TFMeter_Bus")))
+    editor->Open_SNMP_Access = [mbus_snmp](std::vector<TNodo>& nodes) {
+      return mbus_snmp->Edit_Network(nodes);
+    };
 }
 
 } // namespace weldar

@@ -168,6 +168,7 @@ TFMeter_Bus::TFMeter_Bus(App_State& state, Dialogs& dialogs, TFNewIDNode& new_id
   connect(Btn_Cancel, &QPushButton::clicked, this, [this] { LbButton4Click(); });
   connect(Btn_ImportNet, &QPushButton::clicked, this, [this] { Btn_ImportNetClick(); });
   connect(Btn_Export_Map, &QPushButton::clicked, this, [this] { Btn_Export_MapClick(); });
+  connect(Btn_SNMP, &QPushButton::clicked, this, [this] { Btn_SNMPClick(); });
   Set_Lang();
 }
 
@@ -211,6 +212,11 @@ void TFMeter_Bus::Set_Lang() {
       Var_Labels[f]->setText(caption);
   }
   Aggiorna_Label();
+}
+
+void TFMeter_Bus::Btn_SNMPClick() {
+  if (Open_SNMP_Access)
+    Open_SNMP_Access(Nodi_List);
 }
 
 void TFMeter_Bus::Form_Show() {

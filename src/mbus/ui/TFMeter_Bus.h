@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -45,6 +46,10 @@ public:
   void LbButton4Click(); // Cancel
   void Btn_ImportNetClick();
   void Btn_Export_MapClick();
+  // "SNMP Access": the SNMP access table over the network as edited; its OK
+  // copies the settings into Nodi_List (the file is written by this OK).
+  void Btn_SNMPClick();
+  std::function<bool(std::vector<TNodo>&)> Open_SNMP_Access;
   // The fields shown on the variable tab, top to bottom.
   std::vector<Var_Field> Shown_Var_Fields() const;
 
