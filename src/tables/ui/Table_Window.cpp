@@ -35,8 +35,13 @@ void Table_Window::Build_Controls() {
   Pages = new QTabWidget(this);
 
   // The grids' shape does not depend on the project; their limits do and are
-  // taken again by every Form_Show.
-  Table = Def.Table(type, State.Files);
+  // taken again by every Form_Show, which also names a project file that
+  // cannot be read (the shape is then taken without the project's files).
+  try {
+    Table = Def.Table(type, State.Files);
+  } catch (const Weldar_Error&) {
+    Table = Def.Table(type, Project_Files{});
+  }
   Content = Reset_Table(Table.Def);
   for (size_t g = 0; g < Table.Def.Grids.size(); ++g) {
     auto* view = new QTableView;
