@@ -135,6 +135,19 @@ TEST_F(Set_Access_Window_Test, A_Malformed_File_Is_Named_With_Its_Line_And_Never
   EXPECT_EQ(Read_Input_File(State.Files.ModbusM_SetAccess), bad);
 }
 
+TEST_F(Set_Access_Window_Test, A_Malformed_Parameter_File_Is_Named_And_The_Window_Still_Opens) {
+  // The first showing builds the grids; their limits come from "ParGen.xml".
+  Open_Project(4);
+  Write_File_Atomic(State.Files.ParGen, "<Par_Gen><MODBUS_MASTER_NB_IN>");
+  TFSetAccess w(State, Dlg);
+  w.Form_Show();
+  ASSERT_EQ(Dlg.Messages.size(), 1u);
+  EXPECT_NE(Dlg.Messages[0].Text.find("ParGen.xml"), std::string::npos) << Dlg.Messages[0].Text;
+  EXPECT_TRUE(w.Load_Failed);
+  EXPECT_FALSE(w.Btn_OK->isEnabled());
+  EXPECT_FALSE(fs::exists(State.Files.ModbusM_SetAccess));
+}
+
 TEST_F(Table_Windows_Test, A_Copied_Row_Pastes_Into_A_Grid_Of_Its_Shape_In_Any_Window) {
   Open_Project(18);
   TFSetAccess a(State, Dlg), b(State, Dlg);
