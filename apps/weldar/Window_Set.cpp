@@ -16,6 +16,8 @@
 #include "mbus/ui/TFScanDecode.h"
 #include "platform/ui/Qt_Http_Client.h"
 #include "settings/ui/TFParGen.h"
+#include "tables/ui/TFCAN_Rec_Frames.h"
+#include "tables/ui/TFCAN_Send_Frame.h"
 #include "tables/ui/TFDMXDefVal.h"
 #include "tables/ui/TFDNet.h"
 #include "tables/ui/TFDefOffset.h"
@@ -23,6 +25,8 @@
 #include "tables/ui/TFSNMP_Trap_Access.h"
 #include "tables/ui/TFSNMP_Trap_Access_MBus.h"
 #include "tables/ui/TFSetAccess.h"
+#include "tables/ui/TF_Rec_Info.h"
+#include "tables/ui/TF_Sen_Info.h"
 #include "update/Update_Check.h"
 #include "update/ui/TFAdvanceFunctions.h"
 #include "update/ui/TFBootTCP.h"
@@ -37,7 +41,10 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
   add("TFAbout", new TFAbout(state, dialogs, &main));
   add("TFParGen", new TFParGen(state, dialogs, &main));
   add("TFBootTCP", new TFBootTCP(state, dialogs, &main));
-  // TF_Rec_Info, TF_Sen_Info, TFCAN_Rec_Frames, TFCAN_Send_Frame, TFDefOffset, TFDNet
+  add("TF_Rec_Info", new TF_Rec_Info(state, dialogs, &main));
+  add("TF_Sen_Info", new TF_Sen_Info(state, dialogs, &main));
+  add("TFCAN_Rec_Frames", new TFCAN_Rec_Frames(state, dialogs, &main));
+  add("TFCAN_Send_Frame", new TFCAN_Send_Frame(state, dialogs, &main));
   add("TFDefOffset", new TFDefOffset(state, dialogs, &main));
   add("TFDNet", new TFDNet(state, dialogs, &main));
   auto* file_name = new TFProfinetFileName(state, dialogs, &main);
