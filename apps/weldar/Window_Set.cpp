@@ -17,8 +17,12 @@
 #include "platform/ui/Qt_Http_Client.h"
 #include "settings/ui/TFParGen.h"
 #include "tables/ui/TFModbus_TCP_Master_Set_Access.h"
+#include "tables/ui/TFReceiveJ1939.h"
+#include "tables/ui/TFReceiveNMEA.h"
 #include "tables/ui/TFSNMP_Trap_Access.h"
 #include "tables/ui/TFSetAccess.h"
+#include "tables/ui/TFTransmitJ1939.h"
+#include "tables/ui/TFTransmitNMEA.h"
 #include "update/Update_Check.h"
 #include "update/ui/TFAdvanceFunctions.h"
 #include "update/ui/TFBootTCP.h"
@@ -43,7 +47,10 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
                      [&state, &dialogs] { return Build_EDS_File(state, dialogs, Real_Clock()); });
   main.Register_Task(Task::Write_MIB, [&state, &dialogs] { return Write_MIB(state, dialogs); });
   add("TFSetAccess", new TFSetAccess(state, dialogs, &main));
-  // TFReceiveNMEA, TFTransmitNMEA, TFReceiveJ1939, TFTransmitJ1939,
+  add("TFReceiveNMEA", new TFReceiveNMEA(state, dialogs, &main));
+  add("TFTransmitNMEA", new TFTransmitNMEA(state, dialogs, &main));
+  add("TFReceiveJ1939", new TFReceiveJ1939(state, dialogs, &main));
+  add("TFTransmitJ1939", new TFTransmitJ1939(state, dialogs, &main));
   // TFSet_PDO_Access, TFSet_SDO_Client_Access, TFSet_SDO_Server_Access
   // The editor is created before the dialog it opens for a pasted node, as
   // the program's order has it; it reaches the dialog when it needs it.
