@@ -11,6 +11,9 @@
 #include "platform/Read_Input_File.h"
 #include "support/Temp_Folder.h"
 
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -116,6 +119,26 @@ TEST_F(Frame_Windows_Test, Receive_J1939_Shows_62_Rows_And_Ok_Writes_What_The_Co
   w.Btn_DelRowClick();
   EXPECT_EQ(Dlg.Messages.back().Text, State.Msg(605) + "1");
   EXPECT_EQ(Shown(w, 1, 2), "$FEF2");
+}
+
+TEST_F(Frame_Windows_Test, Every_Window_Shows_All_Its_Columns_Under_No_Tab_Bar) {
+  const std::pair<Frame_Table_Kind, int> windows[] = {{Frame_Table_Kind::J1939_Receive, 6},
+                                                      {Frame_Table_Kind::J1939_Transmit, 14},
+                                                      {Frame_Table_Kind::NMEA_Receive, 7},
+                                                      {Frame_Table_Kind::NMEA_Transmit, 28}};
+  for (const auto& [kind, type] : windows) {
+    SCOPED_TRACE(Frame_Window_Name(kind));
+    Open_Project(type);
+    std::unique_ptr<Table_Window> w = Make(kind);
+    w->Form_Show();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_EQ(w->width(), Frame_Window_Size(kind).Width);
+    EXPECT_FALSE(w->Pages->tabBar()->isVisible());
+    EXPECT_EQ(w->Grids[0]->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(w->Grids[0]->columnWidth(w->Table.Def.Grids[0].Column_Of("Mnemonic")), 150);
+    w->hide();
+  }
 }
 
 TEST_F(Frame_Windows_Test, Transmit_J1939_Reads_An_Older_File_And_Writes_It_In_The_New_Form) {
