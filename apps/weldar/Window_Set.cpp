@@ -22,11 +22,15 @@
 #include "tables/ui/TFDNet.h"
 #include "tables/ui/TFDefOffset.h"
 #include "tables/ui/TFModbus_TCP_Master_Set_Access.h"
+#include "tables/ui/TFReceiveJ1939.h"
+#include "tables/ui/TFReceiveNMEA.h"
 #include "tables/ui/TFSNMP_Trap_Access.h"
 #include "tables/ui/TFSNMP_Trap_Access_MBus.h"
 #include "tables/ui/TFSetAccess.h"
 #include "tables/ui/TF_Rec_Info.h"
 #include "tables/ui/TF_Sen_Info.h"
+#include "tables/ui/TFTransmitJ1939.h"
+#include "tables/ui/TFTransmitNMEA.h"
 #include "update/Update_Check.h"
 #include "update/ui/TFAdvanceFunctions.h"
 #include "update/ui/TFBootTCP.h"
@@ -56,7 +60,10 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
                      [&state, &dialogs] { return Build_EDS_File(state, dialogs, Real_Clock()); });
   main.Register_Task(Task::Write_MIB, [&state, &dialogs] { return Write_MIB(state, dialogs); });
   add("TFSetAccess", new TFSetAccess(state, dialogs, &main));
-  // TFReceiveNMEA, TFTransmitNMEA, TFReceiveJ1939, TFTransmitJ1939,
+  add("TFReceiveNMEA", new TFReceiveNMEA(state, dialogs, &main));
+  add("TFTransmitNMEA", new TFTransmitNMEA(state, dialogs, &main));
+  add("TFReceiveJ1939", new TFReceiveJ1939(state, dialogs, &main));
+  add("TFTransmitJ1939", new TFTransmitJ1939(state, dialogs, &main));
   // TFSet_PDO_Access, TFSet_SDO_Client_Access, TFSet_SDO_Server_Access
   // The editor is created before the dialog it opens for a pasted node, as
   // the program's order has it; it reaches the dialog when it needs it.
@@ -87,8 +94,8 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
     return Run_Update_Device(state.Product_Type, state.Files, state.Catalog, dialogs);
   });
 
-  add("TFModbus_TCP_Master_Set_Access", new TFModbus_TCP_Master_Set_Access(state, dialogs, &main));
   add("TFAdvanceFunctions", new TFAdvanceFunctions(state, dialogs, &main));
+  add("TFModbus_TCP_Master_Set_Access", new TFModbus_TCP_Master_Set_Access(state, dialogs, &main));
   add("TFDMXDefVal", new TFDMXDefVal(state, dialogs, &main));
   add("TFSNMP_Trap_Access", new TFSNMP_Trap_Access(state, dialogs, &main));
   auto* scan = new TFScanDecode(state, dialogs, Make_MBus_Udp_Link(), Real_Clock(), &main);
