@@ -17,8 +17,13 @@
 #include "platform/ui/Qt_Http_Client.h"
 #include "settings/ui/TFParGen.h"
 #include "tables/ui/TFModbus_TCP_Master_Set_Access.h"
+#include "tables/ui/TFNodeGuard.h"
+#include "tables/ui/TFReStart_Devices.h"
 #include "tables/ui/TFSNMP_Trap_Access.h"
 #include "tables/ui/TFSetAccess.h"
+#include "tables/ui/TFSet_PDO_Access.h"
+#include "tables/ui/TFSet_SDO_Client_Access.h"
+#include "tables/ui/TFSet_SDO_Server_Access.h"
 #include "update/Update_Check.h"
 #include "update/ui/TFAdvanceFunctions.h"
 #include "update/ui/TFBootTCP.h"
@@ -44,7 +49,9 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
   main.Register_Task(Task::Write_MIB, [&state, &dialogs] { return Write_MIB(state, dialogs); });
   add("TFSetAccess", new TFSetAccess(state, dialogs, &main));
   // TFReceiveNMEA, TFTransmitNMEA, TFReceiveJ1939, TFTransmitJ1939,
-  // TFSet_PDO_Access, TFSet_SDO_Client_Access, TFSet_SDO_Server_Access
+  add("TFSet_PDO_Access", new TFSet_PDO_Access(state, dialogs, &main));
+  add("TFSet_SDO_Client_Access", new TFSet_SDO_Client_Access(state, dialogs, &main));
+  add("TFSet_SDO_Server_Access", new TFSet_SDO_Server_Access(state, dialogs, &main));
   // The editor is created before the dialog it opens for a pasted node, as
   // the program's order has it; it reaches the dialog when it needs it.
   auto* new_id = new TFNewIDNode(state, dialogs, &main);
@@ -87,7 +94,9 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
     scan->Show_Modal();
     return true;
   });
-  // TFReStart_Devices, TFNodeGuard, TFSNMP_Trap_Access_MBus
+  add("TFReStart_Devices", new TFReStart_Devices(state, dialogs, &main));
+  add("TFNodeGuard", new TFNodeGuard(state, dialogs, &main));
+  // TFSNMP_Trap_Access_MBus
 }
 
 } // namespace weldar
