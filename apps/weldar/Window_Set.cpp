@@ -24,6 +24,8 @@
 #include "tables/ui/TFModbus_TCP_Master_Set_Access.h"
 #include "tables/ui/TFReceiveJ1939.h"
 #include "tables/ui/TFReceiveNMEA.h"
+#include "tables/ui/TFNodeGuard.h"
+#include "tables/ui/TFReStart_Devices.h"
 #include "tables/ui/TFSNMP_Trap_Access.h"
 #include "tables/ui/TFSNMP_Trap_Access_MBus.h"
 #include "tables/ui/TFSetAccess.h"
@@ -31,6 +33,9 @@
 #include "tables/ui/TF_Sen_Info.h"
 #include "tables/ui/TFTransmitJ1939.h"
 #include "tables/ui/TFTransmitNMEA.h"
+#include "tables/ui/TFSet_PDO_Access.h"
+#include "tables/ui/TFSet_SDO_Client_Access.h"
+#include "tables/ui/TFSet_SDO_Server_Access.h"
 #include "update/Update_Check.h"
 #include "update/ui/TFAdvanceFunctions.h"
 #include "update/ui/TFBootTCP.h"
@@ -64,7 +69,9 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
   add("TFTransmitNMEA", new TFTransmitNMEA(state, dialogs, &main));
   add("TFReceiveJ1939", new TFReceiveJ1939(state, dialogs, &main));
   add("TFTransmitJ1939", new TFTransmitJ1939(state, dialogs, &main));
-  // TFSet_PDO_Access, TFSet_SDO_Client_Access, TFSet_SDO_Server_Access
+  add("TFSet_PDO_Access", new TFSet_PDO_Access(state, dialogs, &main));
+  add("TFSet_SDO_Client_Access", new TFSet_SDO_Client_Access(state, dialogs, &main));
+  add("TFSet_SDO_Server_Access", new TFSet_SDO_Server_Access(state, dialogs, &main));
   // The editor is created before the dialog it opens for a pasted node, as
   // the program's order has it; it reaches the dialog when it needs it.
   auto* new_id = new TFNewIDNode(state, dialogs, &main);
@@ -107,7 +114,8 @@ void Create_Windows(TFWeldareFirmWare& main, App_State& state, Dialogs& dialogs)
     scan->Show_Modal();
     return true;
   });
-  // TFReStart_Devices, TFNodeGuard, TFSNMP_Trap_Access_MBus
+  add("TFReStart_Devices", new TFReStart_Devices(state, dialogs, &main));
+  add("TFNodeGuard", new TFNodeGuard(state, dialogs, &main));
   auto* mbus_snmp = new TFSNMP_Trap_Access_MBus(state, dialogs, &main);
   add("TFSNMP_Trap_Access_MBus", mbus_snmp);
   if (auto* editor = dynamic_cast<TFMeter_Bus*>(main.Window("TFMeter_Bus")))
