@@ -222,6 +222,32 @@ std::vector<Project_Bank> Bin_Folder_Banks(int type, const std::filesystem::path
   return out;
 }
 
+namespace {
+
+// What the device holds where target i starts once the whole update is done:
+// its bank, with the banks written after it to the same processor over the
+// bytes they share (an M-Bus product's bank2.bin goes over the second
+// network copy of its bank.bin), so an update that went well compares equal.
+std::vector<uint8_t> Held_After_Update(size_t i, const std::vector<Bank_Target>& targets,
+                                       const std::vector<const Project_Bank*>& sources) {
+  std::vector<uint8_t> held = sources[i]->Bytes;
+  const uint64_t start = targets[i].Start;
+  for (size_t j = i + 1; j < targets.size(); ++j) {
+    const std::vector<uint8_t>& bytes = sources[j]->Bytes;
+    const uint64_t later = targets[j].Start, end = later + bytes.size();
+    if (targets[j].Cpu != targets[i].Cpu || end <= start || later >= start + held.size())
+      continue;
+    const uint64_t from = std::max(later, start);
+    if (held.size() < end - start)
+      held.resize(static_cast<size_t>(end - start));
+    std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(from - later), bytes.end(),
+              held.begin() + static_cast<std::ptrdiff_t>(from - start));
+  }
+  return held;
+}
+
+} // namespace
+
 Device_Comparison Compare_With_Device(int type, const std::string& address,
                                       const std::vector<Project_Bank>& banks, int map_type_018) {
   using namespace boot;
@@ -260,7 +286,7 @@ Device_Comparison Compare_With_Device(int type, const std::string& address,
       device.emplace(kept->begin(), kept->end());
     c.Project_Sizes.push_back(sources[i]->Bytes.size());
     c.Device_Sizes.push_back(kept ? std::optional<size_t>(kept->size()) : std::nullopt);
-    auto d = Compare_Bank(t.Label, sources[i]->Bytes, device, sources[i]->Segments);
+    auto d = Compare_Bank(t.Label, Held_After_Update(i, c.Targets, sources), device, sources[i]->Segments);
     c.Differences.insert(c.Differences.end(), d.begin(), d.end());
   }
   return c;
