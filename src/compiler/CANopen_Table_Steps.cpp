@@ -54,7 +54,8 @@ struct Columns {
 // One used row of a table file as the encoder reads it.
 class Row_Reader {
 public:
-  Row_Reader(const Grid_Def& grid, const Table_Row& cells, int line, int row, const std::filesystem::path& file)
+  Row_Reader(const Grid_Def& grid, const Table_Row& cells, int line, int row,
+             const std::filesystem::path& file)
       : Grid(grid), Cells(cells), Line(line), Row(row), File(file) {}
 
   const Table_Row& All() const { return Cells; }
@@ -186,26 +187,28 @@ void Encode_CANopen_Tables(Compile_Job& job) {
                 Put_SDO(rec, row, c);
                 Put(rec, S::Mode, g == 0 ? 0 : CANopen_Mode::Write);
               });
-  Encode_File(job, client, job.Files.SDO_Client_CANopen, {2, 3}, counts,
-              [](int g, std::span<uint8_t> rec, const Row_Reader& row, const Grid_Def& grid, const Columns& c) {
-                Put_SDO(rec, row, c);
-                Put(rec, S::Device_ID, row.Number(c.Device_ID));
-                Put(rec, S::Poll_Time, row.Number(c.Poll_Time));
-                Put(rec, S::Mode, g == 0 ? 0 : SDO_Client_Write_Mode(row.All(), grid));
-              });
-  Encode_File(job, pdo, job.Files.PDO_CANopen, {4, 5}, counts,
-              [](int g, std::span<uint8_t> rec, const Row_Reader& row, const Grid_Def& grid, const Columns& c) {
-                Put_PDO(rec, row, c);
-                if (g == 0) {
-                  Put(rec, D::Time, row.Number(c.Time_Out));
-                  Put(rec, D::Mode, Receive_PDO_Mode(row.All(), grid));
-                  return;
-                }
-                // In sync mode the device sends after NumSync SYNC messages.
-                const bool sync = Transmit_PDO_Sync(row.All(), grid);
-                Put(rec, D::Time, sync ? row.Number_Or_Zero(c.Num_Sync) : row.Number(c.Send_Time));
-                Put(rec, D::Mode, Transmit_PDO_Mode(row.All(), grid));
-              });
+  Encode_File(
+      job, client, job.Files.SDO_Client_CANopen, {2, 3}, counts,
+      [](int g, std::span<uint8_t> rec, const Row_Reader& row, const Grid_Def& grid, const Columns& c) {
+        Put_SDO(rec, row, c);
+        Put(rec, S::Device_ID, row.Number(c.Device_ID));
+        Put(rec, S::Poll_Time, row.Number(c.Poll_Time));
+        Put(rec, S::Mode, g == 0 ? 0 : SDO_Client_Write_Mode(row.All(), grid));
+      });
+  Encode_File(
+      job, pdo, job.Files.PDO_CANopen, {4, 5}, counts,
+      [](int g, std::span<uint8_t> rec, const Row_Reader& row, const Grid_Def& grid, const Columns& c) {
+        Put_PDO(rec, row, c);
+        if (g == 0) {
+          Put(rec, D::Time, row.Number(c.Time_Out));
+          Put(rec, D::Mode, Receive_PDO_Mode(row.All(), grid));
+          return;
+        }
+        // In sync mode the device sends after NumSync SYNC messages.
+        const bool sync = Transmit_PDO_Sync(row.All(), grid);
+        Put(rec, D::Time, sync ? row.Number_Or_Zero(c.Num_Sync) : row.Number(c.Send_Time));
+        Put(rec, D::Mode, Transmit_PDO_Mode(row.All(), grid));
+      });
   for (size_t i = 0; i < std::size(Counts_H); ++i) {
     job.H.Set(*Counts_H[i], counts[i]);
     job.P.Set(*Counts_P[i], counts[i]);

@@ -166,9 +166,9 @@ void Encode_DMX_Defaults(Compile_Job& job) {
   Visit_Table_File(def, job.Files.DMX_Default_Values, [&](int, int k, const Table_Row& cells, int line) {
     if (k >= static_cast<int>(DMX_Image_Size))
       return;
-    image[k * DMX_Channel::Size + DMX_Channel::Default_Value.Offset] = static_cast<uint8_t>(
-        Number_In(job.Files.DMX_Default_Values, line, [k] { return "row " + std::to_string(k + 1); },
-                  "Default_Value", cells[column], 0, 255));
+    image[k * DMX_Channel::Size + DMX_Channel::Default_Value.Offset] = static_cast<uint8_t>(Number_In(
+        job.Files.DMX_Default_Values, line, [k] { return "row " + std::to_string(k + 1); }, "Default_Value",
+        cells[column], 0, 255));
   });
 }
 

@@ -126,7 +126,7 @@ void Encode_Frame_Tables(Compile_Job& job) {
       Frame_Table(j1939 ? Frame_Table_Kind::J1939_Receive : Frame_Table_Kind::NMEA_Receive, job.Type);
   const std::filesystem::path& rp = j1939 ? job.Files.J1939_Rec_Frames : job.Files.NMEA_Rec_Frames;
   const Column_Set r_columns(rd.Grids[0], {"DP", "PGN", "SA", "Delete", "TP", "FP", "TP_Start", "TP_NByte",
-                                            "OnRequest", "OnReq_Time"});
+                                           "OnRequest", "OnReq_Time"});
   uint32_t receive_count = 0;
   uint32_t position = 0;
   // The file's rows are the used rows, each encoded as it is read.
@@ -167,7 +167,7 @@ void Encode_Frame_Tables(Compile_Job& job) {
       Put(t, at, R::Request_Period, row.Lenient("OnReq_Time", 0));
     }
     Put(t, at, R::Flags, flags);
-    });
+  });
   job.H.Set(H::Input_Bytes, total(position));
   job.H.Set(H::Frame_Receive_Count, receive_count);
 
@@ -176,7 +176,7 @@ void Encode_Frame_Tables(Compile_Job& job) {
       Frame_Table(j1939 ? Frame_Table_Kind::J1939_Transmit : Frame_Table_Kind::NMEA_Transmit, job.Type);
   const std::filesystem::path& tp_path = j1939 ? job.Files.J1939_Send_Frames : job.Files.NMEA_Send_Frames;
   const Column_Set t_columns(td.Grids[0], {"Priority", "DP", "PGN", "SA", "On_Request", "On_Data_Change",
-                                            "On_Timer", "SendTimer", "TP_NByte", "FP"});
+                                           "On_Timer", "SendTimer", "TP_NByte", "FP"});
   uint32_t transmit_count = 0;
   position = 0;
   Visit_Table_File(td, tp_path, [&](int, int k, const Table_Row& cells, int line) {
@@ -215,7 +215,7 @@ void Encode_Frame_Tables(Compile_Job& job) {
     Put(t, at, R::Byte_Count, n);
     Put(t, at, R::Flags, flags);
     position += static_cast<uint32_t>(n);
-    });
+  });
   job.H.Set(H::Output_Bytes, total(position));
   job.H.Set(H::Frame_Transmit_Count, transmit_count);
 
@@ -283,9 +283,9 @@ void Encode_CAN_Frames(Compile_Job& job) {
     const Table_Def map_def = CAN_Byte_Map_Table(context);
     const std::filesystem::path& map_path = receive ? job.Files.CAN_Rec_Info : job.Files.CAN_Send_Info;
     static constexpr const char* Byte_Attributes[] = {"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8"};
-    const Column_Set map_columns(map_def.Grids[0], {Byte_Attributes[0], Byte_Attributes[1], Byte_Attributes[2],
-                                                    Byte_Attributes[3], Byte_Attributes[4], Byte_Attributes[5],
-                                                    Byte_Attributes[6], Byte_Attributes[7]});
+    const Column_Set map_columns(
+        map_def.Grids[0], {Byte_Attributes[0], Byte_Attributes[1], Byte_Attributes[2], Byte_Attributes[3],
+                           Byte_Attributes[4], Byte_Attributes[5], Byte_Attributes[6], Byte_Attributes[7]});
     Visit_Table_File(map_def, map_path, [&](int, int k, const Table_Row& cells, int line) {
       if (static_cast<size_t>(k) >= dims.size())
         return;

@@ -70,7 +70,8 @@ int Column_If(const Grid_Def& grid, std::string_view attribute) {
 // A cell equal to an upper-case text without regard to case, as comparing
 // its upper-case copy would find, without making the copy.
 bool Cell_Upper_Is_Exact(std::string_view cell, std::string_view upper) {
-  return cell.size() == upper.size() && std::equal(cell.begin(), cell.end(), upper.begin(), [](char a, char b) {
+  return cell.size() == upper.size() &&
+         std::equal(cell.begin(), cell.end(), upper.begin(), [](char a, char b) {
            return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
          });
 }
@@ -210,8 +211,8 @@ struct SNMP_Trap_Columns {
         Time(Column_If(grid, "Time")), Position(Column_If(grid, "Position")), Bit(Column_If(grid, "Bit")),
         Num_Bits(Column_If(grid, "NumBits")), Description(Column_If(grid, "Description")),
         IP_Address(Column_If(grid, "IP_Address")), Conversion(Column_If(grid, "Conversion")) {}
-  int Enable, Community_Name, Type, On_Change, On_Command, On_Timer, Time, Position, Bit, Num_Bits, Description,
-      IP_Address, Conversion;
+  int Enable, Community_Name, Type, On_Change, On_Command, On_Timer, Time, Position, Bit, Num_Bits,
+      Description, IP_Address, Conversion;
 };
 
 } // namespace
@@ -338,12 +339,12 @@ namespace {
 struct TCP_Access_Columns {
   explicit TCP_Access_Columns(const Grid_Def& grid)
       : IP_Address(Column_If(grid, "IP_Address")), Port(Column_If(grid, "Port")),
-        Slave_ID(Column_If(grid, "Slave_ID")), NPoint(Column_If(grid, "NPoint")), Type(Column_If(grid, "Type")),
-        Address(Column_If(grid, "Address")), Poll_Time(Column_If(grid, "PollTime")),
-        Max_Error(Column_If(grid, "MaxError")), On_Change(Column_If(grid, "OnChange")),
-        Position(Column_If(grid, "Position")), Bit(Column_If(grid, "Bit")), Swap(Column_If(grid, "Swap")),
-        Swap_Word(Column_If(grid, "Swap_Word")), Format_SNMP(Column_If(grid, "Format_SNMP")),
-        Force_F16(Column_If(grid, "Force_F16")) {}
+        Slave_ID(Column_If(grid, "Slave_ID")), NPoint(Column_If(grid, "NPoint")),
+        Type(Column_If(grid, "Type")), Address(Column_If(grid, "Address")),
+        Poll_Time(Column_If(grid, "PollTime")), Max_Error(Column_If(grid, "MaxError")),
+        On_Change(Column_If(grid, "OnChange")), Position(Column_If(grid, "Position")),
+        Bit(Column_If(grid, "Bit")), Swap(Column_If(grid, "Swap")), Swap_Word(Column_If(grid, "Swap_Word")),
+        Format_SNMP(Column_If(grid, "Format_SNMP")), Force_F16(Column_If(grid, "Force_F16")) {}
   int IP_Address, Port, Slave_ID, NPoint, Type, Address, Poll_Time, Max_Error, On_Change, Position, Bit, Swap,
       Swap_Word, Format_SNMP, Force_F16;
 };
@@ -421,6 +422,5 @@ void Encode_Modbus_TCP_Access(Compile_Job& job) {
 std::span<const uint8_t> Modbus_TCP_Access_Image(const Compile_Job& job) {
   return job.Tables.Modbus_TCP_Access;
 }
-
 
 } // namespace weldar
