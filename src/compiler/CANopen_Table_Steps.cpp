@@ -13,6 +13,9 @@
 #include "tables/CANopen_Node_Tables.h"
 #include "tables/CANopen_Tables.h"
 
+#include <initializer_list>
+#include <vector>
+
 namespace weldar {
 
 static_assert(CANopen_Tables_Image_Size == size_t{CANopen_Object::Records} * CANopen_Object::Size);
@@ -51,8 +54,9 @@ struct Columns {
 // One used row of a table file as the encoder reads it.
 class Row_Reader {
 public:
-  Row_Reader(const Grid_Def& grid, const Grid_Content& data, int row, const std::filesystem::path& file)
-      : Grid(grid), Cells(data.Rows[row]), Line(data.Source_Lines[row]), Row(row), File(file) {}
+  Row_Reader(const Grid_Def& grid, const Table_Row& cells, int line, int row,
+             const std::filesystem::path& file)
+      : Grid(grid), Cells(cells), Line(line), Row(row), File(file) {}
 
   const Table_Row& All() const { return Cells; }
   // Decimal, or hexadecimal after "$" or "0x"; the fields keep the low bits.
@@ -103,20 +107,26 @@ std::span<uint8_t> Record(Compile_Job& job, size_t t, uint32_t k) {
       .subspan((size_t{span.First} + k) * CANopen_Object::Size, CANopen_Object::Size);
 }
 
-// Each used row of a grid into the next record of its table; returns the count.
+// Each row of a file's grids into the next record of its table, as the file
+// is read: grid g into table tables[g]. `counts` gets the records of each table.
 template <class Encode>
-uint32_t Encode_Grid(Compile_Job& job, size_t t, const Table_Def& def, const Table_Content& data, int g,
-                     const std::filesystem::path& file, Encode encode) {
-  const Grid_Def& grid = def.Grids[g];
-  const Columns c(grid);
-  const int used = std::min<int>(Used_Rows(grid, data.Grids[g]), CANopen_Object::Tables[t].Records);
-  uint32_t count = 0;
-  for (int r = 0; r < used; ++r) {
-    const Row_Reader row(grid, data.Grids[g], r, file);
-    encode(Record(job, t, count), row, grid, c);
+void Encode_File(Compile_Job& job, const Table_Def& def, const std::filesystem::path& file,
+                 std::initializer_list<size_t> tables, uint32_t* counts, Encode encode) {
+  std::vector<Columns> columns;
+  for (size_t g = 0; g < tables.size(); ++g)
+    columns.emplace_back(def.Grids[g]);
+  Visit_Table_File(def, file, [&](int g, int r, const Table_Row& cells, int line) {
+    if (g >= static_cast<int>(tables.size()))
+      return;
+    const size_t t = tables.begin()[g];
+    uint32_t& count = counts[t];
+    if (count >= CANopen_Object::Tables[t].Records)
+      return;
+    const Grid_Def& grid = def.Grids[g];
+    const Row_Reader row(grid, cells, line, r, file);
+    encode(g, Record(job, t, count), row, grid, columns[g]);
     ++count;
-  }
-  return count;
+  });
 }
 
 // An SDO row: index, sub-index, size, and the addresses its size uses.
@@ -165,54 +175,40 @@ void Encode_CANopen_Tables(Compile_Job& job) {
   job.Tables.CANopen.resize(CANopen_Tables_Image_Size, 0);
   uint32_t counts[std::size(Counts_H)] = {};
 
-  // Every table is read first, so a malformed file refuses the compile
-  // before any record changes.
+  // Each file's rows are encoded as they are read; a malformed file or a
+  // number that does not convert throws, and the job is dropped unwritten.
   const Table_Def server = SDO_Server_Table(context);
   const Table_Def client = SDO_Client_Table(context);
   const Table_Def pdo = PDO_Table(context);
-  const Table_Content server_rows = Load_Table_File(server, job.Files.SDO_Server_CANopen);
-  const Table_Content client_rows = Load_Table_File(client, job.Files.SDO_Client_CANopen);
-  const Table_Content pdo_rows = Load_Table_File(pdo, job.Files.PDO_CANopen);
   const bool node_tables = job.Row.Has(Feature::Node_Guard_Tables);
-  const Table_Def guard = Node_Guard_Table(context);
-  const Table_Def restart = Restart_Table(context);
-  const Table_Content guard_rows =
-      node_tables ? Load_Table_File(guard, job.Files.NodeGuard) : Table_Content{};
-  const Table_Content restart_rows =
-      node_tables ? Load_Table_File(restart, job.Files.ReStart_CANopen) : Table_Content{};
 
-  for (int g = 0; g < 2; ++g)
-    counts[g] =
-        Encode_Grid(job, g, server, server_rows, g, job.Files.SDO_Server_CANopen,
-                    [g](std::span<uint8_t> rec, const Row_Reader& row, const Grid_Def&, const Columns& c) {
-                      Put_SDO(rec, row, c);
-                      Put(rec, S::Mode, g == 0 ? 0 : CANopen_Mode::Write);
-                    });
-  for (int g = 0; g < 2; ++g)
-    counts[2 + g] = Encode_Grid(
-        job, 2 + g, client, client_rows, g, job.Files.SDO_Client_CANopen,
-        [g](std::span<uint8_t> rec, const Row_Reader& row, const Grid_Def& grid, const Columns& c) {
-          Put_SDO(rec, row, c);
-          Put(rec, S::Device_ID, row.Number(c.Device_ID));
-          Put(rec, S::Poll_Time, row.Number(c.Poll_Time));
-          Put(rec, S::Mode, g == 0 ? 0 : SDO_Client_Write_Mode(row.All(), grid));
-        });
-  counts[4] =
-      Encode_Grid(job, 4, pdo, pdo_rows, 0, job.Files.PDO_CANopen,
-                  [](std::span<uint8_t> rec, const Row_Reader& row, const Grid_Def& grid, const Columns& c) {
-                    Put_PDO(rec, row, c);
-                    Put(rec, D::Time, row.Number(c.Time_Out));
-                    Put(rec, D::Mode, Receive_PDO_Mode(row.All(), grid));
-                  });
-  counts[5] =
-      Encode_Grid(job, 5, pdo, pdo_rows, 1, job.Files.PDO_CANopen,
-                  [](std::span<uint8_t> rec, const Row_Reader& row, const Grid_Def& grid, const Columns& c) {
-                    Put_PDO(rec, row, c);
-                    // In sync mode the device sends after NumSync SYNC messages.
-                    const bool sync = Transmit_PDO_Sync(row.All(), grid);
-                    Put(rec, D::Time, sync ? row.Number_Or_Zero(c.Num_Sync) : row.Number(c.Send_Time));
-                    Put(rec, D::Mode, Transmit_PDO_Mode(row.All(), grid));
-                  });
+  Encode_File(job, server, job.Files.SDO_Server_CANopen, {0, 1}, counts,
+              [](int g, std::span<uint8_t> rec, const Row_Reader& row, const Grid_Def&, const Columns& c) {
+                Put_SDO(rec, row, c);
+                Put(rec, S::Mode, g == 0 ? 0 : CANopen_Mode::Write);
+              });
+  Encode_File(
+      job, client, job.Files.SDO_Client_CANopen, {2, 3}, counts,
+      [](int g, std::span<uint8_t> rec, const Row_Reader& row, const Grid_Def& grid, const Columns& c) {
+        Put_SDO(rec, row, c);
+        Put(rec, S::Device_ID, row.Number(c.Device_ID));
+        Put(rec, S::Poll_Time, row.Number(c.Poll_Time));
+        Put(rec, S::Mode, g == 0 ? 0 : SDO_Client_Write_Mode(row.All(), grid));
+      });
+  Encode_File(
+      job, pdo, job.Files.PDO_CANopen, {4, 5}, counts,
+      [](int g, std::span<uint8_t> rec, const Row_Reader& row, const Grid_Def& grid, const Columns& c) {
+        Put_PDO(rec, row, c);
+        if (g == 0) {
+          Put(rec, D::Time, row.Number(c.Time_Out));
+          Put(rec, D::Mode, Receive_PDO_Mode(row.All(), grid));
+          return;
+        }
+        // In sync mode the device sends after NumSync SYNC messages.
+        const bool sync = Transmit_PDO_Sync(row.All(), grid);
+        Put(rec, D::Time, sync ? row.Number_Or_Zero(c.Num_Sync) : row.Number(c.Send_Time));
+        Put(rec, D::Mode, Transmit_PDO_Mode(row.All(), grid));
+      });
   for (size_t i = 0; i < std::size(Counts_H); ++i) {
     job.H.Set(*Counts_H[i], counts[i]);
     job.P.Set(*Counts_P[i], counts[i]);
@@ -222,19 +218,25 @@ void Encode_CANopen_Tables(Compile_Job& job) {
     return;
 
   job.Tables.Node_Guard.resize(Node_Guard_Image_Size, 0);
-  const int used = std::min<int>(Used_Rows(guard.Grids[0], guard_rows.Grids[0]), Node_Guard_Record::Records);
+  const Table_Def guard = Node_Guard_Table(context);
   const Columns c(guard.Grids[0]);
-  for (int r = 0; r < used; ++r) {
-    const Row_Reader row(guard.Grids[0], guard_rows.Grids[0], r, job.Files.NodeGuard);
+  uint32_t used = 0;
+  Visit_Table_File(guard, job.Files.NodeGuard, [&](int g, int r, const Table_Row& cells, int line) {
+    if (g != 0 || used >= Node_Guard_Record::Records)
+      return;
+    const Row_Reader row(guard.Grids[0], cells, line, r, job.Files.NodeGuard);
     const std::span<uint8_t> rec =
-        std::span(job.Tables.Node_Guard).subspan(r * Node_Guard_Record::Size, Node_Guard_Record::Size);
+        std::span(job.Tables.Node_Guard).subspan(used * Node_Guard_Record::Size, Node_Guard_Record::Size);
     Put(rec, Node_Guard_Record::Node_ID, row.Decimal_Or_Zero(c.Node_ID));
     Put(rec, Node_Guard_Record::Guard_Time, row.Decimal_Or_Zero(c.Guard_Time));
     Put(rec, Node_Guard_Record::Life_Time_Factor, row.Decimal_Or_Zero(c.Life_Time_Factor));
-  }
-  job.H.Set(H::Node_Guard_Count, static_cast<uint32_t>(used));
-  job.P.Set(P::Node_Guard_Count, static_cast<uint32_t>(used));
+    ++used;
+  });
+  job.H.Set(H::Node_Guard_Count, used);
+  job.P.Set(P::Node_Guard_Count, used);
 
+  const Table_Def restart = Restart_Table(context);
+  const Table_Content restart_rows = Load_Table_File(restart, job.Files.ReStart_CANopen);
   // A missing file is the reset table: no node is restarted.
   const std::array<uint8_t, Restart_Map_Size> map = Restart_Map(restart.Grids[0], restart_rows.Grids[0]);
   job.H.Set_Bytes(H::Restart_Map, map);

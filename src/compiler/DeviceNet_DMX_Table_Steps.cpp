@@ -16,21 +16,23 @@ namespace weldar {
 namespace {
 
 // Where a row of a table file lies, for a refusal: its line and its row.
-std::string Row_Place(const Grid_Content& data, int row, const std::string& where) {
-  const int line = row < static_cast<int>(data.Source_Lines.size()) ? data.Source_Lines[row] : 0;
+std::string Row_Place(int line, const std::string& where) {
   return (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + where;
+}
+std::string Row_Place(const Grid_Content& data, int row, const std::string& where) {
+  return Row_Place(row < static_cast<int>(data.Source_Lines.size()) ? data.Source_Lines[row] : 0, where);
 }
 
 // A cell that must hold a decimal number from `min` to `max`; anything else
 // stops the compile with the file, the row (`where()`, built only then) and
 // the attribute.
 template <class Where>
-uint32_t Number_In(const std::filesystem::path& file, const Grid_Content& data, int row, const Where& where,
-                   const char* attribute, const std::string& text, long long min, long long max) {
+uint32_t Number_In(const std::filesystem::path& file, int line, const Where& where, const char* attribute,
+                   const std::string& text, long long min, long long max) {
   const auto v = Cell_Number(text);
   if (v && *v >= min && *v <= max)
     return static_cast<uint32_t>(*v);
-  const std::string place = Row_Place(data, row, where()) + ": the attribute " + attribute + " holds ";
+  const std::string place = Row_Place(line, where()) + ": the attribute " + attribute + " holds ";
   if (!v)
     throw Weldar_Error(file, place + "\"" + text + "\", which is not a number");
   throw Weldar_Error(file, place + text + ", which is not from " + std::to_string(min) + " to " +
@@ -73,7 +75,7 @@ void Encode_DeviceNet(Compile_Job& job) {
     const Table_Row& cells = net_rows.Rows[r];
     auto where = [r] { return "row " + std::to_string(r + 1); };
     auto number = [&](const char* attribute, long long max) {
-      return Number_In(job.Files.DNETM_Net, net_rows, r, where, attribute,
+      return Number_In(job.Files.DNETM_Net, net_rows.Source_Lines[r], where, attribute,
                        cells[slaves_grid.Column_Of(attribute)], 0, max);
     };
     const uint32_t id = number("ID", 63), nb_in = number("NB_IN", 65535), nb_out = number("NB_OUT", 65535);
@@ -107,42 +109,41 @@ void Encode_DeviceNet(Compile_Job& job) {
   context.Area_In = context.Area_Out = 0; // the Offset lists are the windows' business
   context.Slaves = DeviceNet_Slaves(network, net);
   const Table_Def offsets = DeviceNet_Offsets_Table(context);
-  const Table_Content placed = Load_Table_File(offsets, job.Files.DNETM_DefOff);
+  const int columns[2] = {offsets.Grids[0].Column_Of("Offset"), offsets.Grids[1].Column_Of("Offset")};
   uint32_t counts[2] = {0, 0};
-  for (int g = 0; g < 2; ++g) {
+  // The file's rows as they are read: a byte of a slave's group after the
+  // bytes before it, input and output counted apart. Rows the file leaves
+  // out hold no place and take no entry.
+  Visit_Table_File(offsets, job.Files.DNETM_DefOff, [&](int g, int row, const Table_Row& cells, int line) {
     const Grid_Def& grid = offsets.Grids[g];
-    const Grid_Content& rows = placed.Grids[g];
-    const int column = grid.Column_Of("Offset");
+    const Group_Place place = Group_Place_Of(grid, row);
+    const int k = place.Group, i = place.Index;
+    if (k < 0 || k >= slaves)
+      return;
+    const std::string& text = cells[columns[g]];
+    auto where = [&] {
+      return "byte " + std::to_string(i) + " of " + grid.Section + " of " + offsets.Group_Element + " " +
+             std::to_string(k + 1);
+    };
+    uint32_t offset;
+    if (const auto v = Cell_Number(text); v && *v >= 0 && *v <= 0xFFFF)
+      offset = static_cast<uint32_t>(*v);
+    else if (Cell_Is(text, DeviceNet_No_Offset) || Trim_Blanks(text).empty())
+      return;
+    else
+      offset = Number_In(job.Files.DNETM_DefOff, line, where, "Offset", text, 0, 0xFFFF);
+    uint32_t& n = counts[g];
+    if (n >= M::Records)
+      throw Weldar_Error(job.Files.DNETM_DefOff,
+                         Row_Place(line, where()) + ": more than " + std::to_string(M::Records) + " " +
+                             (g == 0 ? "input" : "output") + " bytes are placed; the device maps at most " +
+                             std::to_string(M::Records));
     const size_t map_at = g == 0 ? DeviceNet_Layout::Input_Map_At : DeviceNet_Layout::Output_Map_At;
-    for (int k = 0; k < slaves; ++k) {
-      const Group_Span span = Group_Rows_Of(grid, k);
-      for (int i = 0; i < span.Count; ++i) {
-        const int row = span.First + i;
-        const std::string& text = rows.Rows[row][column];
-        auto where = [&] {
-          return "byte " + std::to_string(i) + " of " + grid.Section + " of " + offsets.Group_Element + " " +
-                 std::to_string(k + 1);
-        };
-        uint32_t offset;
-        if (const auto v = Cell_Number(text); v && *v >= 0 && *v <= 0xFFFF)
-          offset = static_cast<uint32_t>(*v);
-        else if (Cell_Is(text, DeviceNet_No_Offset) || Trim_Blanks(text).empty())
-          continue;
-        else
-          offset = Number_In(job.Files.DNETM_DefOff, rows, row, where, "Offset", text, 0, 0xFFFF);
-        uint32_t& n = counts[g];
-        if (n >= M::Records)
-          throw Weldar_Error(job.Files.DNETM_DefOff,
-                             Row_Place(rows, row, where()) + ": more than " + std::to_string(M::Records) +
-                                 " " + (g == 0 ? "input" : "output") +
-                                 " bytes are placed; the device maps at most " + std::to_string(M::Records));
-        const size_t at = map_at + size_t(n) * M::Size;
-        Put(image, at, M::Slave_Byte, ids[k] * DeviceNet_Slave_Byte_Limit + uint32_t(i));
-        Put(image, at, M::Offset, offset);
-        ++n;
-      }
-    }
-  }
+    const size_t at = map_at + size_t(n) * M::Size;
+    Put(image, at, M::Slave_Byte, ids[k] * DeviceNet_Slave_Byte_Limit + uint32_t(i));
+    Put(image, at, M::Offset, offset);
+    ++n;
+  });
 
   job.H.Set(H::DeviceNet_Slave_Count, static_cast<uint32_t>(slaves));
   job.H.Set(H::DeviceNet_Input_Map_Count, counts[0]);
@@ -159,18 +160,16 @@ void Encode_DMX_Defaults(Compile_Job& job) {
   // The first 512 rows of the file, whatever the window's channel count:
   // the image holds one universe.
   const Table_Def def = DMX_Default_Table(job.Type, static_cast<int>(DMX_Image_Size));
-  const Table_Content data = Load_Table_File(def, job.Files.DMX_Default_Values);
-  const Grid_Content& rows = data.Grids[0];
   const int column = def.Grids[0].Column_Of("Default_Value");
   std::vector<uint8_t>& image = job.Tables.DMX;
-  image.assign(DMX_Image_Size, 0);
-  for (int k = 0; k < static_cast<int>(DMX_Image_Size); ++k) {
-    if (rows.Source_Lines[k] == 0)
-      continue; // not in the file: 0
+  image.assign(DMX_Image_Size, 0); // a channel the file leaves out: 0
+  Visit_Table_File(def, job.Files.DMX_Default_Values, [&](int, int k, const Table_Row& cells, int line) {
+    if (k >= static_cast<int>(DMX_Image_Size))
+      return;
     image[k * DMX_Channel::Size + DMX_Channel::Default_Value.Offset] = static_cast<uint8_t>(Number_In(
-        job.Files.DMX_Default_Values, rows, k, [k] { return "row " + std::to_string(k + 1); },
-        "Default_Value", rows.Rows[k][column], 0, 255));
-  }
+        job.Files.DMX_Default_Values, line, [k] { return "row " + std::to_string(k + 1); }, "Default_Value",
+        cells[column], 0, 255));
+  });
 }
 
 std::span<const uint8_t> DMX_Image(const Compile_Job& job) { return job.Tables.DMX; }

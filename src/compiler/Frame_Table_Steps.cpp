@@ -9,10 +9,37 @@
 #include "tables/Frame_Tables.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace weldar {
 
 namespace {
+
+// The columns of the attributes an encoder reads, found once per grid
+// rather than for every cell. The attributes are named by literals, so a
+// lookup compares pointers before it compares texts.
+class Column_Set {
+public:
+  Column_Set(const Grid_Def& grid, std::initializer_list<const char*> attributes) : Grid(grid) {
+    for (const char* a : attributes) {
+      const Field_Def* f = grid.Field(a);
+      Known.push_back({a, f ? f->Column : -1});
+    }
+  }
+  // The column of an attribute; throws std::out_of_range when the grid has none.
+  int operator()(const char* attribute) const {
+    for (const auto& [name, column] : Known)
+      if (name == attribute && column >= 0)
+        return column;
+    return Grid.Column_Of(attribute);
+  }
+
+private:
+  const Grid_Def& Grid;
+  std::vector<std::pair<const char*, int>> Known;
+};
 
 // One used row of a frame file as the encoder reads it. Numbers are read as
 // the windows read them (decimal, or hexadecimal after "$" or "0x"); a
@@ -20,11 +47,11 @@ namespace {
 // its line, the row and the attribute, before any bank is written.
 class Frame_Row {
 public:
-  Frame_Row(const Table_Def& def, const Grid_Content& data, int row, const std::filesystem::path& file)
-      : Def(def), Grid(def.Grids[0]), Cells(data.Rows[row]), Line(data.Source_Lines[row]), Row(row),
-        File(file) {}
+  Frame_Row(const Table_Def& def, const Column_Set& columns, const Table_Row& cells, int line, int row,
+            const std::filesystem::path& file)
+      : Def(def), Grid(def.Grids[0]), Columns(columns), Cells(cells), Line(line), Row(row), File(file) {}
 
-  const std::string& Text(const char* attribute) const { return Cells[Grid.Column_Of(attribute)]; }
+  const std::string& Text(const char* attribute) const { return Cells[Columns(attribute)]; }
   bool Blank(const char* attribute) const { return Trim_Blanks(Text(attribute)).empty(); }
   // A number that must convert.
   uint64_t Number(const char* attribute) const {
@@ -51,6 +78,7 @@ public:
 private:
   const Table_Def& Def;
   const Grid_Def& Grid;
+  const Column_Set& Columns;
   const Table_Row& Cells;
   int Line;
   int Row;
@@ -97,12 +125,16 @@ void Encode_Frame_Tables(Compile_Job& job) {
   const Table_Def rd =
       Frame_Table(j1939 ? Frame_Table_Kind::J1939_Receive : Frame_Table_Kind::NMEA_Receive, job.Type);
   const std::filesystem::path& rp = j1939 ? job.Files.J1939_Rec_Frames : job.Files.NMEA_Rec_Frames;
-  const Table_Content rc = Load_Table_File(rd, rp);
-  const uint32_t receive_count =
-      static_cast<uint32_t>(std::min<int>(Used_Rows(rd.Grids[0], rc.Grids[0]), R::Records));
+  const Column_Set r_columns(rd.Grids[0], {"DP", "PGN", "SA", "Delete", "TP", "FP", "TP_Start", "TP_NByte",
+                                           "OnRequest", "OnReq_Time"});
+  uint32_t receive_count = 0;
   uint32_t position = 0;
-  for (uint32_t r = 0; r < receive_count; ++r) {
-    const Frame_Row row(rd, rc.Grids[0], static_cast<int>(r), rp);
+  // The file's rows are the used rows, each encoded as it is read.
+  Visit_Table_File(rd, rp, [&](int, int k, const Table_Row& cells, int line) {
+    if (receive_count >= R::Records)
+      return;
+    const uint32_t r = receive_count++;
+    const Frame_Row row(rd, r_columns, cells, line, k, rp);
     const size_t at = size_t{r} * R::Size;
     const uint64_t data_page = j1939 ? row.Number_Or_Blank("DP", 0) : 0;
     Put(t, at, R::Key,
@@ -135,7 +167,7 @@ void Encode_Frame_Tables(Compile_Job& job) {
       Put(t, at, R::Request_Period, row.Lenient("OnReq_Time", 0));
     }
     Put(t, at, R::Flags, flags);
-  }
+  });
   job.H.Set(H::Input_Bytes, total(position));
   job.H.Set(H::Frame_Receive_Count, receive_count);
 
@@ -143,12 +175,15 @@ void Encode_Frame_Tables(Compile_Job& job) {
   const Table_Def td =
       Frame_Table(j1939 ? Frame_Table_Kind::J1939_Transmit : Frame_Table_Kind::NMEA_Transmit, job.Type);
   const std::filesystem::path& tp_path = j1939 ? job.Files.J1939_Send_Frames : job.Files.NMEA_Send_Frames;
-  const Table_Content tc = Load_Table_File(td, tp_path);
-  const uint32_t transmit_count =
-      static_cast<uint32_t>(std::min<int>(Used_Rows(td.Grids[0], tc.Grids[0]), R::Records));
+  const Column_Set t_columns(td.Grids[0], {"Priority", "DP", "PGN", "SA", "On_Request", "On_Data_Change",
+                                           "On_Timer", "SendTimer", "TP_NByte", "FP"});
+  uint32_t transmit_count = 0;
   position = 0;
-  for (uint32_t r = 0; r < transmit_count; ++r) {
-    const Frame_Row row(td, tc.Grids[0], static_cast<int>(r), tp_path);
+  Visit_Table_File(td, tp_path, [&](int, int k, const Table_Row& cells, int line) {
+    if (transmit_count >= R::Records)
+      return;
+    const uint32_t r = transmit_count++;
+    const Frame_Row row(td, t_columns, cells, line, k, tp_path);
     const size_t at = (size_t{R::Records} + r) * R::Size;
     Put(t, at, R::Key,
         Key(row.Number("Priority"), j1939 ? row.Number("DP") : 0, row.Number("PGN"), row.Number("SA")));
@@ -180,7 +215,7 @@ void Encode_Frame_Tables(Compile_Job& job) {
     Put(t, at, R::Byte_Count, n);
     Put(t, at, R::Flags, flags);
     position += static_cast<uint32_t>(n);
-  }
+  });
   job.H.Set(H::Output_Bytes, total(position));
   job.H.Set(H::Frame_Transmit_Count, transmit_count);
 
@@ -215,13 +250,16 @@ void Encode_CAN_Frames(Compile_Job& job) {
   for (const bool receive : {true, false}) {
     const Table_Def def = CAN_Frame_Table(receive, job.Type);
     const std::filesystem::path& path = receive ? job.Files.CAN_Rec_Frames : job.Files.CAN_Send_Frames;
-    const Table_Content frames = Load_Table_File(def, path);
     const uint32_t first = n;
     std::vector<uint64_t> dims;
-    const int used = Used_Rows(def.Grids[0], frames.Grids[0]);
-    for (int r = 0; r < used && n < R::Records; ++r, ++n) {
-      const Frame_Row row(def, frames.Grids[0], r, path);
-      const size_t at = size_t{n} * R::Size;
+    const Column_Set columns(def.Grids[0],
+                             {"Cob_Id", "Type", "Dimension", "TimeOut", "Timer_Send", "Send_Type", "RTR"});
+    // The file's rows are the used rows, each encoded as it is read.
+    Visit_Table_File(def, path, [&](int, int r, const Table_Row& cells, int line) {
+      if (n >= R::Records)
+        return;
+      const Frame_Row row(def, columns, cells, line, r, path);
+      const size_t at = size_t{n++} * R::Size;
       uint64_t id = row.Number("Cob_Id");
       if (Cell_Is(row.Text("Type"), CAN_Type_29_Bits))
         id |= R::Extended_Id;
@@ -231,12 +269,12 @@ void Encode_CAN_Frames(Compile_Job& job) {
       Put(t, at, R::Dimension, dim);
       if (receive) {
         Put(t, at, R::Receive_Timeout, row.Number("TimeOut"));
-        continue;
+        return;
       }
       const uint64_t period = row.Number("Timer_Send");
       Put(t, at, R::Send_Period, Cell_Is(row.Text("Send_Type"), "ON DATA CHANGE") ? 0 : period);
       Put(t, at, R::Flags, R::Send_Frame | (Cell_Is(row.Text("RTR"), "Y") ? R::Remote_Frame : 0));
-    }
+    });
 
     // The byte map rows, matched to the frames by order.
     Byte_Map_Context context;
@@ -244,17 +282,19 @@ void Encode_CAN_Frames(Compile_Job& job) {
     context.Receive = receive;
     const Table_Def map_def = CAN_Byte_Map_Table(context);
     const std::filesystem::path& map_path = receive ? job.Files.CAN_Rec_Info : job.Files.CAN_Send_Info;
-    const Table_Content map = Load_Table_File(map_def, map_path);
-    const size_t rows =
-        std::min<size_t>(dims.size(), static_cast<size_t>(Used_Rows(map_def.Grids[0], map.Grids[0])));
-    for (size_t k = 0; k < rows; ++k) {
-      const Frame_Row row(map_def, map.Grids[0], static_cast<int>(k), map_path);
+    static constexpr const char* Byte_Attributes[] = {"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8"};
+    const Column_Set map_columns(
+        map_def.Grids[0], {Byte_Attributes[0], Byte_Attributes[1], Byte_Attributes[2], Byte_Attributes[3],
+                           Byte_Attributes[4], Byte_Attributes[5], Byte_Attributes[6], Byte_Attributes[7]});
+    Visit_Table_File(map_def, map_path, [&](int, int k, const Table_Row& cells, int line) {
+      if (static_cast<size_t>(k) >= dims.size())
+        return;
+      const Frame_Row row(map_def, map_columns, cells, line, k, map_path);
       for (uint32_t b = 1; b <= 8; ++b) {
-        const std::string attribute = "B" + std::to_string(b);
-        const uint64_t pos = dims[k] >= b ? row.Number(attribute.c_str()) & 0xFFFF : R::Unused_Position;
+        const uint64_t pos = dims[k] >= b ? row.Number(Byte_Attributes[b - 1]) & 0xFFFF : R::Unused_Position;
         Put(t, (size_t{first} + k) * R::Size, R::Position[b - 1], pos);
       }
-    }
+    });
   }
   job.Tables.CAN_Frame_Count = n;
   job.H.Set(H::CAN_Frame_Count, n);

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <stdexcept>
 
 namespace weldar {
 
@@ -20,34 +22,30 @@ constexpr size_t Modbus_Access_Records = 1024;
 constexpr size_t Access_Record_Size = 32;
 
 // One used row of a table file as the encoders read it: cell texts by
-// attribute, and numbers that must convert. A number that does not refuses
+// column, and numbers that must convert. A number that does not refuses
 // the compile with the file, its line, the row and the attribute, before any
 // bank is written.
 class Row_Cells {
 public:
-  Row_Cells(const Grid_Def& grid, const Grid_Content& data, int row, const std::filesystem::path& file)
-      : Row_Cells(grid, data.Rows[row], data.Source_Lines[row], row, file) {}
   Row_Cells(const Grid_Def& grid, const Table_Row& cells, int line, int row,
             const std::filesystem::path& file)
       : Grid(grid), Cells(cells), Line(line), Row(row), File(file) {}
 
-  const std::string& Text(const char* attribute) const { return Cells[Grid.Column_Of(attribute)]; }
-  const std::string& Text(int column) const { return Cells[column]; }
+  const std::string& Text(int column) const {
+    if (column < 0)
+      throw std::out_of_range("grid " + Grid.Name + " lacks an attribute its encoder reads");
+    return Cells[column];
+  }
   // The decimal value, keeping its low 64 bits for the narrower fields.
-  uint64_t Number(const char* attribute) const { return Number(Grid.Column_Of(attribute)); }
   uint64_t Number(int column) const {
-    const std::string& text = Cells[column];
+    const std::string& text = Text(column);
     if (auto v = Cell_Number(text))
       return static_cast<uint64_t>(*v);
     Refuse(Grid.Fields[column].Attribute.c_str(), text);
   }
-  // As Number, with `fallback` for an empty cell.
-  uint64_t Number_Or_Empty(const char* attribute, uint64_t fallback) const {
-    return Trim_Blanks(Text(attribute)).empty() ? fallback : Number(attribute);
-  }
   // As the SNMP table reads its numbers: `fallback` for any text that is not one.
-  uint64_t Lenient(const char* attribute, uint64_t fallback) const {
-    return static_cast<uint64_t>(Cell_Number(Text(attribute)).value_or(static_cast<long long>(fallback)));
+  uint64_t Lenient(int column, uint64_t fallback) const {
+    return static_cast<uint64_t>(Cell_Number(Text(column)).value_or(static_cast<long long>(fallback)));
   }
   [[noreturn]] void Refuse(const char* attribute, const std::string& text) const {
     throw Weldar_Error(File, (Line > 0 ? "line " + std::to_string(Line) + ": " : std::string()) + "row " +
@@ -63,6 +61,21 @@ private:
   const std::filesystem::path& File;
 };
 
+// The column of an attribute, or -1 when the grid has none.
+int Column_If(const Grid_Def& grid, std::string_view attribute) {
+  const Field_Def* f = grid.Field(attribute);
+  return f ? f->Column : -1;
+}
+
+// A cell equal to an upper-case text without regard to case, as comparing
+// its upper-case copy would find, without making the copy.
+bool Cell_Upper_Is_Exact(std::string_view cell, std::string_view upper) {
+  return cell.size() == upper.size() &&
+         std::equal(cell.begin(), cell.end(), upper.begin(), [](char a, char b) {
+           return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+         });
+}
+
 void Put(std::vector<uint8_t>& table, size_t record, const Table_Field& f, uint64_t value) {
   Put_Le(table, record + f.Offset, f.Width, value);
 }
@@ -73,12 +86,6 @@ void Put_Text(std::vector<uint8_t>& table, size_t record, const Table_Field& f, 
               table.begin() + static_cast<std::ptrdiff_t>(record + f.Offset));
 }
 uint32_t Address_Value(const std::array<uint8_t, 4>& ip) { return Ip(ip[0], ip[1], ip[2], ip[3]); }
-
-// A table file read through its description: the reset table when the file
-// does not exist.
-Table_Content Read_Table_File(const Table_Def& def, const std::filesystem::path& path) {
-  return Load_Table_File(def, path);
-}
 
 Table_Context Encoding_Context(int type) {
   Table_Context c;
@@ -192,6 +199,24 @@ std::span<const uint8_t> Modbus_Access_Image(const Compile_Job& job) {
 
 void Reset_SNMP_Traps(Compile_Job& job) { job.Tables.SNMP_Traps.assign(SNMP_Trap_Image_Size, 0); }
 
+namespace {
+
+// The columns the SNMP objects encoder reads, looked up once per grid; -1
+// for one the grid lacks.
+struct SNMP_Trap_Columns {
+  explicit SNMP_Trap_Columns(const Grid_Def& grid)
+      : Enable(Column_If(grid, "Enable")), Community_Name(Column_If(grid, "Community_Name")),
+        Type(Column_If(grid, "Type")), On_Change(Column_If(grid, "On_Change")),
+        On_Command(Column_If(grid, "On_Command")), On_Timer(Column_If(grid, "On_Timer")),
+        Time(Column_If(grid, "Time")), Position(Column_If(grid, "Position")), Bit(Column_If(grid, "Bit")),
+        Num_Bits(Column_If(grid, "NumBits")), Description(Column_If(grid, "Description")),
+        IP_Address(Column_If(grid, "IP_Address")), Conversion(Column_If(grid, "Conversion")) {}
+  int Enable, Community_Name, Type, On_Change, On_Command, On_Timer, Time, Position, Bit, Num_Bits,
+      Description, IP_Address, Conversion;
+};
+
+} // namespace
+
 void Encode_SNMP_Traps(Compile_Job& job) {
   const int t = job.Type;
   const bool param_bank = job.Row.Has(Feature::Param_Bank);
@@ -241,51 +266,51 @@ void Encode_SNMP_Traps(Compile_Job& job) {
   }
 
   // The objects: enabled rows only, read rows into the read table and write
-  // rows into the write table, each from its first record.
+  // rows into the write table, each from its first.
   const Table_Def def = SNMP_Trap_Table(Encoding_Context(t));
-  const Table_Content data = Read_Table_File(def, job.Files.SNMP_Trap);
   std::vector<uint8_t>& image = job.Tables.SNMP_Traps;
   image.resize(std::max(image.size(), SNMP_Trap_Image_Size), 0);
-  for (int g = 0; g < 2; ++g) {
+  const SNMP_Trap_Columns columns[2] = {SNMP_Trap_Columns(def.Grids[0]), SNMP_Trap_Columns(def.Grids[1])};
+  // The file's rows are the used rows of its shown grids, grid by grid.
+  Visit_Table_File(def, job.Files.SNMP_Trap, [&](int g, int r, const Table_Row& cells, int line) {
+    if (g > 1)
+      return;
     const bool write = g == 1;
-    const Grid_Def& grid = def.Grids[g];
-    if (grid.Hidden)
-      continue;
     uint32_t& n = write ? write_count : read_count;
-    const int used = Used_Rows(grid, data.Grids[g]);
-    for (int r = 0; r < used && n < SNMP_Object::Records; ++r) {
-      const Row_Cells row(grid, data.Grids[g], r, job.Files.SNMP_Trap);
-      if (Upper_Ascii(row.Text("Enable")) != "Y")
-        continue;
-      const size_t at = (size_t{write ? SNMP_Object::Records : 0} + n) * SNMP_Object::Size;
-      Put_Text(image, at, SNMP_Object::Community, row.Text("Community_Name"));
-      const bool is_int = Upper_Ascii(row.Text("Type")) == "INT";
-      uint8_t options = is_int ? 0x8 : 0;
-      if (!write) {
-        if (Upper_Ascii(row.Text("On_Change")) == "Y")
-          options |= 0x1;
-        if (SNMP_Has_On_Command(t) && Upper_Ascii(row.Text("On_Command")) == "Y")
-          options |= 0x2;
-        if (Upper_Ascii(row.Text("On_Timer")) == "Y")
-          options |= 0x4;
-        Put(image, at, SNMP_Object::Time, row.Lenient("Time", 0));
-      }
-      Put(image, at, SNMP_Object::Options, options);
-      Put(image, at, SNMP_Object::Position, row.Lenient("Position", 0));
-      Put(image, at, SNMP_Object::Bit, row.Lenient("Bit", 0));
-      const uint64_t size = row.Lenient("NumBits", 1);
-      Put(image, at, SNMP_Object::Size_Bits, is_int ? size : size * 8);
-      Put_Text(image, at, SNMP_Object::Description, row.Text("Description"));
-      if (!write) {
-        std::array<uint8_t, 4> ip{};
-        Parse_IP_Address(row.Text("IP_Address"), ip); // parts that do not parse stay 0
-        Put(image, at, SNMP_Object::Trap_Address, Address_Value(ip));
-      }
-      if (SNMP_Has_Conversion(t))
-        Put(image, at, SNMP_Object::Conversion, SNMP_Conversion_Code(row.Text("Conversion")));
-      ++n;
+    if (n >= SNMP_Object::Records)
+      return;
+    const SNMP_Trap_Columns& c = columns[g];
+    const Row_Cells row(def.Grids[g], cells, line, r, job.Files.SNMP_Trap);
+    if (!Cell_Upper_Is_Exact(row.Text(c.Enable), "Y"))
+      return;
+    const size_t at = (size_t{write ? SNMP_Object::Records : 0} + n) * SNMP_Object::Size;
+    Put_Text(image, at, SNMP_Object::Community, row.Text(c.Community_Name));
+    const bool is_int = Cell_Upper_Is_Exact(row.Text(c.Type), "INT");
+    uint8_t options = is_int ? 0x8 : 0;
+    if (!write) {
+      if (Cell_Upper_Is_Exact(row.Text(c.On_Change), "Y"))
+        options |= 0x1;
+      if (SNMP_Has_On_Command(t) && Cell_Upper_Is_Exact(row.Text(c.On_Command), "Y"))
+        options |= 0x2;
+      if (Cell_Upper_Is_Exact(row.Text(c.On_Timer), "Y"))
+        options |= 0x4;
+      Put(image, at, SNMP_Object::Time, row.Lenient(c.Time, 0));
     }
-  }
+    Put(image, at, SNMP_Object::Options, options);
+    Put(image, at, SNMP_Object::Position, row.Lenient(c.Position, 0));
+    Put(image, at, SNMP_Object::Bit, row.Lenient(c.Bit, 0));
+    const uint64_t size = row.Lenient(c.Num_Bits, 1);
+    Put(image, at, SNMP_Object::Size_Bits, is_int ? size : size * 8);
+    Put_Text(image, at, SNMP_Object::Description, row.Text(c.Description));
+    if (!write) {
+      std::array<uint8_t, 4> ip{};
+      Parse_IP_Address(row.Text(c.IP_Address), ip); // parts that do not parse stay 0
+      Put(image, at, SNMP_Object::Trap_Address, Address_Value(ip));
+    }
+    if (SNMP_Has_Conversion(t))
+      Put(image, at, SNMP_Object::Conversion, SNMP_Conversion_Code(row.Text(c.Conversion)));
+    ++n;
+  });
   job.H.Set(H::SNMP_Read_Count, read_count);
   job.H.Set(H::SNMP_Write_Count, write_count);
 
@@ -307,70 +332,89 @@ void Reset_Modbus_TCP_Access(Compile_Job& job) {
   job.Tables.Modbus_TCP_Access.assign(Modbus_TCP_Access_Image_Size, 0);
 }
 
+namespace {
+
+// The columns the Modbus TCP master encoder reads, looked up once per grid;
+// -1 for one the grid lacks (reading it then throws as Column_Of does).
+struct TCP_Access_Columns {
+  explicit TCP_Access_Columns(const Grid_Def& grid)
+      : IP_Address(Column_If(grid, "IP_Address")), Port(Column_If(grid, "Port")),
+        Slave_ID(Column_If(grid, "Slave_ID")), NPoint(Column_If(grid, "NPoint")),
+        Type(Column_If(grid, "Type")), Address(Column_If(grid, "Address")),
+        Poll_Time(Column_If(grid, "PollTime")), Max_Error(Column_If(grid, "MaxError")),
+        On_Change(Column_If(grid, "OnChange")), Position(Column_If(grid, "Position")),
+        Bit(Column_If(grid, "Bit")), Swap(Column_If(grid, "Swap")), Swap_Word(Column_If(grid, "Swap_Word")),
+        Format_SNMP(Column_If(grid, "Format_SNMP")), Force_F16(Column_If(grid, "Force_F16")) {}
+  int IP_Address, Port, Slave_ID, NPoint, Type, Address, Poll_Time, Max_Error, On_Change, Position, Bit, Swap,
+      Swap_Word, Format_SNMP, Force_F16;
+};
+
+} // namespace
+
 void Encode_Modbus_TCP_Access(Compile_Job& job) {
   const int type = job.Type;
   const Table_Def def = Modbus_TCP_Master_Table(Encoding_Context(type));
-  const Table_Content data = Read_Table_File(def, job.Files.ModbusTCPM_SetAccess);
   std::vector<uint8_t>& t = job.Tables.Modbus_TCP_Access;
   const size_t records = t.size() / TCP_Access::Size;
+  const TCP_Access_Columns columns[2] = {TCP_Access_Columns(def.Grids[0]), TCP_Access_Columns(def.Grids[1])};
   uint32_t count = 0;
-  for (int g = 0; g < 2; ++g) {
+  // The file's rows are the used rows, read grid first, each as it is read.
+  Visit_Table_File(def, job.Files.ModbusTCPM_SetAccess, [&](int g, int r, const Table_Row& cells, int line) {
+    if (g > 1 || count >= records)
+      return;
     const bool write = g == 1;
-    const Grid_Def& grid = def.Grids[g];
-    const int used = Used_Rows(grid, data.Grids[g]);
-    for (int r = 0; r < used && count < records; ++r) {
-      const Row_Cells row(grid, data.Grids[g], r, job.Files.ModbusTCPM_SetAccess);
-      const size_t at = size_t{count} * TCP_Access::Size;
-      // The server: four decimal pieces at the first three full stops, each kept to 8 bits.
-      std::string_view text = row.Text("IP_Address");
-      uint32_t server = 0;
-      for (int k = 0; k < 4; ++k) {
-        const size_t dot = k < 3 ? text.find('.') : std::string_view::npos;
-        const auto piece = Cell_Number(text.substr(0, dot));
-        if (!piece || (k < 3 && dot == std::string_view::npos))
-          row.Refuse("IP_Address", row.Text("IP_Address"));
-        server = server << 8 | (static_cast<uint64_t>(*piece) & 0xFF);
-        text = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
-      }
-      Put(t, at, TCP_Access::Server, server);
-      Put(t, at, TCP_Access::Port, row.Number("Port"));
-      Put(t, at, Access::Slave_ID, row.Number("Slave_ID"));
-      const uint64_t npoint = row.Number("NPoint");
-      Put(t, at, Access::NPoint, npoint);
-      const std::string kind = Upper_Ascii(row.Text("Type"));
-      int code = 0;
-      if (!write)
-        code = kind == "COIL STATUS"        ? 1
-               : kind == "INPUT STATUS"     ? 2
-               : kind == "HOLDING REGISTER" ? 3
-               : kind == "INPUT REGISTER"   ? 4
-                                            : 0;
-      else if (kind == "COIL STATUS")
-        code = npoint == 1 ? 5 : 15;
-      else if (kind == "HOLDING REGISTER")
-        code = npoint == 1 ? 6 : 16;
-      const bool bits = code == 1 || code == 2 || code == 5 || code == 15;
-      Put(t, at, Access::Data_Bytes, bits ? (npoint + 7) / 8 : 2 * (npoint & 0xFF));
-      Put(t, at, Access::Address, row.Number("Address"));
-      Put(t, at, Access::Poll_Time, row.Number("PollTime"));
-      Put(t, at, Access::Max_Error, row.Number("MaxError"));
-      uint8_t options = write && Upper_Ascii(row.Text("OnChange")) == "Y" ? 0x1 : 0;
-      Put(t, at, Access::Position, row.Number("Position"));
-      // A register row may leave its start bit empty: 0 keeps it compilable.
-      Put(t, at, Access::Bit, row.Number_Or_Empty("Bit", 0));
-      if (row.Text("Swap") == "Y")
-        options |= 0x4;
-      if (row.Text("Swap_Word") == "Y")
-        options |= 0x8;
-      Put(t, at, Access::Options, options);
-      if (type == 19 && job.SNMP_Map == 0)
-        Put(t, at, Access::SNMP_Format, Data_Type_Code(row.Text("Format_SNMP")));
-      if (write && Upper_Ascii(row.Text("Force_F16")) == "Y" && (code == 5 || code == 6))
-        code += 10;
-      Put(t, at, Access::Function, code);
-      ++count;
+    const TCP_Access_Columns& c = columns[g];
+    const Row_Cells row(def.Grids[g], cells, line, r, job.Files.ModbusTCPM_SetAccess);
+    const size_t at = size_t{count} * TCP_Access::Size;
+    // The server: four decimal pieces at the first three full stops, each kept to 8 bits.
+    std::string_view text = row.Text(c.IP_Address);
+    uint32_t server = 0;
+    for (int k = 0; k < 4; ++k) {
+      const size_t dot = k < 3 ? text.find('.') : std::string_view::npos;
+      const auto piece = Cell_Number(text.substr(0, dot));
+      if (!piece || (k < 3 && dot == std::string_view::npos))
+        row.Refuse("IP_Address", row.Text(c.IP_Address));
+      server = server << 8 | (static_cast<uint64_t>(*piece) & 0xFF);
+      text = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
     }
-  }
+    Put(t, at, TCP_Access::Server, server);
+    Put(t, at, TCP_Access::Port, row.Number(c.Port));
+    Put(t, at, Access::Slave_ID, row.Number(c.Slave_ID));
+    const uint64_t npoint = row.Number(c.NPoint);
+    Put(t, at, Access::NPoint, npoint);
+    const std::string_view kind = row.Text(c.Type);
+    int code = 0;
+    if (!write)
+      code = Cell_Upper_Is_Exact(kind, "COIL STATUS")        ? 1
+             : Cell_Upper_Is_Exact(kind, "INPUT STATUS")     ? 2
+             : Cell_Upper_Is_Exact(kind, "HOLDING REGISTER") ? 3
+             : Cell_Upper_Is_Exact(kind, "INPUT REGISTER")   ? 4
+                                                             : 0;
+    else if (Cell_Upper_Is_Exact(kind, "COIL STATUS"))
+      code = npoint == 1 ? 5 : 15;
+    else if (Cell_Upper_Is_Exact(kind, "HOLDING REGISTER"))
+      code = npoint == 1 ? 6 : 16;
+    const bool bits = code == 1 || code == 2 || code == 5 || code == 15;
+    Put(t, at, Access::Data_Bytes, bits ? (npoint + 7) / 8 : 2 * (npoint & 0xFF));
+    Put(t, at, Access::Address, row.Number(c.Address));
+    Put(t, at, Access::Poll_Time, row.Number(c.Poll_Time));
+    Put(t, at, Access::Max_Error, row.Number(c.Max_Error));
+    uint8_t options = write && Cell_Upper_Is_Exact(row.Text(c.On_Change), "Y") ? 0x1 : 0;
+    Put(t, at, Access::Position, row.Number(c.Position));
+    // A register row may leave its start bit empty: 0 keeps it compilable.
+    Put(t, at, Access::Bit, Trim_Blanks(row.Text(c.Bit)).empty() ? 0 : row.Number(c.Bit));
+    if (row.Text(c.Swap) == "Y")
+      options |= 0x4;
+    if (row.Text(c.Swap_Word) == "Y")
+      options |= 0x8;
+    Put(t, at, Access::Options, options);
+    if (type == 19 && job.SNMP_Map == 0)
+      Put(t, at, Access::SNMP_Format, Data_Type_Code(row.Text(c.Format_SNMP)));
+    if (write && Cell_Upper_Is_Exact(row.Text(c.Force_F16), "Y") && (code == 5 || code == 6))
+      code += 10;
+    Put(t, at, Access::Function, code);
+    ++count;
+  });
   job.H.Set(H::Master_Access_Count, count);
   job.P.Set(P::Master_Access_Count, count);
 }
@@ -378,6 +422,5 @@ void Encode_Modbus_TCP_Access(Compile_Job& job) {
 std::span<const uint8_t> Modbus_TCP_Access_Image(const Compile_Job& job) {
   return job.Tables.Modbus_TCP_Access;
 }
-
 
 } // namespace weldar

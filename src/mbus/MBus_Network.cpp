@@ -6,6 +6,7 @@
 #include "platform/Xml_Doc.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -196,26 +197,42 @@ namespace {
 
 constexpr int SNMP_Product_Type = 21;
 
-// The attributes of one element as the readers look them up. The file holds
-// them in the order they are read, so each lookup starts after the one found
-// last (pugixml's hinted lookup) rather than at the first: a large network
-// reads in time linear in its size.
-class Attr_Lookup {
+// The attributes of one element, taken in one pass over them: the value of
+// each name of `Names` (nullptr when missing; the first of a repeated name).
+// The files hold them in the order of `Names`, so each is matched with one
+// comparison; another order only costs a search of the names.
+template <size_t N>
+class Attr_Values {
 public:
-  Attr_Lookup(pugi::xml_node node) : Node(node) {}
-  pugi::xml_attribute attribute(const char* name) { return Node.attribute(name, Hint); }
-  auto children(const char* name) const { return Node.children(name); }
+  Attr_Values(pugi::xml_node node, const std::array<const char*, N>& names) {
+    size_t next = 0;
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+      const char* name = a.name();
+      size_t k = next < N && std::strcmp(names[next], name) == 0 ? next : Find(names, name);
+      if (k == N)
+        continue;
+      if (!Values[k])
+        Values[k] = a.value();
+      next = k + 1;
+    }
+  }
+  const char* operator[](size_t k) const { return Values[k]; }
 
 private:
-  pugi::xml_node Node;
-  pugi::xml_attribute Hint;
+  static size_t Find(const std::array<const char*, N>& names, const char* name) {
+    for (size_t k = 0; k < N; ++k)
+      if (std::strcmp(names[k], name) == 0)
+        return k;
+    return N;
+  }
+  std::array<const char*, N> Values{};
 };
 
 // An attribute read as a decimal number of the field's range; none when it
 // is missing or its text is not such a number.
 template <class T>
-std::optional<T> Number_Attr(Attr_Lookup& n, const char* name) {
-  std::optional<long long> v = Parse_Decimal(n.attribute(name).value());
+std::optional<T> Number_Attr(const char* text) {
+  std::optional<long long> v = Parse_Decimal(text ? text : "");
   if (!v || *v < std::numeric_limits<T>::min() || *v > std::numeric_limits<T>::max())
     return std::nullopt;
   return static_cast<T>(*v);
@@ -223,23 +240,20 @@ std::optional<T> Number_Attr(Attr_Lookup& n, const char* name) {
 
 // Attribute readers: a missing attribute, or one whose text is not a number
 // of the field's range, takes the default.
-int32_t Int_Attr(Attr_Lookup& n, const char* name, int32_t fallback) {
-  return Number_Attr<int32_t>(n, name).value_or(fallback);
-}
+int32_t Int_Attr(const char* text, int32_t fallback) { return Number_Attr<int32_t>(text).value_or(fallback); }
 // Byte fields keep the low byte of the number, as a byte does.
-uint8_t Byte_Attr(Attr_Lookup& n, const char* name, uint8_t fallback) {
-  return static_cast<uint8_t>(Int_Attr(n, name, fallback));
+uint8_t Byte_Attr(const char* text, uint8_t fallback) {
+  return static_cast<uint8_t>(Int_Attr(text, fallback));
 }
-uint32_t Unsigned_Attr(Attr_Lookup& n, const char* name, uint32_t fallback) {
-  return Number_Attr<uint32_t>(n, name).value_or(fallback);
+uint32_t Unsigned_Attr(const char* text, uint32_t fallback) {
+  return Number_Attr<uint32_t>(text).value_or(fallback);
 }
-std::string Text_Attr(Attr_Lookup& n, const char* name) { return n.attribute(name).value(); }
+std::string Text_Attr(const char* text) { return text ? text : ""; }
 // "1" reads true, anything else false; missing false.
-bool One_Attr(Attr_Lookup& n, const char* name) { return std::string_view(n.attribute(name).value()) == "1"; }
+bool One_Attr(const char* text) { return text && std::string_view(text) == "1"; }
 // "0" reads false, anything else true; missing `fallback`.
-bool Not_Zero_Attr(Attr_Lookup& n, const char* name, bool fallback) {
-  pugi::xml_attribute a = n.attribute(name);
-  return a ? std::string_view(a.value()) != "0" : fallback;
+bool Not_Zero_Attr(const char* text, bool fallback) {
+  return text ? std::string_view(text) != "0" : fallback;
 }
 
 void Put(pugi::xml_node n, const char* name, std::string_view text) {
@@ -261,27 +275,16 @@ struct Trap_Fields {
   std::string T::*Mnemonic;
 };
 
-// The seven attribute names of the prefixes "NS_", "IN_" and "Var_", made
-// once rather than for every object read.
-const std::array<std::string, 7>& Trap_Names(const std::string& prefix) {
-  static const auto make = [](const std::string& p) {
-    return std::array<std::string, 7>{p + "Community_Name", p + "OnChange", p + "OnTimer", p + "Timer",
-                                      p + "Desc",           p + "IP_Add",   p + "Mnemonic"};
-  };
-  static const std::array<std::string, 7> ns = make("NS_"), in = make("IN_"), var = make("Var_");
-  return prefix == "NS_" ? ns : prefix == "IN_" ? in : var;
-}
-
-template <class T>
-void Read_Trap(Attr_Lookup& n, const std::string& prefix, T& o, const Trap_Fields<T>& f) {
-  const std::array<std::string, 7>& a = Trap_Names(prefix);
-  o.*f.Comm_Name = Text_Attr(n, a[0].c_str());
-  o.*f.On_Change = Not_Zero_Attr(n, a[1].c_str(), false);
-  o.*f.On_Timer = Not_Zero_Attr(n, a[2].c_str(), false);
-  o.*f.Timer = Int_Attr(n, a[3].c_str(), 0);
-  o.*f.Desc = Text_Attr(n, a[4].c_str());
-  o.*f.IP_Add = Text_Attr(n, a[5].c_str());
-  o.*f.Mnemonic = Text_Attr(n, a[6].c_str());
+// The seven trap attributes' values from the k-th value on.
+template <class T, size_t N>
+void Read_Trap(const Attr_Values<N>& e, size_t k, T& o, const Trap_Fields<T>& f) {
+  o.*f.Comm_Name = Text_Attr(e[k]);
+  o.*f.On_Change = Not_Zero_Attr(e[k + 1], false);
+  o.*f.On_Timer = Not_Zero_Attr(e[k + 2], false);
+  o.*f.Timer = Int_Attr(e[k + 3], 0);
+  o.*f.Desc = Text_Attr(e[k + 4]);
+  o.*f.IP_Add = Text_Attr(e[k + 5]);
+  o.*f.Mnemonic = Text_Attr(e[k + 6]);
 }
 
 template <class T>
@@ -305,76 +308,162 @@ constexpr Trap_Fields<TVariabile> Var_Fields{
     &TVariabile::Var_CommName, &TVariabile::Var_OnChange, &TVariabile::Var_OnTimer, &TVariabile::Var_Timer,
     &TVariabile::Var_Desc,     &TVariabile::Var_IP_Add,   &TVariabile::Var_Mnemonic};
 
-TVariabile Read_Variabile(pugi::xml_node element, bool snmp) {
-  Attr_Lookup e(element);
+// A variable's attributes in the order the files hold them.
+enum Var_Attr : size_t {
+  V_Enable,
+  V_Desc,
+  V_Type,
+  V_Fun_Field,
+  V_Dim,
+  V_Unit,
+  V_Scale,
+  V_StoNumber,
+  V_Tariff,
+  V_VIFE,
+  V_BCDtoINT,
+  V_SWAP,
+  V_VIF_ASCII,
+  V_Length,
+  V_TP_Mod_Regs,
+  V_ForceInteger32,
+  V_Position,
+  V_Post_Operation,
+  V_Conv_Float,
+  V_Trap,
+  V_Count = V_Trap + 7
+};
+constexpr std::array<const char*, V_Count> Var_Names{
+    "Enable",         "Desc",        "Type",           "Fun_Field",  "Dim",
+    "Unit",           "Scale",       "StoNumber",      "Tariff",     "VIFE",
+    "BCDtoINT",       "SWAP",        "VIF_ASCII",      "Length",     "TP_Mod_Regs",
+    "ForceInteger32", "Position",    "Post_Operation", "Conv_Float", "Var_Community_Name",
+    "Var_OnChange",   "Var_OnTimer", "Var_Timer",      "Var_Desc",   "Var_IP_Add",
+    "Var_Mnemonic"};
+
+// A node's attributes in the order the files hold them; ID, of older files, last.
+enum Node_Attr : size_t {
+  N_Enable_Node,
+  N_ID_Primary,
+  N_ID_Secondary,
+  N_Descrizione,
+  N_Send_SND_NKE,
+  N_Reset_App,
+  N_Node_State,
+  N_Ident_Num,
+  N_BCDtoINT_IN,
+  N_Swap_IN,
+  N_Node_ID_Type,
+  N_Var_List_Type,
+  N_Cut_After,
+  N_NS_Trap,
+  N_IN_Trap = N_NS_Trap + 7,
+  N_ID = N_IN_Trap + 7,
+  N_Count
+};
+constexpr std::array<const char*, N_Count> Node_Names{
+    "Enable_Node", "ID_Primary",        "ID_Secondary",      "Descrizione", "Send_SND_NKE", "Reset_App",
+    "Node_State",  "Ident_Num",         "BCDtoINT_IN",       "Swap_IN",     "Node_ID_Type", "Var_List_Type",
+    "Cut_After",   "NS_Community_Name", "NS_OnChange",       "NS_OnTimer",  "NS_Timer",     "NS_Desc",
+    "NS_IP_Add",   "NS_Mnemonic",       "IN_Community_Name", "IN_OnChange", "IN_OnTimer",   "IN_Timer",
+    "IN_Desc",     "IN_IP_Add",         "IN_Mnemonic",       "ID"};
+
+TVariabile Read_Variabile(const Attr_Values<V_Count>& e, bool snmp) {
   TVariabile v;
-  v.Enable = One_Attr(e, "Enable");
+  v.Enable = One_Attr(e[V_Enable]);
   // A variable without its description or kind still loads (empty text,
   // first list entry), so the editor can open the file and mend it.
-  v.Description = Text_Attr(e, "Desc");
-  v.Type_Of_Data = Int_Attr(e, "Type", 0);
-  v.Function_Field = Int_Attr(e, "Fun_Field", 0);
-  v.Dimension = Int_Attr(e, "Dim", 0);
-  v.Unita = Int_Attr(e, "Unit", 0);
-  v.Scale = One_Attr(e, "Scale");
-  v.Storage_Number = Unsigned_Attr(e, "StoNumber", 0);
-  v.Tariff = Int_Attr(e, "Tariff", 0);
-  v.VIFE = Byte_Attr(e, "VIFE", 0);
-  v.BCDtoINT = One_Attr(e, "BCDtoINT");
-  v.SWAP = Byte_Attr(e, "SWAP", 0);
-  v.VIF_ASCII = Text_Attr(e, "VIF_ASCII");
-  v.Length = Int_Attr(e, "Length", 0);
-  v.TP_Mod_Regs = One_Attr(e, "TP_Mod_Regs");
-  v.ForceInteger32 = One_Attr(e, "ForceInteger32");
-  v.Position = Byte_Attr(e, "Position", 1);
-  v.Post_Operation = Byte_Attr(e, "Post_Operation", 0);
+  v.Description = Text_Attr(e[V_Desc]);
+  v.Type_Of_Data = Int_Attr(e[V_Type], 0);
+  v.Function_Field = Int_Attr(e[V_Fun_Field], 0);
+  v.Dimension = Int_Attr(e[V_Dim], 0);
+  v.Unita = Int_Attr(e[V_Unit], 0);
+  v.Scale = One_Attr(e[V_Scale]);
+  v.Storage_Number = Unsigned_Attr(e[V_StoNumber], 0);
+  v.Tariff = Int_Attr(e[V_Tariff], 0);
+  v.VIFE = Byte_Attr(e[V_VIFE], 0);
+  v.BCDtoINT = One_Attr(e[V_BCDtoINT]);
+  v.SWAP = Byte_Attr(e[V_SWAP], 0);
+  v.VIF_ASCII = Text_Attr(e[V_VIF_ASCII]);
+  v.Length = Int_Attr(e[V_Length], 0);
+  v.TP_Mod_Regs = One_Attr(e[V_TP_Mod_Regs]);
+  v.ForceInteger32 = One_Attr(e[V_ForceInteger32]);
+  v.Position = Byte_Attr(e[V_Position], 1);
+  v.Post_Operation = Byte_Attr(e[V_Post_Operation], 0);
   if (snmp) {
-    v.Conv_Float = One_Attr(e, "Conv_Float");
-    Read_Trap(e, "Var_", v, Var_Fields);
+    v.Conv_Float = One_Attr(e[V_Conv_Float]);
+    Read_Trap(e, V_Trap, v, Var_Fields);
   }
   return v;
 }
 
-TNodo Read_Nodo(pugi::xml_node element, bool snmp) {
-  Attr_Lookup e(element);
+// What the compile reads beside the model, noted while the model is read:
+// the nodes without `Cut_After` and the first variable taking part that
+// lacks one of its numbers.
+struct Compile_Notes {
+  MBus_Compile_Read& Read;
+  const std::string& Text; // the file's text, for the line of a fault
+};
+
+int Line_Of(const std::string& text, pugi::xml_node e) {
+  const auto at = static_cast<size_t>(std::max<ptrdiff_t>(e.offset_debug(), 0));
+  return 1 + static_cast<int>(std::count(
+                 text.begin(), text.begin() + static_cast<ptrdiff_t>(std::min(at, text.size())), '\n'));
+}
+
+TNodo Read_Nodo(pugi::xml_node element, bool snmp, size_t node_number, Compile_Notes* notes) {
+  const Attr_Values<N_Count> e(element, Node_Names);
   TNodo n;
-  n.Enable = Not_Zero_Attr(e, "Enable_Node", true);
-  n.Node_ID_Type = Byte_Attr(e, "Node_ID_Type", 0);
+  n.Enable = Not_Zero_Attr(e[N_Enable_Node], true);
+  n.Node_ID_Type = Byte_Attr(e[N_Node_ID_Type], 0);
   // Older files hold one address, ID, meant by the node's address type.
-  if (std::optional<int32_t> old_id = Number_Attr<int32_t>(e, "ID")) {
+  if (std::optional<int32_t> old_id = Number_Attr<int32_t>(e[N_ID])) {
     (n.Node_ID_Type == 1 ? n.Node_ID_Secondary : n.Node_ID_Primary) = *old_id;
     (n.Node_ID_Type == 1 ? n.Node_ID_Primary : n.Node_ID_Secondary) = 1;
   } else {
-    n.Node_ID_Primary = Int_Attr(e, "ID_Primary", 1);
-    n.Node_ID_Secondary = Int_Attr(e, "ID_Secondary", 1);
+    n.Node_ID_Primary = Int_Attr(e[N_ID_Primary], 1);
+    n.Node_ID_Secondary = Int_Attr(e[N_ID_Secondary], 1);
   }
-  n.Description = Text_Attr(e, "Descrizione");
-  n.Send_SNK = Byte_Attr(e, "Send_SND_NKE", 0);
-  n.Reset_App = Byte_Attr(e, "Reset_App", 0);
-  n.Node_State = Byte_Attr(e, "Node_State", 0);
-  n.Ident_Num = Byte_Attr(e, "Ident_Num", 0);
-  n.BCDtoINT_IN = Byte_Attr(e, "BCDtoINT_IN", 0);
-  n.Swap_Ident = Int_Attr(e, "Swap_IN", 0);
-  n.Var_List_Type = Byte_Attr(e, "Var_List_Type", 0);
-  n.Cut_After = Byte_Attr(e, "Cut_After", 0);
+  n.Description = Text_Attr(e[N_Descrizione]);
+  n.Send_SNK = Byte_Attr(e[N_Send_SND_NKE], 0);
+  n.Reset_App = Byte_Attr(e[N_Reset_App], 0);
+  n.Node_State = Byte_Attr(e[N_Node_State], 0);
+  n.Ident_Num = Byte_Attr(e[N_Ident_Num], 0);
+  n.BCDtoINT_IN = Byte_Attr(e[N_BCDtoINT_IN], 0);
+  n.Swap_Ident = Int_Attr(e[N_Swap_IN], 0);
+  n.Var_List_Type = Byte_Attr(e[N_Var_List_Type], 0);
+  n.Cut_After = Byte_Attr(e[N_Cut_After], 0);
   if (snmp) {
-    Read_Trap(e, "NS_", n, NS_Fields);
-    Read_Trap(e, "IN_", n, IN_Fields);
+    Read_Trap(e, N_NS_Trap, n, NS_Fields);
+    Read_Trap(e, N_IN_Trap, n, IN_Fields);
   }
-  for (pugi::xml_node v : e.children("Variabile"))
-    n.Var_List.push_back(Read_Variabile(v, snmp));
+  if (notes)
+    notes->Read.Cut_After_Missing.push_back(!e[N_Cut_After]);
+  size_t j = 0;
+  for (pugi::xml_node x = element.child("Variabile"); x; x = x.next_sibling("Variabile")) {
+    ++j;
+    const Attr_Values<V_Count> a(x, Var_Names);
+    n.Var_List.push_back(Read_Variabile(a, snmp));
+    if (!notes || !n.Enable || !notes->Read.Fault.empty() || !n.Var_List.back().Enable)
+      continue;
+    for (const Var_Attr k : {V_Type, V_Fun_Field, V_Dim})
+      if (!Number_Attr<int32_t>(a[k])) {
+        const std::string name = Var_Names[k];
+        notes->Read.Fault = "line " + std::to_string(Line_Of(notes->Text, x)) + ": variable " +
+                            std::to_string(j) + " of node " + std::to_string(node_number) + " " +
+                            (a[k] ? "holds " + name + "=\"" + a[k] + "\", which is not a number"
+                                  : "lacks the attribute " + name);
+        break;
+      }
+  }
   return n;
 }
 
-} // namespace
-
-namespace {
-
-std::vector<TNodo> Read_Network(const pugi::xml_document& doc, int product_type) {
+std::vector<TNodo> Read_Network(const pugi::xml_document& doc, int product_type,
+                                Compile_Notes* notes = nullptr) {
   std::vector<TNodo> nodes;
   bool snmp = product_type == SNMP_Product_Type;
-  for (pugi::xml_node n : Xml_Root(doc).children("Nodo"))
-    nodes.push_back(Read_Nodo(n, snmp));
+  for (pugi::xml_node n = Xml_Root(doc).child("Nodo"); n; n = n.next_sibling("Nodo"))
+    nodes.push_back(Read_Nodo(n, snmp, nodes.size() + 1, notes));
   return nodes;
 }
 
@@ -402,35 +491,8 @@ MBus_Compile_Read Load_MBus_Network_For_Compile(const std::filesystem::path& fil
   const std::string text = Read_Input_File(file);
   pugi::xml_document doc;
   Load_Xml_Bytes(doc, text, file);
-  read.Nodes = Read_Network(doc, product_type);
-  auto line_of = [&](pugi::xml_node e) {
-    const auto at = static_cast<size_t>(std::max<ptrdiff_t>(e.offset_debug(), 0));
-    return 1 +
-           std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(std::min(at, text.size())), '\n');
-  };
-  size_t k = 0;
-  for (pugi::xml_node n : Xml_Root(doc).children("Nodo")) {
-    const TNodo& node = read.Nodes[k++];
-    read.Cut_After_Missing.push_back(!n.attribute("Cut_After"));
-    if (!node.Enable || !read.Fault.empty())
-      continue;
-    size_t j = 0;
-    for (pugi::xml_node v : n.children("Variabile")) {
-      ++j;
-      Attr_Lookup a(v);
-      if (!One_Attr(a, "Enable") || !read.Fault.empty())
-        continue;
-      for (const char* name : {"Type", "Fun_Field", "Dim"})
-        if (!Number_Attr<int32_t>(a, name)) {
-          read.Fault = "line " + std::to_string(line_of(v)) + ": variable " + std::to_string(j) +
-                       " of node " + std::to_string(k) + " " +
-                       (v.attribute(name) ? "holds " + std::string(name) + "=\"" + v.attribute(name).value() +
-                                                "\", which is not a number"
-                                          : "lacks the attribute " + std::string(name));
-          break;
-        }
-    }
-  }
+  Compile_Notes notes{read, text};
+  read.Nodes = Read_Network(doc, product_type, &notes);
   return read;
 }
 

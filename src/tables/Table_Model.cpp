@@ -155,9 +155,11 @@ private:
 // The field of an attribute, trying Fields[next] first; moves `next` past it.
 const Field_Def* Next_Field(const Grid_Def& grid, const char* name, size_t& next) {
   const Field_Def* f = nullptr;
+  // strcmp rather than a string comparison: the name's length is not
+  // known, and measuring it first costs as much again.
   for (size_t i = next; i < grid.Fields.size() && !f; ++i)
     if (!grid.Fields[i].Attribute.empty()) {
-      if (grid.Fields[i].Attribute == name)
+      if (std::strcmp(grid.Fields[i].Attribute.c_str(), name) == 0)
         f = &grid.Fields[i];
       break;
     }

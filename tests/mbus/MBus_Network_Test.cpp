@@ -4,9 +4,14 @@
 #include "support/Temp_Folder.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <filesystem>
+#include <sstream>
+#include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace weldar {
 namespace {
@@ -145,6 +150,54 @@ TEST(MBus_Network_Samples, Load_With_Their_Byte_Usage) {
   EXPECT_EQ(snmp[0].IN_Timer, 5000);
   EXPECT_TRUE(snmp[0].Var_List[0].Conv_Float);
   EXPECT_EQ(snmp[0].Var_List[1].Storage_Number, 4294967295u);
+}
+
+// Files edited by hand may hold the attributes in any order, with names the
+// model does not know; a repeated name counts once, the first time.
+TEST_F(MBus_Network_File, Attributes_Read_In_Any_Order_And_A_Repeated_Name_Counts_Once) {
+  TNodo n = Node({Var(7, "Text"), Var(5, "Flow")}, "Heat");
+  n.Node_ID_Type = 1;
+  n.Node_ID_Secondary = 12345678;
+  n.Cut_After = 9;
+  n.NS_CommName = "public";
+  n.IN_Timer = 500;
+  n.Var_List[0].Storage_Number = 4000000000u;
+  n.Var_List[0].Position = 7;
+  n.Var_List[1].Var_Mnemonic = "m";
+  n.Var_List[1].Var_OnTimer = true;
+  Save_MBus_Network(File, {n, Node({Var(2)}, "second")}, 21);
+  const std::vector<TNodo> saved = Load_MBus_Network(File, 21);
+
+  // Every element's attributes reversed, behind a name the model ignores.
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file(File.c_str()));
+  auto reverse = [](pugi::xml_node e) {
+    std::vector<std::pair<std::string, std::string>> attributes;
+    for (pugi::xml_attribute a : e.attributes())
+      attributes.emplace_back(a.name(), a.value());
+    e.remove_attributes();
+    e.append_attribute("Unknown").set_value("1");
+    for (auto it = attributes.rbegin(); it != attributes.rend(); ++it)
+      e.append_attribute(it->first.c_str()).set_value(it->second.c_str());
+  };
+  for (pugi::xml_node node : doc.document_element().children("Nodo")) {
+    reverse(node);
+    for (pugi::xml_node v : node.children("Variabile"))
+      reverse(v);
+  }
+  std::ostringstream reversed;
+  doc.save(reversed, "", pugi::format_raw);
+  EXPECT_EQ(Load_Text(reversed.str(), 21), saved);
+
+  const std::vector<TNodo> repeated =
+      Load_Text(R"(<M-Bus_Network><Nodo Descrizione="a" ID_Primary="3" Descrizione="b" ID_Primary="4">)"
+                R"(<Variabile Dim="2" Desc="x" Dim="5" Enable="1" Enable="0"/></Nodo></M-Bus_Network>)");
+  ASSERT_EQ(repeated.size(), 1u);
+  EXPECT_EQ(repeated[0].Description, "a");
+  EXPECT_EQ(repeated[0].Node_ID_Primary, 3);
+  ASSERT_EQ(repeated[0].Var_List.size(), 1u);
+  EXPECT_EQ(repeated[0].Var_List[0].Dimension, 2);
+  EXPECT_TRUE(repeated[0].Var_List[0].Enable);
 }
 
 TEST_F(MBus_Network_File, Missing_Or_Bad_Attributes_Take_Their_Defaults) {
