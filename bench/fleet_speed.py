@@ -36,7 +36,11 @@ addresses = [prefix + str(n) for n in range(1, count + 1)]
 sims = []
 try:
     for a in addresses:
-        sims.append(subprocess.Popen([sim, "--address", a, "--state", os.path.join(root, "sim-" + a), "--quiet"]))
+        # Each converter takes 100 ms to program a received file into its
+        # flash, as a real one does; without it a converter answers at once
+        # and the run measures only the host's two cores.
+        sims.append(subprocess.Popen([sim, "--address", a, "--state", os.path.join(root, "sim-" + a), "--quiet",
+                                      "--write-time", "100"]))
     time.sleep(1.0)
     project = os.path.join(root, "Plant")
     os.makedirs(project)

@@ -7,6 +7,9 @@
 // compiler gives the file of that name for the product type.
 #include "Sim_Boot.h"
 
+#include <chrono>
+#include <thread>
+
 #include "app/Product_Profile.h"
 #include "compiler/Bank_Image.h"
 #include "compiler/Bank_Listing.h"
@@ -184,6 +187,8 @@ private:
       } catch (const std::exception& e) {
         return std::string("cannot keep the file: ") + e.what();
       }
+      if (Options.Write_Time_Ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(Options.Write_Time_Ms));
       return {};
     }
     case Command::Read: {
@@ -328,6 +333,10 @@ void Add_Boot_Options(CLI::App& app, Boot_Options& options) {
                "Boot loader takes every datagram and answers none (a hung device)");
   app.add_option("--protection-codes", options.Protection_Codes,
                  "The codes the boot loader holds instead of the product type's, e.g. \"0x11, 0x22\"");
+  app.add_option("--write-time", options.Write_Time_Ms,
+                 "Milliseconds the boot loader takes to write a received file before it answers, as a "
+                 "converter programs its flash (default 0)")
+      ->check(CLI::Range(0, 200));
 }
 
 void Add_Boot_Services(const Sim_Config& config, const Boot_Options& options,

@@ -15,6 +15,10 @@ struct Boot_Options {
   bool Show_Header = false;                    // log a received bank field by field
   bool Silent = false;                         // take every request, answer none
   std::optional<std::string> Protection_Codes; // the codes held instead of the type's
+  // Milliseconds the converter takes to write a received file into its
+  // memory before it answers the end of the transfer, as a real one erases
+  // and programs its flash; 0 answers at once.
+  int Write_Time_Ms = 0;
 };
 
 void Add_Boot_Options(CLI::App& app, Boot_Options& options);
