@@ -6,6 +6,7 @@
 #include "tables/Project_Tables.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <pugixml.hpp>
 
 #include <filesystem>
@@ -71,9 +72,43 @@ void BM_Parse_Alone(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Compile)->Arg(12)->Arg(19)->Arg(4)->Arg(6)->Arg(7)->Arg(0)->Arg(8)->Arg(1)->Arg(22)->Arg(10)->Arg(21);
-BENCHMARK(BM_Parse_Alone)->Arg(12)->Arg(19)->Arg(4)->Arg(6)->Arg(7)->Arg(0)->Arg(8)->Arg(1)->Arg(22)->Arg(10)->Arg(21);
+BENCHMARK(BM_Compile)
+    ->Arg(12)
+    ->Arg(19)
+    ->Arg(4)
+    ->Arg(6)
+    ->Arg(7)
+    ->Arg(0)
+    ->Arg(8)
+    ->Arg(1)
+    ->Arg(22)
+    ->Arg(10)
+    ->Arg(21);
+BENCHMARK(BM_Parse_Alone)
+    ->Arg(12)
+    ->Arg(19)
+    ->Arg(4)
+    ->Arg(6)
+    ->Arg(7)
+    ->Arg(0)
+    ->Arg(8)
+    ->Arg(1)
+    ->Arg(22)
+    ->Arg(10)
+    ->Arg(21);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The heap is kept once grown, as in the configurator that compiles again
+// and again: without it each iteration gives its memory back to the system
+// and takes it again, and page faults of either run swamp the figures.
+int main(int argc, char** argv) {
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
