@@ -3,9 +3,37 @@
 #include "platform/Xml_Doc.h"
 
 #include <cctype>
+#include <charconv>
+#include <limits>
 #include <optional>
 
 namespace weldar {
+
+std::optional<long long> Parse_Cell_Number(std::string_view text, unsigned long long limit) {
+  text = Trim_Blanks(text);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  int base = 10;
+  if (!text.empty() && text.front() == '$') {
+    base = 16;
+    text.remove_prefix(1);
+  } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text.front())))
+    return std::nullopt;
+  unsigned long long v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
+  if (ec != std::errc() || p != text.data() + text.size() || v > limit + (negative ? 1 : 0))
+    return std::nullopt;
+  if (negative)
+    return v == 0x8000000000000000ull ? std::numeric_limits<long long>::min() : -static_cast<long long>(v);
+  return static_cast<long long>(v);
+}
 
 std::string_view Trim_Blanks(std::string_view s) {
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };

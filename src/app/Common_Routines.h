@@ -4,6 +4,7 @@
 // identifiers.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,13 @@ bool Is_Variable_Map(std::string_view text);
 // Trims blanks (space, tab, CR, LF) at both ends.
 std::string_view Trim_Blanks(std::string_view s);
 std::string Upper_Ascii(std::string_view s);
+
+// A number as the table windows read a cell: blanks around it, an optional
+// sign, then decimal digits, or hexadecimal digits after "$" or "0x".
+// Nothing for any other text, or for a magnitude above `limit` (one more for
+// a negative number).
+std::optional<long long> Parse_Cell_Number(std::string_view text,
+                                           unsigned long long limit = 0x7FFFFFFFFFFFFFFFull);
 
 // One CSV line of the cells: each cell followed by ";".
 std::string Csv_Line(const std::vector<std::string>& cells);

@@ -1,5 +1,6 @@
 #include "descriptions/Text_Format.h"
 
+#include "app/Common_Routines.h"
 #include "platform/Ansi_Text.h"
 
 #include <cctype>
@@ -9,32 +10,10 @@ namespace weldar {
 
 namespace {
 
-// The sign, the base and the digits of a cell; the magnitude when it fits in
-// `limit` (one more for a negative value).
+// The number of a cell as the table windows read it; the magnitude when it
+// fits in `limit` (one more for a negative value).
 std::optional<long long> Parse_Cell(std::string_view text, unsigned long long limit) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-    text.remove_prefix(1);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  int base = 10;
-  if (!text.empty() && text.front() == '$') {
-    base = 16;
-    text.remove_prefix(1);
-  } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  }
-  if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text.front())))
-    return std::nullopt;
-  unsigned long long v = 0;
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
-  if (ec != std::errc() || p != text.data() + text.size() || v > limit + (negative ? 1 : 0))
-    return std::nullopt;
-  long long r = static_cast<long long>(v);
-  return negative ? -r : r;
+  return Parse_Cell_Number(text, limit);
 }
 
 } // namespace

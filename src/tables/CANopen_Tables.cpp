@@ -12,30 +12,7 @@
 
 namespace weldar {
 
-std::optional<long long> CANopen_Cell_Number(std::string_view text) {
-  text = Trim_Blanks(text);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  int base = 10;
-  if (!text.empty() && text.front() == '$') {
-    base = 16;
-    text.remove_prefix(1);
-  } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  }
-  if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text.front())))
-    return std::nullopt;
-  unsigned long long v = 0;
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
-  if (ec != std::errc() || p != text.data() + text.size() || v > 0x7FFFFFFFFFFFFFFFull)
-    return std::nullopt;
-  const long long r = static_cast<long long>(v);
-  return negative ? -r : r;
-}
+std::optional<long long> CANopen_Cell_Number(std::string_view text) { return Parse_Cell_Number(text); }
 
 long long CANopen_Cell_Or(std::string_view cell, long long fallback) {
   return CANopen_Cell_Number(cell).value_or(fallback);

@@ -109,15 +109,6 @@ std::vector<Field_Def> Fields_Of(Frame_Table_Kind kind) {
   return {};
 }
 
-bool Is_Hex_Digits(std::string_view s) {
-  if (s.empty() || s.size() > 15)
-    return false;
-  for (char c : s)
-    if (!std::isxdigit(static_cast<unsigned char>(c)))
-      return false;
-  return true;
-}
-
 // The window's checks of the used rows in order, with the running sum of
 // the rows' data bytes; the first failure ends them.
 Table_Check Check_Frames(Frame_Table_Kind kind, const Grid_Def& grid, const Grid_Content& data) {
@@ -213,19 +204,7 @@ bool Is_J1939(Frame_Table_Kind kind) { return kind == K::J1939_Receive || kind =
 bool Is_Receive(Frame_Table_Kind kind) { return kind == K::J1939_Receive || kind == K::NMEA_Receive; }
 int Frame_Byte_Limit(Frame_Table_Kind kind) { return Is_J1939(kind) ? J1939_Byte_Limit : NMEA_Byte_Limit; }
 
-std::optional<long long> Frame_Number(std::string_view cell) {
-  cell = Trim_Blanks(cell);
-  std::string_view digits;
-  if (cell.starts_with("$"))
-    digits = cell.substr(1);
-  else if (cell.starts_with("0x") || cell.starts_with("0X"))
-    digits = cell.substr(2);
-  else
-    return Cell_Number(cell);
-  if (!Is_Hex_Digits(digits))
-    return std::nullopt;
-  return std::stoll(std::string(digits), nullptr, 16);
-}
+std::optional<long long> Frame_Number(std::string_view cell) { return Parse_Cell_Number(cell); }
 
 long long Frame_Number_Or(std::string_view cell, long long fallback) {
   return Frame_Number(cell).value_or(fallback);

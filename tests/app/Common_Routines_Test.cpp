@@ -51,4 +51,37 @@ TEST(Common_Routines, Identifiers_And_Option_Texts) {
   EXPECT_EQ(Csv_Line({"N", "Name", ""}), "N;Name;;");
 }
 
+// The one reading of a number cell that the tables, the compile and the
+// description writers share.
+TEST(Common_Routines, Parse_Cell_Number) {
+  struct Case {
+    const char* Text;
+    std::optional<long long> Value;
+  } cases[] = {
+      {"12", 12},
+      {" 12 ", 12},
+      {"-7", -7},
+      {"+7", 7},
+      {"$1F", 31},
+      {"0x1f", 31},
+      {"0XFF", 255},
+      {"-$10", -16},
+      {"", std::nullopt},
+      {"x", std::nullopt},
+      {"$", std::nullopt},
+      {"0x", std::nullopt},
+      {"1 2", std::nullopt},
+      {"12a", std::nullopt},
+      {"$FFFFFFFFFFFFFFFFFFFF", std::nullopt},
+      {"9223372036854775807", 9223372036854775807LL},
+      {"9223372036854775808", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Parse_Cell_Number(c.Text), c.Value) << c.Text;
+  // A limit: the magnitude up to it, one more when negative.
+  EXPECT_EQ(Parse_Cell_Number("0x7FFFFFFF", 0x7FFFFFFF), 0x7FFFFFFF);
+  EXPECT_EQ(Parse_Cell_Number("0x80000000", 0x7FFFFFFF), std::nullopt);
+  EXPECT_EQ(Parse_Cell_Number("-2147483648", 0x7FFFFFFF), -2147483648LL);
+}
+
 } // namespace weldar

@@ -22,7 +22,7 @@ TEST(Text_Format, Reads_Table_Cells_As_The_Windows_Do) {
       {"0x", std::nullopt},
       {"$", std::nullopt},
       {"1A", std::nullopt},
-      {"12 ", std::nullopt},
+      {"12 ", 12}, // as the table checks and the compile read it
       {"x10", std::nullopt},
       {"99999999999999999999999", std::nullopt},
   };
