@@ -12,7 +12,9 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace weldar::cli {
 
@@ -45,6 +47,21 @@ int Grid_Of(Context& ctx, const Table_Def& def, const std::string& name) {
     return -1;
   }
   return g;
+}
+
+// The table and grid a command names in the project; nothing after the
+// error was told.
+std::optional<std::pair<Project_Table, int>> Grid_Target_Of(Context& ctx, const Table_Args& a) {
+  const auto files = ctx.Project_Files_Of(a.Project);
+  if (!files)
+    return std::nullopt;
+  auto t = Table_Of(ctx, *files, a.Table);
+  if (!t)
+    return std::nullopt;
+  const int g = Grid_Of(ctx, t->Def, a.Grid);
+  if (g < 0)
+    return std::nullopt;
+  return std::pair{std::move(*t), g};
 }
 
 // Runs `body`; a table file that cannot be read is a user error.
@@ -116,35 +133,25 @@ void Check(Context& ctx, const Table_Args& a) {
 }
 
 void Export(Context& ctx, const Table_Args& a) {
-  const auto files = ctx.Project_Files_Of(a.Project);
-  if (!files)
+  const auto target = Grid_Target_Of(ctx, a);
+  if (!target)
     return;
-  const auto t = Table_Of(ctx, *files, a.Table);
-  if (!t)
-    return;
-  const int g = Grid_Of(ctx, t->Def, a.Grid);
-  if (g < 0)
-    return;
+  const auto& [t, g] = *target;
   std::error_code ec;
   if (!a.Force && std::filesystem::exists(a.File, ec))
     return ctx.User_Error(a.File + ": " + ctx.State().Msg(1103) + " (use --force to replace it)");
-  const Table_Content data = Load_Table_File(t->Def, t->Path);
-  Export_Grid_Csv(t->Def.Grids[g], data.Grids[g], ctx.State().Catalog, a.File);
+  const Table_Content data = Load_Table_File(t.Def, t.Path);
+  Export_Grid_Csv(t.Def.Grids[g], data.Grids[g], ctx.State().Catalog, a.File);
   std::cout << a.File << "\n";
 }
 
 void Import(Context& ctx, const Table_Args& a) {
-  const auto files = ctx.Project_Files_Of(a.Project);
-  if (!files)
+  const auto target = Grid_Target_Of(ctx, a);
+  if (!target)
     return;
-  const auto t = Table_Of(ctx, *files, a.Table);
-  if (!t)
-    return;
-  const int g = Grid_Of(ctx, t->Def, a.Grid);
-  if (g < 0)
-    return;
-  Table_Content data = Load_Table_File(t->Def, t->Path);
-  const Csv_Import in = Import_Grid_Csv(t->Def, g, data, Read_File(a.File), ctx.State().Catalog);
+  const auto& [t, g] = *target;
+  Table_Content data = Load_Table_File(t.Def, t.Path);
+  const Csv_Import in = Import_Grid_Csv(t.Def, g, data, Read_File(a.File), ctx.State().Catalog);
   if (!in.Ok()) {
     for (const Csv_Line_Problem& p : in.Problems)
       std::cerr << a.File << (p.Line > 0 ? ":" + std::to_string(p.Line) : std::string()) << ": " << p.Text
@@ -154,10 +161,10 @@ void Import(Context& ctx, const Table_Args& a) {
   }
   data.Grids[g] = in.Data;
   // The other grid is checked as OK of the window would before the file is written.
-  if (Table_Check c = Check_Table(t->Def, data); !c.Ok())
-    return ctx.User_Error(t->Path.filename().string() + ": " + Table_Check_Text(ctx.State().Catalog, c));
-  Save_Table_File(t->Def, data, t->Path);
-  std::cout << t->Path.string() << "\t" << Used_Rows(t->Def.Grids[g], in.Data) << " rows\n";
+  if (Table_Check c = Check_Table(t.Def, data); !c.Ok())
+    return ctx.User_Error(t.Path.filename().string() + ": " + Table_Check_Text(ctx.State().Catalog, c));
+  Save_Table_File(t.Def, data, t.Path);
+  std::cout << t.Path.string() << "\t" << Used_Rows(t.Def.Grids[g], in.Data) << " rows\n";
 }
 
 } // namespace
