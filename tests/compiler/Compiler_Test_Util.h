@@ -126,6 +126,26 @@ inline std::string Ip_Bytes(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
   return std::string{static_cast<char>(a), static_cast<char>(b), static_cast<char>(c), static_cast<char>(d)};
 }
 
+// The bytes of the first segment of that kind in the compiled files; empty
+// when there is none.
+inline std::vector<uint8_t> Find_Segment_Bytes(const Compiled_Banks& banks, Segment_Kind kind) {
+  for (const Bank_File& f : banks.Files)
+    for (const Segment& s : f.Segments)
+      if (s.Kind == kind)
+        return {f.Bytes.begin() + static_cast<std::ptrdiff_t>(s.Offset),
+                f.Bytes.begin() + static_cast<std::ptrdiff_t>(s.Offset + s.Length)};
+  return {};
+}
+// The same, a failure when there is none.
+inline std::vector<uint8_t> Segment_Bytes(const Compiled_Banks& banks, Segment_Kind kind) {
+  for (const Bank_File& f : banks.Files)
+    for (const Segment& s : f.Segments)
+      if (s.Kind == kind)
+        return Find_Segment_Bytes(banks, kind);
+  ADD_FAILURE() << "no segment " << Segment_Name(kind);
+  return {};
+}
+
 #ifdef WELDAR_BIN_DIR
 // weldar-cli run as a user runs it: `args` is a shell word list (quote paths
 // with '...'); its output goes through files in `scratch`.

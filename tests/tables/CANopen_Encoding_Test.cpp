@@ -23,15 +23,6 @@ namespace {
 
 const fs::path Full_Fixture = fs::path(WELDAR_TEST_DATA) / "tables" / "type8_canopen";
 
-std::vector<uint8_t> Segment_Bytes(const Compiled_Banks& banks, Segment_Kind kind) {
-  for (const Bank_File& f : banks.Files)
-    for (const Segment& s : f.Segments)
-      if (s.Kind == kind)
-        return {f.Bytes.begin() + static_cast<std::ptrdiff_t>(s.Offset),
-                f.Bytes.begin() + static_cast<std::ptrdiff_t>(s.Offset + s.Length)};
-  return {};
-}
-
 // Record k of table t ("sdo server write", ...) of the CANopen tables image.
 std::vector<uint8_t> Object(const std::vector<uint8_t>& image, size_t t, size_t k) {
   const size_t at = (CANopen_Object::Tables[t].First + k) * CANopen_Object::Size;
@@ -77,7 +68,7 @@ TEST(CANopen_Encoding, Object_Records_Of_The_Six_Tables) {
                                                          {"Address_B7", "7"},
                                                          {"Address_B8", "$FFFF"}})}));
   const Compiled_Banks banks = p.Compile(8);
-  const std::vector<uint8_t> image = Segment_Bytes(banks, Segment_Kind::CANopen_Tables);
+  const std::vector<uint8_t> image = Find_Segment_Bytes(banks, Segment_Kind::CANopen_Tables);
   ASSERT_EQ(image.size(), CANopen_Tables_Image_Size);
 
   // The worked example: an SDO server write row of 2 bytes.
@@ -137,7 +128,7 @@ TEST(CANopen_Encoding, Transmit_PDO_Modes_And_The_Time_Sent) {
   for (const Case& c : cases)
     rows.push_back(With(PDO_Row, c.Changes));
   p.Write("PDO_CANopen.xml", CANopen_Xml("Receive_PDO", {}, "Transmit_PDO", rows));
-  const std::vector<uint8_t> image = Segment_Bytes(p.Compile(33), Segment_Kind::CANopen_Tables);
+  const std::vector<uint8_t> image = Find_Segment_Bytes(p.Compile(33), Segment_Kind::CANopen_Tables);
   for (size_t k = 0; k < std::size(cases); ++k) {
     const std::vector<uint8_t> rec = Object(image, 5, k);
     ASSERT_EQ(rec.size(), 32u);
@@ -162,7 +153,7 @@ TEST(CANopen_Encoding, Node_Guarding_And_Restart_On_The_Types_That_Guard_Nodes) 
   for (int type : {8, 33}) {
     SCOPED_TRACE(type);
     const Compiled_Banks banks = p.Compile(type);
-    const std::vector<uint8_t> guard = Segment_Bytes(banks, Segment_Kind::Node_Guard);
+    const std::vector<uint8_t> guard = Find_Segment_Bytes(banks, Segment_Kind::Node_Guard);
     ASSERT_EQ(guard.size(), Node_Guard_Image_Size);
     EXPECT_EQ(std::vector<uint8_t>(guard.begin(), guard.begin() + 13),
               Bytes({0xE8, 0x03, 5, 3, 0xFF, 0xFF, 127, 0, 0x70, 0x11, 6, 2, 0}));
@@ -181,7 +172,7 @@ TEST(CANopen_Encoding, Node_Guarding_And_Restart_On_The_Types_That_Guard_Nodes) 
   // Type 24 has neither table: the files are not read.
   p.Write("NodeGuard.xml", "<Node_Guarding><row");
   const Compiled_Banks banks = p.Compile(24);
-  EXPECT_TRUE(Segment_Bytes(banks, Segment_Kind::Node_Guard).empty());
+  EXPECT_TRUE(Find_Segment_Bytes(banks, Segment_Kind::Node_Guard).empty());
   EXPECT_EQ(Raw(Block_Of(banks, Record_Kind::Header), H::Restart_Map), std::string(16, '\0'));
 }
 

@@ -16,16 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> Segment_Bytes(const Compiled_Banks& banks, Segment_Kind kind) {
-  for (const Bank_File& f : banks.Files)
-    for (const Segment& s : f.Segments)
-      if (s.Kind == kind)
-        return {f.Bytes.begin() + static_cast<std::ptrdiff_t>(s.Offset),
-                f.Bytes.begin() + static_cast<std::ptrdiff_t>(s.Offset + s.Length)};
-  ADD_FAILURE() << "no segment " << Segment_Name(kind);
-  return {};
-}
-
 std::vector<uint8_t> Bytes_At(const std::vector<uint8_t>& t, size_t at, size_t n) {
   if (t.size() < at + n)
     return {};

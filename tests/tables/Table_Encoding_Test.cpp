@@ -15,17 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The bytes of the first segment of that kind in the compiled files.
-std::vector<uint8_t> Segment_Bytes(const Compiled_Banks& banks, Segment_Kind kind) {
-  for (const Bank_File& f : banks.Files)
-    for (const Segment& s : f.Segments)
-      if (s.Kind == kind)
-        return {f.Bytes.begin() + static_cast<std::ptrdiff_t>(s.Offset),
-                f.Bytes.begin() + static_cast<std::ptrdiff_t>(s.Offset + s.Length)};
-  ADD_FAILURE() << "no segment " << Segment_Name(kind);
-  return {};
-}
-
 std::vector<uint8_t> Record_At(const std::vector<uint8_t>& table, size_t n, size_t size) {
   if (table.size() < (n + 1) * size)
     return {};
