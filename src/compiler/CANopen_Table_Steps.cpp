@@ -7,6 +7,7 @@
 #include "app/Common_Routines.h"
 #include "compiler/CANopen_Records.h"
 #include "compiler/Device_Records.h"
+#include "compiler/Encoder_Row.h"
 #include "compiler/Table_Steps.h"
 #include "platform/Byte_Cursor.h"
 #include "platform/Weldar_Error.h"
@@ -51,51 +52,6 @@ struct Columns {
   int Node_ID, Guard_Time, Life_Time_Factor;
 };
 
-// One used row of a table file as the encoder reads it.
-class Row_Reader {
-public:
-  Row_Reader(const Grid_Def& grid, const Table_Row& cells, int line, int row,
-             const std::filesystem::path& file)
-      : Grid(grid), Cells(cells), Line(line), Row(row), File(file) {}
-
-  const Table_Row& All() const { return Cells; }
-  // Decimal, or hexadecimal after "$" or "0x"; the fields keep the low bits.
-  uint64_t Number(int column) const {
-    if (auto v = CANopen_Cell_Number(Cells[column]))
-      return static_cast<uint64_t>(*v);
-    Refuse(column);
-  }
-  // As Number, 0 for an empty cell (an attribute the file leaves out).
-  uint64_t Number_Or_Zero(int column) const {
-    return Trim_Blanks(Cells[column]).empty() ? 0 : Number(column);
-  }
-  // A decimal number, 0 for an empty cell.
-  uint64_t Decimal_Or_Zero(int column) const {
-    if (Trim_Blanks(Cells[column]).empty())
-      return 0;
-    if (auto v = Cell_Number(Cells[column]))
-      return static_cast<uint64_t>(*v);
-    Refuse(column);
-  }
-  [[noreturn]] void Refuse(int column) const {
-    std::string attribute;
-    for (const Field_Def& f : Grid.Fields)
-      if (f.Column == column)
-        attribute = f.Attribute;
-    const std::string where = Grid.Section.empty() ? std::string() : " of " + Grid.Section;
-    throw Weldar_Error(File, (Line > 0 ? "line " + std::to_string(Line) + ": " : std::string()) + "row " +
-                                 std::to_string(Row + 1) + where + ": the attribute " + attribute +
-                                 " holds \"" + Cells[column] + "\", which is not a number");
-  }
-
-private:
-  const Grid_Def& Grid;
-  const Table_Row& Cells;
-  int Line;
-  int Row;
-  const std::filesystem::path& File;
-};
-
 void Put(std::span<uint8_t> record, const Table_Field& f, uint64_t value) {
   Put_Le(record, f.Offset, f.Width, value);
 }
@@ -115,7 +71,7 @@ void Encode_File(Compile_Job& job, const Table_Def& def, const std::filesystem::
   std::vector<Columns> columns;
   for (size_t g = 0; g < tables.size(); ++g)
     columns.emplace_back(def.Grids[g]);
-  Visit_Table_File(def, file, [&](int g, int r, const Table_Row& cells, int line) {
+  Visit_Table_File(def, file, [&](int g, int r, Row_View cells, int line) {
     if (g >= static_cast<int>(tables.size()))
       return;
     const size_t t = tables.begin()[g];
@@ -123,14 +79,14 @@ void Encode_File(Compile_Job& job, const Table_Def& def, const std::filesystem::
     if (count >= CANopen_Object::Tables[t].Records)
       return;
     const Grid_Def& grid = def.Grids[g];
-    const Row_Reader row(grid, cells, line, r, file);
+    const Encoder_Row row(def, g, cells, line, r, file, Number_Form::Decimal_Or_Hex);
     encode(g, Record(job, t, count), row, grid, columns[g]);
     ++count;
   });
 }
 
 // An SDO row: index, sub-index, size, and the addresses its size uses.
-void Put_SDO(std::span<uint8_t> rec, const Row_Reader& row, const Columns& c) {
+void Put_SDO(std::span<uint8_t> rec, const Encoder_Row& row, const Columns& c) {
   namespace S = CANopen_Object::SDO;
   const uint64_t nbyte = row.Number(c.NByte);
   Put(rec, S::Index, row.Number(c.Index));
@@ -142,7 +98,7 @@ void Put_SDO(std::span<uint8_t> rec, const Row_Reader& row, const Columns& c) {
 }
 
 // A PDO row: COB-ID, size, and the addresses of the data bytes it has.
-void Put_PDO(std::span<uint8_t> rec, const Row_Reader& row, const Columns& c) {
+void Put_PDO(std::span<uint8_t> rec, const Encoder_Row& row, const Columns& c) {
   namespace D = CANopen_Object::PDO;
   const uint64_t dimension = row.Number(c.Dimension);
   Put(rec, D::COB_ID, row.Number(c.COB_ID));
@@ -183,13 +139,13 @@ void Encode_CANopen_Tables(Compile_Job& job) {
   const bool node_tables = job.Row.Has(Feature::Node_Guard_Tables);
 
   Encode_File(job, server, job.Files.SDO_Server_CANopen, {0, 1}, counts,
-              [](int g, std::span<uint8_t> rec, const Row_Reader& row, const Grid_Def&, const Columns& c) {
+              [](int g, std::span<uint8_t> rec, const Encoder_Row& row, const Grid_Def&, const Columns& c) {
                 Put_SDO(rec, row, c);
                 Put(rec, S::Mode, g == 0 ? 0 : CANopen_Mode::Write);
               });
   Encode_File(
       job, client, job.Files.SDO_Client_CANopen, {2, 3}, counts,
-      [](int g, std::span<uint8_t> rec, const Row_Reader& row, const Grid_Def& grid, const Columns& c) {
+      [](int g, std::span<uint8_t> rec, const Encoder_Row& row, const Grid_Def& grid, const Columns& c) {
         Put_SDO(rec, row, c);
         Put(rec, S::Device_ID, row.Number(c.Device_ID));
         Put(rec, S::Poll_Time, row.Number(c.Poll_Time));
@@ -197,7 +153,7 @@ void Encode_CANopen_Tables(Compile_Job& job) {
       });
   Encode_File(
       job, pdo, job.Files.PDO_CANopen, {4, 5}, counts,
-      [](int g, std::span<uint8_t> rec, const Row_Reader& row, const Grid_Def& grid, const Columns& c) {
+      [](int g, std::span<uint8_t> rec, const Encoder_Row& row, const Grid_Def& grid, const Columns& c) {
         Put_PDO(rec, row, c);
         if (g == 0) {
           Put(rec, D::Time, row.Number(c.Time_Out));
@@ -206,7 +162,7 @@ void Encode_CANopen_Tables(Compile_Job& job) {
         }
         // In sync mode the device sends after NumSync SYNC messages.
         const bool sync = Transmit_PDO_Sync(row.All(), grid);
-        Put(rec, D::Time, sync ? row.Number_Or_Zero(c.Num_Sync) : row.Number(c.Send_Time));
+        Put(rec, D::Time, sync ? row.Number_Or(c.Num_Sync, 0) : row.Number(c.Send_Time));
         Put(rec, D::Mode, Transmit_PDO_Mode(row.All(), grid));
       });
   for (size_t i = 0; i < std::size(Counts_H); ++i) {
@@ -221,15 +177,15 @@ void Encode_CANopen_Tables(Compile_Job& job) {
   const Table_Def guard = Node_Guard_Table(context);
   const Columns c(guard.Grids[0]);
   uint32_t used = 0;
-  Visit_Table_File(guard, job.Files.NodeGuard, [&](int g, int r, const Table_Row& cells, int line) {
+  Visit_Table_File(guard, job.Files.NodeGuard, [&](int g, int r, Row_View cells, int line) {
     if (g != 0 || used >= Node_Guard_Record::Records)
       return;
-    const Row_Reader row(guard.Grids[0], cells, line, r, job.Files.NodeGuard);
+    const Encoder_Row row(guard, 0, cells, line, r, job.Files.NodeGuard, Number_Form::Decimal_Or_Hex);
     const std::span<uint8_t> rec =
         std::span(job.Tables.Node_Guard).subspan(used * Node_Guard_Record::Size, Node_Guard_Record::Size);
-    Put(rec, Node_Guard_Record::Node_ID, row.Decimal_Or_Zero(c.Node_ID));
-    Put(rec, Node_Guard_Record::Guard_Time, row.Decimal_Or_Zero(c.Guard_Time));
-    Put(rec, Node_Guard_Record::Life_Time_Factor, row.Decimal_Or_Zero(c.Life_Time_Factor));
+    Put(rec, Node_Guard_Record::Node_ID, row.Decimal_Or(c.Node_ID, 0));
+    Put(rec, Node_Guard_Record::Guard_Time, row.Decimal_Or(c.Guard_Time, 0));
+    Put(rec, Node_Guard_Record::Life_Time_Factor, row.Decimal_Or(c.Life_Time_Factor, 0));
     ++used;
   });
   job.H.Set(H::Node_Guard_Count, used);

@@ -28,14 +28,14 @@ std::string Row_Place(const Grid_Content& data, int row, const std::string& wher
 // the attribute.
 template <class Where>
 uint32_t Number_In(const std::filesystem::path& file, int line, const Where& where, const char* attribute,
-                   const std::string& text, long long min, long long max) {
+                   std::string_view text, long long min, long long max) {
   const auto v = Cell_Number(text);
   if (v && *v >= min && *v <= max)
     return static_cast<uint32_t>(*v);
   const std::string place = Row_Place(line, where()) + ": the attribute " + attribute + " holds ";
   if (!v)
-    throw Weldar_Error(file, place + "\"" + text + "\", which is not a number");
-  throw Weldar_Error(file, place + text + ", which is not from " + std::to_string(min) + " to " +
+    throw Weldar_Error(file, place + "\"" + std::string(text) + "\", which is not a number");
+  throw Weldar_Error(file, place + std::string(text) + ", which is not from " + std::to_string(min) + " to " +
                                std::to_string(max));
 }
 
@@ -114,13 +114,13 @@ void Encode_DeviceNet(Compile_Job& job) {
   // The file's rows as they are read: a byte of a slave's group after the
   // bytes before it, input and output counted apart. Rows the file leaves
   // out hold no place and take no entry.
-  Visit_Table_File(offsets, job.Files.DNETM_DefOff, [&](int g, int row, const Table_Row& cells, int line) {
+  Visit_Table_File(offsets, job.Files.DNETM_DefOff, [&](int g, int row, Row_View cells, int line) {
     const Grid_Def& grid = offsets.Grids[g];
     const Group_Place place = Group_Place_Of(grid, row);
     const int k = place.Group, i = place.Index;
     if (k < 0 || k >= slaves)
       return;
-    const std::string& text = cells[columns[g]];
+    const std::string_view text = cells[columns[g]];
     auto where = [&] {
       return "byte " + std::to_string(i) + " of " + grid.Section + " of " + offsets.Group_Element + " " +
              std::to_string(k + 1);
@@ -163,7 +163,7 @@ void Encode_DMX_Defaults(Compile_Job& job) {
   const int column = def.Grids[0].Column_Of("Default_Value");
   std::vector<uint8_t>& image = job.Tables.DMX;
   image.assign(DMX_Image_Size, 0); // a channel the file leaves out: 0
-  Visit_Table_File(def, job.Files.DMX_Default_Values, [&](int, int k, const Table_Row& cells, int line) {
+  Visit_Table_File(def, job.Files.DMX_Default_Values, [&](int, int k, Row_View cells, int line) {
     if (k >= static_cast<int>(DMX_Image_Size))
       return;
     image[k * DMX_Channel::Size + DMX_Channel::Default_Value.Offset] = static_cast<uint8_t>(Number_In(

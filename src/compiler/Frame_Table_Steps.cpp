@@ -2,6 +2,7 @@
 // maps, encoded from their project files into the frame records.
 #include "app/Common_Routines.h"
 #include "compiler/Device_Records.h"
+#include "compiler/Encoder_Row.h"
 #include "compiler/Frame_Records.h"
 #include "compiler/Table_Steps.h"
 #include "platform/Weldar_Error.h"
@@ -41,48 +42,32 @@ private:
   std::vector<std::pair<const char*, int>> Known;
 };
 
-// One used row of a frame file as the encoder reads it. Numbers are read as
-// the windows read them (decimal, or hexadecimal after "$" or "0x"); a
-// number that must convert and does not refuses the compile with the file,
-// its line, the row and the attribute, before any bank is written.
+// One used row of a frame file as the encoder reads it, its cells named by
+// attribute. Numbers are read as the windows read them (decimal, or
+// hexadecimal after "$" or "0x").
 class Frame_Row {
 public:
-  Frame_Row(const Table_Def& def, const Column_Set& columns, const Table_Row& cells, int line, int row,
+  Frame_Row(const Table_Def& def, const Column_Set& columns, Row_View cells, int line, int row,
             const std::filesystem::path& file)
-      : Def(def), Grid(def.Grids[0]), Columns(columns), Cells(cells), Line(line), Row(row), File(file) {}
+      : Row(def, 0, cells, line, row, file, Number_Form::Decimal_Or_Hex), Columns(columns) {}
 
-  const std::string& Text(const char* attribute) const { return Cells[Columns(attribute)]; }
-  bool Blank(const char* attribute) const { return Trim_Blanks(Text(attribute)).empty(); }
+  std::string_view Text(const char* attribute) const { return Row.Text(Columns(attribute)); }
+  bool Blank(const char* attribute) const { return Row.Blank(Columns(attribute)); }
   // A number that must convert.
-  uint64_t Number(const char* attribute) const {
-    if (auto v = Frame_Number(Text(attribute)))
-      return static_cast<uint64_t>(*v);
-    Refuse(attribute);
-  }
+  uint64_t Number(const char* attribute) const { return Row.Number(Columns(attribute)); }
   // `fallback` for an empty cell (a missing attribute), else a number that must convert.
   uint64_t Number_Or_Blank(const char* attribute, uint64_t fallback) const {
-    return Blank(attribute) ? fallback : Number(attribute);
+    return Row.Number_Or(Columns(attribute), fallback);
   }
   // `fallback` for any text that is not a number: cells the window saves unchecked.
   uint64_t Lenient(const char* attribute, uint64_t fallback) const {
-    const auto v = Frame_Number(Text(attribute));
-    return v ? static_cast<uint64_t>(*v) : fallback;
+    return Row.Lenient(Columns(attribute), fallback);
   }
-  [[noreturn]] void Refuse(const char* attribute) const {
-    throw Weldar_Error(File, (Line > 0 ? "line " + std::to_string(Line) + ": " : std::string()) + "row " +
-                                 std::to_string(Row + 1) + " of " +
-                                 (Grid.Section.empty() ? Def.Root : Grid.Section) + ": the attribute " +
-                                 attribute + " holds \"" + Text(attribute) + "\", which is not a number");
-  }
+  [[noreturn]] void Refuse(const char* attribute) const { Row.Refuse(Columns(attribute)); }
 
 private:
-  const Table_Def& Def;
-  const Grid_Def& Grid;
+  Encoder_Row Row;
   const Column_Set& Columns;
-  const Table_Row& Cells;
-  int Line;
-  int Row;
-  const std::filesystem::path& File;
 };
 
 void Put(std::vector<uint8_t>& table, size_t record, const Table_Field& f, uint64_t value) {
@@ -130,7 +115,7 @@ void Encode_Frame_Tables(Compile_Job& job) {
   uint32_t receive_count = 0;
   uint32_t position = 0;
   // The file's rows are the used rows, each encoded as it is read.
-  Visit_Table_File(rd, rp, [&](int, int k, const Table_Row& cells, int line) {
+  Visit_Table_File(rd, rp, [&](int, int k, Row_View cells, int line) {
     if (receive_count >= R::Records)
       return;
     const uint32_t r = receive_count++;
@@ -179,7 +164,7 @@ void Encode_Frame_Tables(Compile_Job& job) {
                                            "On_Timer", "SendTimer", "TP_NByte", "FP"});
   uint32_t transmit_count = 0;
   position = 0;
-  Visit_Table_File(td, tp_path, [&](int, int k, const Table_Row& cells, int line) {
+  Visit_Table_File(td, tp_path, [&](int, int k, Row_View cells, int line) {
     if (transmit_count >= R::Records)
       return;
     const uint32_t r = transmit_count++;
@@ -255,7 +240,7 @@ void Encode_CAN_Frames(Compile_Job& job) {
     const Column_Set columns(def.Grids[0],
                              {"Cob_Id", "Type", "Dimension", "TimeOut", "Timer_Send", "Send_Type", "RTR"});
     // The file's rows are the used rows, each encoded as it is read.
-    Visit_Table_File(def, path, [&](int, int r, const Table_Row& cells, int line) {
+    Visit_Table_File(def, path, [&](int, int r, Row_View cells, int line) {
       if (n >= R::Records)
         return;
       const Frame_Row row(def, columns, cells, line, r, path);
@@ -286,7 +271,7 @@ void Encode_CAN_Frames(Compile_Job& job) {
     const Column_Set map_columns(
         map_def.Grids[0], {Byte_Attributes[0], Byte_Attributes[1], Byte_Attributes[2], Byte_Attributes[3],
                            Byte_Attributes[4], Byte_Attributes[5], Byte_Attributes[6], Byte_Attributes[7]});
-    Visit_Table_File(map_def, map_path, [&](int, int k, const Table_Row& cells, int line) {
+    Visit_Table_File(map_def, map_path, [&](int, int k, Row_View cells, int line) {
       if (static_cast<size_t>(k) >= dims.size())
         return;
       const Frame_Row row(map_def, map_columns, cells, line, k, map_path);

@@ -2,6 +2,7 @@
 
 #include "app/Common_Routines.h"
 #include "compiler/Device_Records.h"
+#include "compiler/Encoder_Row.h"
 #include "compiler/Table_Records.h"
 #include "platform/Ansi_Text.h"
 #include "platform/Weldar_Error.h"
@@ -20,46 +21,6 @@ namespace {
 
 constexpr size_t Modbus_Access_Records = 1024;
 constexpr size_t Access_Record_Size = 32;
-
-// One used row of a table file as the encoders read it: cell texts by
-// column, and numbers that must convert. A number that does not refuses
-// the compile with the file, its line, the row and the attribute, before any
-// bank is written.
-class Row_Cells {
-public:
-  Row_Cells(const Grid_Def& grid, const Table_Row& cells, int line, int row,
-            const std::filesystem::path& file)
-      : Grid(grid), Cells(cells), Line(line), Row(row), File(file) {}
-
-  const std::string& Text(int column) const {
-    if (column < 0)
-      throw std::out_of_range("grid " + Grid.Name + " lacks an attribute its encoder reads");
-    return Cells[column];
-  }
-  // The decimal value, keeping its low 64 bits for the narrower fields.
-  uint64_t Number(int column) const {
-    const std::string& text = Text(column);
-    if (auto v = Cell_Number(text))
-      return static_cast<uint64_t>(*v);
-    Refuse(Grid.Fields[column].Attribute.c_str(), text);
-  }
-  // As the SNMP table reads its numbers: `fallback` for any text that is not one.
-  uint64_t Lenient(int column, uint64_t fallback) const {
-    return static_cast<uint64_t>(Cell_Number(Text(column)).value_or(static_cast<long long>(fallback)));
-  }
-  [[noreturn]] void Refuse(const char* attribute, const std::string& text) const {
-    throw Weldar_Error(File, (Line > 0 ? "line " + std::to_string(Line) + ": " : std::string()) + "row " +
-                                 std::to_string(Row + 1) + " of " + Grid.Section + ": the attribute " +
-                                 attribute + " holds \"" + text + "\", which is not a number");
-  }
-
-private:
-  const Grid_Def& Grid;
-  const Table_Row& Cells;
-  int Line;
-  int Row;
-  const std::filesystem::path& File;
-};
 
 // The column of an attribute, or -1 when the grid has none.
 int Column_If(const Grid_Def& grid, std::string_view attribute) {
@@ -143,17 +104,17 @@ void Encode_Modbus_Access(Compile_Job& job) {
   const bool snmp_format = job.SNMP_Map == 0;
   uint32_t i = 0;
   // The file's rows are the used rows, read grid first, each as it is read.
-  Visit_Table_File(def, job.Files.ModbusM_SetAccess, [&](int g, int r, const Table_Row& cells, int line) {
+  Visit_Table_File(def, job.Files.ModbusM_SetAccess, [&](int g, int r, Row_View cells, int line) {
     if (g > 1)
       return;
     const bool write = g == 1;
     const Modbus_Access_Columns& c = columns[g];
-    const Row_Cells row(def.Grids[g], cells, line, r, job.Files.ModbusM_SetAccess);
+    const Encoder_Row row(def, g, cells, line, r, job.Files.ModbusM_SetAccess, Number_Form::Decimal);
     if (row.Text(c.Enable) != "Y")
       return;
     const size_t at = size_t{i} * Access::Size;
     const uint64_t npoint = row.Number(c.NPoint);
-    const std::string& kind = row.Text(c.Type);
+    const std::string_view kind = row.Text(c.Type);
     int code;
     if (!write)
       code = Cell_Upper_Is(kind, "COIL STATUS")        ? 1
@@ -272,7 +233,7 @@ void Encode_SNMP_Traps(Compile_Job& job) {
   image.resize(std::max(image.size(), SNMP_Trap_Image_Size), 0);
   const SNMP_Trap_Columns columns[2] = {SNMP_Trap_Columns(def.Grids[0]), SNMP_Trap_Columns(def.Grids[1])};
   // The file's rows are the used rows of its shown grids, grid by grid.
-  Visit_Table_File(def, job.Files.SNMP_Trap, [&](int g, int r, const Table_Row& cells, int line) {
+  Visit_Table_File(def, job.Files.SNMP_Trap, [&](int g, int r, Row_View cells, int line) {
     if (g > 1)
       return;
     const bool write = g == 1;
@@ -280,7 +241,7 @@ void Encode_SNMP_Traps(Compile_Job& job) {
     if (n >= SNMP_Object::Records)
       return;
     const SNMP_Trap_Columns& c = columns[g];
-    const Row_Cells row(def.Grids[g], cells, line, r, job.Files.SNMP_Trap);
+    const Encoder_Row row(def, g, cells, line, r, job.Files.SNMP_Trap, Number_Form::Decimal);
     if (!Cell_Upper_Is_Exact(row.Text(c.Enable), "Y"))
       return;
     const size_t at = (size_t{write ? SNMP_Object::Records : 0} + n) * SNMP_Object::Size;
@@ -359,12 +320,12 @@ void Encode_Modbus_TCP_Access(Compile_Job& job) {
   const TCP_Access_Columns columns[2] = {TCP_Access_Columns(def.Grids[0]), TCP_Access_Columns(def.Grids[1])};
   uint32_t count = 0;
   // The file's rows are the used rows, read grid first, each as it is read.
-  Visit_Table_File(def, job.Files.ModbusTCPM_SetAccess, [&](int g, int r, const Table_Row& cells, int line) {
+  Visit_Table_File(def, job.Files.ModbusTCPM_SetAccess, [&](int g, int r, Row_View cells, int line) {
     if (g > 1 || count >= records)
       return;
     const bool write = g == 1;
     const TCP_Access_Columns& c = columns[g];
-    const Row_Cells row(def.Grids[g], cells, line, r, job.Files.ModbusTCPM_SetAccess);
+    const Encoder_Row row(def, g, cells, line, r, job.Files.ModbusTCPM_SetAccess, Number_Form::Decimal);
     const size_t at = size_t{count} * TCP_Access::Size;
     // The server: four decimal pieces at the first three full stops, each kept to 8 bits.
     std::string_view text = row.Text(c.IP_Address);
@@ -373,7 +334,7 @@ void Encode_Modbus_TCP_Access(Compile_Job& job) {
       const size_t dot = k < 3 ? text.find('.') : std::string_view::npos;
       const auto piece = Cell_Number(text.substr(0, dot));
       if (!piece || (k < 3 && dot == std::string_view::npos))
-        row.Refuse("IP_Address", row.Text(c.IP_Address));
+        row.Refuse(c.IP_Address);
       server = server << 8 | (static_cast<uint64_t>(*piece) & 0xFF);
       text = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
     }

@@ -112,14 +112,14 @@ MIB_Lists Read_MIB_Lists(int product_type, const std::filesystem::path& snmp_tra
   const Table_Def def =
       SNMP_Trap_Table(SNMP_Trap_Context(product_type, Set_Files(product_type, snmp_trap.parent_path())));
   MIB_Lists lists;
-  Visit_Table_File(def, snmp_trap, [&](int g, int, const Table_Row& cells, int) {
+  Visit_Table_File(def, snmp_trap, [&](int g, int, Row_View cells, int) {
     const Grid_Def& grid = def.Grids[g];
     if (Upper_Ascii(cells[grid.Column_Of("Enable")]) != "Y")
       return;
     std::vector<MIB_Entry>& out = grid.Name == "read" ? lists.Read : lists.Write;
     if (out.size() < Max_MIB_Entries)
-      out.push_back(
-          {cells[grid.Column_Of("Description")], Upper_Ascii(cells[grid.Column_Of("Type")]) == "INT"});
+      out.push_back({std::string(cells[grid.Column_Of("Description")]),
+                     Upper_Ascii(cells[grid.Column_Of("Type")]) == "INT"});
   });
   return lists;
 }

@@ -34,7 +34,7 @@ Table_Context Areas(int type, int first, int second) {
   return c;
 }
 
-bool Is_Y(const std::string& cell) { return cell == "Y"; }
+bool Is_Y(std::string_view cell) { return cell == "Y"; }
 
 // The address cells "Address_B1" to "Address_Bn" from `column`.
 void Add_Addresses(std::vector<Field_Def>& fields, int count, int column, int title, int area) {
@@ -112,20 +112,20 @@ bool PDO_Address_In_Use(const Table_Row& cells, const Grid_Def& grid, int addres
   return address >= 1 && address <= PDO_Address_Count(CANopen_Cell_Or(cells[Column(grid, "Dimension")]));
 }
 
-uint8_t SDO_Client_Write_Mode(const Table_Row& cells, const Grid_Def& grid) {
+uint8_t SDO_Client_Write_Mode(Row_Ref cells, const Grid_Def& grid) {
   return Is_Y(cells[Column(grid, "On_Change")]) ? CANopen_Mode::Write | CANopen_Mode::On_Change
                                                 : CANopen_Mode::Write;
 }
 
-uint8_t Receive_PDO_Mode(const Table_Row& cells, const Grid_Def& grid) {
+uint8_t Receive_PDO_Mode(Row_Ref cells, const Grid_Def& grid) {
   return Is_Y(cells[Column(grid, "ADD_ID")]) ? CANopen_Mode::Add_ID : 0;
 }
 
-bool Transmit_PDO_Sync(const Table_Row& cells, const Grid_Def& grid) {
+bool Transmit_PDO_Sync(Row_Ref cells, const Grid_Def& grid) {
   return Is_Y(cells[Column(grid, "EnableSync")]);
 }
 
-uint8_t Transmit_PDO_Mode(const Table_Row& cells, const Grid_Def& grid) {
+uint8_t Transmit_PDO_Mode(Row_Ref cells, const Grid_Def& grid) {
   uint8_t mode = Is_Y(cells[Column(grid, "On_Change")]) ? CANopen_Mode::Write | CANopen_Mode::On_Change
                                                         : CANopen_Mode::Write;
   if (Transmit_PDO_Sync(cells, grid))

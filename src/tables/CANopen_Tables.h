@@ -75,12 +75,12 @@ inline constexpr uint8_t On_Change = 0x2;
 inline constexpr uint8_t Add_ID = 0x4;
 inline constexpr uint8_t Sync = 0x8;
 } // namespace CANopen_Mode
-uint8_t SDO_Client_Write_Mode(const Table_Row& cells, const Grid_Def& grid);
-uint8_t Receive_PDO_Mode(const Table_Row& cells, const Grid_Def& grid);
-uint8_t Transmit_PDO_Mode(const Table_Row& cells, const Grid_Def& grid);
+uint8_t SDO_Client_Write_Mode(Row_Ref cells, const Grid_Def& grid);
+uint8_t Receive_PDO_Mode(Row_Ref cells, const Grid_Def& grid);
+uint8_t Transmit_PDO_Mode(Row_Ref cells, const Grid_Def& grid);
 // A transmit PDO in sync mode ("Sync" exactly "Y"): "Num Sync" is in use
 // and checked, and the device gets it in place of "Send Time".
-bool Transmit_PDO_Sync(const Table_Row& cells, const Grid_Def& grid);
+bool Transmit_PDO_Sync(Row_Ref cells, const Grid_Def& grid);
 
 // The object dictionary places of the SDO server rows ------------------------
 

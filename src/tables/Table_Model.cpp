@@ -152,22 +152,40 @@ private:
   std::vector<size_t> Breaks;
 };
 
-// The field of an attribute, trying Fields[next] first; moves `next` past it.
-const Field_Def* Next_Field(const Grid_Def& grid, const char* name, size_t& next) {
-  const Field_Def* f = nullptr;
-  // strcmp rather than a string comparison: the name's length is not
-  // known, and measuring it first costs as much again.
-  for (size_t i = next; i < grid.Fields.size() && !f; ++i)
-    if (!grid.Fields[i].Attribute.empty()) {
-      if (std::strcmp(grid.Fields[i].Attribute.c_str(), name) == 0)
-        f = &grid.Fields[i];
-      break;
+// The stored attributes of a grid in field order, for matching a row's
+// attribute names without a library call per comparison.
+struct Attribute_Match {
+  std::string_view Name;
+  const Field_Def* Field;
+};
+
+std::vector<Attribute_Match> Stored_Attributes(const Grid_Def& grid) {
+  std::vector<Attribute_Match> out;
+  for (const Field_Def& f : grid.Fields)
+    if (!f.Attribute.empty() && f.Stored)
+      out.push_back({f.Attribute, &f});
+  return out;
+}
+
+// Whether a NUL-terminated name is exactly `name`.
+inline bool Name_Is(const char* text, std::string_view name) {
+  for (char c : name)
+    if (*text++ != c)
+      return false;
+  return *text == '\0';
+}
+
+// The stored field of an attribute, trying the one after the last found
+// first (files keep the attributes in field order); moves `next` past it.
+const Field_Def* Next_Field(const std::vector<Attribute_Match>& stored, const char* name, size_t& next) {
+  if (next < stored.size() && Name_Is(name, stored[next].Name))
+    return stored[next++].Field;
+  for (size_t i = 0; i < stored.size(); ++i)
+    if (Name_Is(name, stored[i].Name)) {
+      next = i + 1;
+      return stored[i].Field;
     }
-  if (!f)
-    f = grid.Field(name);
-  if (f)
-    next = static_cast<size_t>(f - grid.Fields.data()) + 1;
-  return f;
+  return nullptr;
 }
 
 std::string Where(const std::string& section, size_t k) {
@@ -191,16 +209,19 @@ void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const p
   if (!root)
     throw Weldar_Error(what, "line 1: is not well-formed XML (no root element)");
 
-  // One row buffer, filled anew for every row: its strings keep their
-  // storage, so a table of a thousand rows costs no allocation per row.
-  Table_Row cells;
+  // One row of views, filled anew for every row: a cell points into the
+  // parsed text or at the description's text for a missing attribute, so a
+  // table of a thousand rows copies no cell.
+  std::vector<std::string_view> cells;
   std::vector<char> set; // per row: the fields its attributes gave
+  Table_Row upgraded;    // a row of an older file, turned into the current cells
   // The row elements of one section into the grid rows from `first`, at
   // most `count` of them; `where` names the section in a refusal.
   auto read_rows = [&](size_t g, pugi::xml_node section, int first, int count, bool ignore_extra,
                        const std::string& where) {
     const Grid_Def& grid = def.Grids[g];
-    cells.resize(grid.Fields.size());
+    const std::vector<Attribute_Match> stored = Stored_Attributes(grid);
+    cells.assign(grid.Fields.size(), {});
     size_t k = 0;
     for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
       if (row.type() != pugi::node_element)
@@ -217,12 +238,10 @@ void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const p
       // One pass over the row's attributes; the fields left unset take
       // their text for a missing attribute, the ones not stored their reset.
       set.assign(grid.Fields.size(), 0);
-      // Files keep the attributes in field order: look at the field after
-      // the last one found before searching them all.
       size_t next = 0;
       for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
-        const Field_Def* f = Next_Field(grid, a.name(), next);
-        if (f && f->Stored && !set[f->Column]) {
+        const Field_Def* f = Next_Field(stored, a.name(), next);
+        if (f && !set[f->Column]) {
           cells[f->Column] = a.value();
           set[f->Column] = 1;
         }
@@ -238,8 +257,11 @@ void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const p
           refuse("lacks the attribute " + f.Attribute);
         cells[f.Column] = *f.Missing;
       }
-      if (def.Upgrade_Row)
-        def.Upgrade_Row(static_cast<int>(g), cells);
+      if (def.Upgrade_Row) {
+        upgraded.assign(cells.begin(), cells.end());
+        def.Upgrade_Row(static_cast<int>(g), upgraded);
+        cells.assign(upgraded.begin(), upgraded.end());
+      }
       if (grid.Key_Column >= 1 && Trim_Blanks(cells[grid.Key_Column]).empty())
         refuse("has an empty " + grid.Fields[grid.Key_Column].Attribute +
                ", which would end the table before the rows after it");
@@ -276,9 +298,12 @@ void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const p
 void Visit_Content(const Table_Def& def, const Table_Content& data, const Table_Row_Visitor& visit) {
   for (size_t g = 0; g < def.Grids.size() && g < data.Grids.size(); ++g) {
     const Grid_Content& rows = data.Grids[g];
-    for (int r = 0, used = Used_Rows(def.Grids[g], rows); r < used; ++r)
-      visit(static_cast<int>(g), r, rows.Rows[r],
+    std::vector<std::string_view> cells;
+    for (int r = 0, used = Used_Rows(def.Grids[g], rows); r < used; ++r) {
+      cells.assign(rows.Rows[r].begin(), rows.Rows[r].end());
+      visit(static_cast<int>(g), r, cells,
             r < static_cast<int>(rows.Source_Lines.size()) ? rows.Source_Lines[r] : 0);
+    }
   }
 }
 
@@ -333,8 +358,8 @@ std::vector<int> Count_Table_Rows(const Table_Def& def, const std::filesystem::p
 
 Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what) {
   Table_Content data = Reset_Table(def);
-  Visit_Table(def, xml, what, [&](int g, int k, const Table_Row& cells, int line) {
-    data.Grids[g].Rows[k] = cells;
+  Visit_Table(def, xml, what, [&](int g, int k, Row_View cells, int line) {
+    data.Grids[g].Rows[k].assign(cells.begin(), cells.end());
     data.Grids[g].Source_Lines[k] = line;
   });
   return data;
@@ -349,8 +374,8 @@ Table_Content Load_Table_File(const Table_Def& def, const std::filesystem::path&
   if (def.Load)
     return def.Load(path);
   Table_Content data = Reset_Table(def);
-  Visit_Table_File(def, path, [&](int g, int k, const Table_Row& cells, int line) {
-    data.Grids[g].Rows[k] = cells;
+  Visit_Table_File(def, path, [&](int g, int k, Row_View cells, int line) {
+    data.Grids[g].Rows[k].assign(cells.begin(), cells.end());
     data.Grids[g].Source_Lines[k] = line;
   });
   return data;

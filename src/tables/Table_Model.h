@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -190,12 +191,30 @@ Group_Place Group_Place_Of(const Grid_Def& grid, int row);
 // an empty identifying cell, or more rows than the grid holds (unless the
 // grid skips them) is refused: Weldar_Error naming `what` and the line.
 Table_Content Read_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what);
+// A row's cells as the reader hands them to a visitor, indexed by grid
+// column: views into the parsed file and the description's texts, valid
+// until the visitor returns.
+using Row_View = std::span<const std::string_view>;
+// A row's cells for the routines that serve both the windows (rows of
+// texts) and the encoders (rows of views).
+class Row_Ref {
+public:
+  Row_Ref(const Table_Row& row) : Texts(&row) {}
+  Row_Ref(Row_View row) : Views(row) {}
+  std::string_view operator[](size_t column) const {
+    return Texts ? std::string_view((*Texts)[column]) : Views[column];
+  }
+
+private:
+  const Table_Row* Texts = nullptr;
+  Row_View Views;
+};
 // The rows of the table's XML text one by one, in file order, with the same
 // refusals as Read_Table and without building the grids: `visit` gets the
-// grid, the row from 0, its cells as Read_Table fills them (a buffer reused
-// for the next row) and the line of its element. Every row a file holds is
-// a used row (a row with an empty identifying cell is refused).
-using Table_Row_Visitor = std::function<void(int grid, int row, const Table_Row& cells, int line)>;
+// grid, the row from 0, its cells as Read_Table fills them and the line of
+// its element. Every row a file holds is a used row (a row with an empty
+// identifying cell is refused).
+using Table_Row_Visitor = std::function<void(int grid, int row, Row_View cells, int line)>;
 void Visit_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what,
                  const Table_Row_Visitor& visit);
 // The same for a file; a missing file (or an empty path) has no rows.

@@ -195,7 +195,7 @@ TEST(CANopen_Encoding, A_File_Or_Number_That_Cannot_Be_Read_Refuses_The_Compile)
       {"malformed", "SDO_Client_CANopen.xml", "<r>\n<SDO_Read>\n<row Device_ID=\"1\"</SDO_Read></r>",
        "line 3: "},
       {"a node guarding number", "NodeGuard.xml", "<Node_Guarding><row NodeID=\"0x05\"/></Node_Guarding>",
-       "row 1: the attribute NodeID holds \"0x05\", which is not a number"},
+       "line 1: row 1 of Node_Guarding: the attribute NodeID holds \"0x05\", which is not a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
