@@ -204,11 +204,11 @@ constexpr int SNMP_Product_Type = 21;
 template <size_t N>
 class Attr_Values {
 public:
-  Attr_Values(pugi::xml_node node, const std::array<const char*, N>& names) {
+  Attr_Values(pugi::xml_node node, const std::array<std::string_view, N>& names) {
     size_t next = 0;
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
       const char* name = a.name();
-      size_t k = next < N && std::strcmp(names[next], name) == 0 ? next : Find(names, name);
+      size_t k = next < N && Attribute_Name_Is(name, names[next]) ? next : Find(names, name);
       if (k == N)
         continue;
       if (!Values[k])
@@ -219,9 +219,9 @@ public:
   const char* operator[](size_t k) const { return Values[k]; }
 
 private:
-  static size_t Find(const std::array<const char*, N>& names, const char* name) {
+  static size_t Find(const std::array<std::string_view, N>& names, const char* name) {
     for (size_t k = 0; k < N; ++k)
-      if (std::strcmp(names[k], name) == 0)
+      if (Attribute_Name_Is(name, names[k]))
         return k;
     return N;
   }
@@ -332,7 +332,7 @@ enum Var_Attr : size_t {
   V_Trap,
   V_Count = V_Trap + 7
 };
-constexpr std::array<const char*, V_Count> Var_Names{
+constexpr std::array<std::string_view, V_Count> Var_Names{
     "Enable",         "Desc",        "Type",           "Fun_Field",  "Dim",
     "Unit",           "Scale",       "StoNumber",      "Tariff",     "VIFE",
     "BCDtoINT",       "SWAP",        "VIF_ASCII",      "Length",     "TP_Mod_Regs",
@@ -360,7 +360,7 @@ enum Node_Attr : size_t {
   N_ID = N_IN_Trap + 7,
   N_Count
 };
-constexpr std::array<const char*, N_Count> Node_Names{
+constexpr std::array<std::string_view, N_Count> Node_Names{
     "Enable_Node", "ID_Primary",        "ID_Secondary",      "Descrizione", "Send_SND_NKE", "Reset_App",
     "Node_State",  "Ident_Num",         "BCDtoINT_IN",       "Swap_IN",     "Node_ID_Type", "Var_List_Type",
     "Cut_After",   "NS_Community_Name", "NS_OnChange",       "NS_OnTimer",  "NS_Timer",     "NS_Desc",
@@ -447,7 +447,7 @@ TNodo Read_Nodo(pugi::xml_node element, bool snmp, size_t node_number, Compile_N
       continue;
     for (const Var_Attr k : {V_Type, V_Fun_Field, V_Dim})
       if (!Number_Attr<int32_t>(a[k])) {
-        const std::string name = Var_Names[k];
+        const std::string name(Var_Names[k]);
         notes->Read.Fault = "line " + std::to_string(Line_Of(notes->Text, x)) + ": variable " +
                             std::to_string(j) + " of node " + std::to_string(node_number) + " " +
                             (a[k] ? "holds " + name + "=\"" + a[k] + "\", which is not a number"

@@ -143,7 +143,14 @@ private:
 // Typed access at an offset of a record whose size the caller knows; a value
 // keeps its low bits. A field outside the bytes is a fault of the caller and
 // throws std::out_of_range.
-void Put_Le(std::span<uint8_t> bytes, size_t offset, unsigned width, uint64_t value);
+[[noreturn]] void Field_Outside(size_t size, size_t offset, unsigned width);
+// Inline: the encoders write a field at a time, thousands per compile.
+inline void Put_Le(std::span<uint8_t> bytes, size_t offset, unsigned width, uint64_t value) {
+  if (width > 8 || offset > bytes.size() || width > bytes.size() - offset) [[unlikely]]
+    Field_Outside(bytes.size(), offset, width);
+  for (unsigned i = 0; i < width; ++i)
+    bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
 void Put_Be(std::span<uint8_t> bytes, size_t offset, unsigned width, uint64_t value);
 uint64_t Get_Le(std::span<const uint8_t> bytes, size_t offset, unsigned width);
 uint64_t Get_Be(std::span<const uint8_t> bytes, size_t offset, unsigned width);

@@ -61,6 +61,16 @@ std::optional<long long> Parse_Decimal(std::string_view text) {
   }
   if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
     return std::nullopt;
+  // Up to 18 digits cannot overflow: read them in place (most cells are short).
+  if (text.size() <= 18) {
+    long long v = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9')
+        return std::nullopt;
+      v = v * 10 + (c - '0');
+    }
+    return neg ? -v : v;
+  }
   unsigned long long v = 0;
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || p != text.data() + text.size())

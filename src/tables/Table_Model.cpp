@@ -167,21 +167,13 @@ std::vector<Attribute_Match> Stored_Attributes(const Grid_Def& grid) {
   return out;
 }
 
-// Whether a NUL-terminated name is exactly `name`.
-inline bool Name_Is(const char* text, std::string_view name) {
-  for (char c : name)
-    if (*text++ != c)
-      return false;
-  return *text == '\0';
-}
-
 // The stored field of an attribute, trying the one after the last found
 // first (files keep the attributes in field order); moves `next` past it.
 const Field_Def* Next_Field(const std::vector<Attribute_Match>& stored, const char* name, size_t& next) {
-  if (next < stored.size() && Name_Is(name, stored[next].Name))
+  if (next < stored.size() && Attribute_Name_Is(name, stored[next].Name))
     return stored[next++].Field;
   for (size_t i = 0; i < stored.size(); ++i)
-    if (Name_Is(name, stored[i].Name)) {
+    if (Attribute_Name_Is(name, stored[i].Name)) {
       next = i + 1;
       return stored[i].Field;
     }
