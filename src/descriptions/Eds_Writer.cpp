@@ -14,21 +14,21 @@ namespace weldar {
 namespace {
 
 // The parameter names of the mapped bytes, by PDO position.
-constexpr const char* kReceive_Prefix[Max_EDS_PDOs] = {
+constexpr const char* Receive_Prefix[Max_EDS_PDOs] = {
     "b",  "c",  "d",  "e",  "f",  "g",  "h",  "j",  "k",  "i",  "aa", "ab", "ac", "ad", "ae",
     "af", "ag", "ah", "ai", "al", "am", "an", "ao", "ap", "aq", "ar", "as", "at", "au", "av"};
-constexpr const char* kTransmit_Prefix[Max_EDS_PDOs] = {
+constexpr const char* Transmit_Prefix[Max_EDS_PDOs] = {
     "l",  "m",  "n",  "o",  "p",  "q",  "r",  "s",  "t",  "u",  "ca", "cb", "cc", "cd", "ce",
     "cf", "cg", "ch", "ci", "cl", "cm", "cn", "co", "cp", "cq", "cr", "cs", "ct", "cu", "cv"};
 
 // Object indexes of the PDO data: receive PDO i maps 0x7000 + i, transmit
 // PDO i maps 0x7050 + i.
-constexpr int kReceive_Data = 0x7000;
-constexpr int kTransmit_Data = 0x7050;
+constexpr int Receive_Data = 0x7000;
+constexpr int Transmit_Data = 0x7050;
 
 // CiA 306 lists the manufacturer-specific area (0x2000 to 0x5FFF) as
 // [ManufacturerObjects]; the profile area from 0x6000 is optional objects.
-constexpr long long kFirst_Profile_Object = 0x6000;
+constexpr long long First_Profile_Object = 0x6000;
 
 std::string Row_Place(const Grid_Def& grid, const Grid_Content& data, int row) {
   const int line = data.Source_Lines[row];
@@ -362,13 +362,13 @@ std::vector<std::string> Build_EDS(int product_type, const EDS_Inputs& in, const
     for (size_t i = 0; i < t; ++i)
       optional.push_back(base + static_cast<long long>(i));
   for (size_t i = 0; i < r; ++i)
-    optional.push_back(kReceive_Data + static_cast<long long>(i));
+    optional.push_back(Receive_Data + static_cast<long long>(i));
   for (size_t i = 0; i < t; ++i)
-    optional.push_back(kTransmit_Data + static_cast<long long>(i));
+    optional.push_back(Transmit_Data + static_cast<long long>(i));
   std::vector<long long> manufacturer;
   for (const SDO_Index& o : in.Objects)
     if (!o.Sub_Indexs.empty())
-      (o.Index >= kFirst_Profile_Object ? optional : manufacturer).push_back(o.Index);
+      (o.Index >= First_Profile_Object ? optional : manufacturer).push_back(o.Index);
   std::sort(optional.begin(), optional.end());
   e.Line("SupportedObjects=" + std::to_string(optional.size()));
   for (size_t k = 0; k < optional.size(); ++k)
@@ -410,16 +410,16 @@ std::vector<std::string> Build_EDS(int product_type, const EDS_Inputs& in, const
   for (size_t i = 0; i < r; ++i)
     PDO_Communication(e, 0x1400, i, "Receive PDO Communication Parameter ", in.Receive[i].COB_ID);
   for (size_t i = 0; i < r; ++i)
-    PDO_Mapping(e, 0x1600, i, "Receive PDO Mapping Parameter", kReceive_Data, in.Receive[i].Dimension);
+    PDO_Mapping(e, 0x1600, i, "Receive PDO Mapping Parameter", Receive_Data, in.Receive[i].Dimension);
   for (size_t i = 0; i < t; ++i)
     PDO_Communication(e, 0x1800, i, "Transmit PDO Communication Parameter ", in.Transmit[i].COB_ID);
   for (size_t i = 0; i < t; ++i)
-    PDO_Mapping(e, 0x1A00, i, "Transmit PDO Mapping Parameter " + std::to_string(i + 1), kTransmit_Data,
+    PDO_Mapping(e, 0x1A00, i, "Transmit PDO Mapping Parameter " + std::to_string(i + 1), Transmit_Data,
                 in.Transmit[i].Dimension);
   for (size_t i = 0; i < r; ++i)
-    PDO_Data(e, kReceive_Data, i, "RPDO", kReceive_Prefix[i], "ro", "rww", in.Receive[i].Dimension);
+    PDO_Data(e, Receive_Data, i, "RPDO", Receive_Prefix[i], "ro", "rww", in.Receive[i].Dimension);
   for (size_t i = 0; i < t; ++i)
-    PDO_Data(e, kTransmit_Data, i, "TPDO", kTransmit_Prefix[i], "rw", "rwr", in.Transmit[i].Dimension);
+    PDO_Data(e, Transmit_Data, i, "TPDO", Transmit_Prefix[i], "rw", "rwr", in.Transmit[i].Dimension);
   for (const SDO_Index& o : in.Objects)
     if (!o.Sub_Indexs.empty())
       Application_Object(e, o);

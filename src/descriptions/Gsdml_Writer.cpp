@@ -7,6 +7,7 @@
 #include "platform/Ansi_Text.h"
 #include "platform/Weldar_Error.h"
 #include "platform/Xml_Doc.h"
+#include "tables/Frame_Tables.h"
 
 #include <algorithm>
 #include <utility>
@@ -183,37 +184,24 @@ const Gsdml_Variant* Variant_Of(int type) {
   return nullptr;
 }
 
-// The frame tables' byte sums. A row whose TP_NByte is not a number counts 8
-// bytes where the row is a single frame; elsewhere the table is unusable.
-enum class Frame_Table { J1939_Receive, J1939_Send, NMEA_Receive, NMEA_Send };
-
-bool Is_Yes(const pugi::xml_node& row, const char* attribute) {
-  return Upper_Ascii(Trim_Blanks(row.attribute(attribute).value())) == "Y";
-}
-
-long long Frame_Table_Sum(const std::filesystem::path& file, Frame_Table table) {
-  pugi::xml_document doc;
-  if (!Load_Xml_File_If_Exists(doc, file))
-    return 0;
+// The data bytes of a frame table's used rows, read through the table's
+// description and counted as the compile counts them, so that the module's
+// lengths are the device's data areas. A row whose count does not convert
+// stops the writer with the file, the row's line and the attribute.
+long long Frame_Table_Sum(Frame_Table_Kind kind, int product_type, const std::filesystem::path& file) {
+  const Table_Def def = Frame_Table(kind, product_type);
+  const Grid_Def& grid = def.Grids[0];
+  const Table_Content data = Load_Table_File(def, file);
+  const Grid_Content& rows = data.Grids[0];
   long long sum = 0;
-  int row_number = 0;
-  for (pugi::xml_node row : Xml_Root(doc).children()) {
-    if (row.type() != pugi::node_element)
-      continue;
-    ++row_number;
-    std::optional<long long> bytes = Parse_Cell_Int(row.attribute("TP_NByte").value());
+  for (int r = 0, used = Used_Rows(grid, rows); r < used; ++r) {
+    const std::optional<long long> bytes = Frame_Row_Bytes(kind, grid, rows.Rows[r]);
     if (!bytes) {
-      bool single_frame = false;
-      switch (table) {
-      case Frame_Table::J1939_Receive: single_frame = !Is_Yes(row, "TP"); break;
-      case Frame_Table::NMEA_Receive: single_frame = !Is_Yes(row, "TP") && !Is_Yes(row, "FP"); break;
-      case Frame_Table::J1939_Send: single_frame = true; break;
-      case Frame_Table::NMEA_Send: single_frame = false; break;
-      }
-      if (!single_frame)
-        throw Weldar_Error(file, "row " + std::to_string(row_number) + ": TP_NByte \"" +
-                                     row.attribute("TP_NByte").value() + "\" is not a number of bytes");
-      bytes = 8;
+      const Field_Def& count = grid.Fields[grid.Column_Of("TP_NByte")];
+      throw Weldar_Error(file, "line " + std::to_string(rows.Source_Lines[r]) + ": row " +
+                                   std::to_string(r + 1) + " of " + def.Root + ": the attribute " +
+                                   count.Attribute + " holds \"" + rows.Rows[r][count.Column] +
+                                   "\", which is not a number of bytes");
     }
     sum += *bytes;
   }
@@ -461,12 +449,16 @@ Gsdml_Inputs Read_Gsdml_Inputs(int product_type, const Project_Files& files) {
     in.Output_Length = take(v->Out_Element, v->Out_Default);
     break;
   case Length_Source::J1939_Sums:
-    in.Input_Length = At_Least_One(Frame_Table_Sum(files.J1939_Rec_Frames, Frame_Table::J1939_Receive));
-    in.Output_Length = At_Least_One(Frame_Table_Sum(files.J1939_Send_Frames, Frame_Table::J1939_Send));
+    in.Input_Length =
+        At_Least_One(Frame_Table_Sum(Frame_Table_Kind::J1939_Receive, product_type, files.J1939_Rec_Frames));
+    in.Output_Length = At_Least_One(
+        Frame_Table_Sum(Frame_Table_Kind::J1939_Transmit, product_type, files.J1939_Send_Frames));
     break;
   case Length_Source::NMEA_Sums:
-    in.Input_Length = At_Least_One(Frame_Table_Sum(files.NMEA_Rec_Frames, Frame_Table::NMEA_Receive));
-    in.Output_Length = At_Least_One(Frame_Table_Sum(files.NMEA_Send_Frames, Frame_Table::NMEA_Send));
+    in.Input_Length =
+        At_Least_One(Frame_Table_Sum(Frame_Table_Kind::NMEA_Receive, product_type, files.NMEA_Rec_Frames));
+    in.Output_Length =
+        At_Least_One(Frame_Table_Sum(Frame_Table_Kind::NMEA_Transmit, product_type, files.NMEA_Send_Frames));
     break;
   case Length_Source::DMX:
     // The converter carries the channels in one direction; the other has one byte.

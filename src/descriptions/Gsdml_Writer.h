@@ -27,8 +27,10 @@ struct Gsdml_Inputs {
 };
 
 // Reads the inputs of the type's variant from "ParGen.xml" and, for the J1939
-// and NMEA 2000 products, from their frame tables. Throws Weldar_Error when a
-// file cannot be read or parsed, or a frame table row has no usable byte count.
+// and NMEA 2000 products, from their frame tables (through the tables'
+// descriptions, each row counted as the compile counts it). Throws
+// Weldar_Error when a file cannot be read or parsed, a frame table's reader
+// refuses it, or a frame row has no usable byte count.
 Gsdml_Inputs Read_Gsdml_Inputs(int product_type, const Project_Files& files);
 
 // The document as lines (no line ends). Empty for a type without a variant.

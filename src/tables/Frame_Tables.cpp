@@ -210,6 +210,34 @@ long long Frame_Number_Or(std::string_view cell, long long fallback) {
   return Frame_Number(cell).value_or(fallback);
 }
 
+std::optional<long long> Frame_Row_Bytes(Frame_Table_Kind kind, const Frame_Count_Cells& cells) {
+  // A count of one row, as the frame record's 16-bit byte count holds it.
+  auto count = [](std::string_view cell) -> std::optional<long long> {
+    const std::optional<long long> n = Frame_Number(cell);
+    if (n && *n >= 0 && *n <= 0xFFFF)
+      return n;
+    return std::nullopt;
+  };
+  const bool blank = Trim_Blanks(cells.TP_NByte).empty();
+  if (!Is_Receive(kind))
+    return blank ? 8 : count(cells.TP_NByte);
+  if (cells.TP == "Y" || (!Is_J1939(kind) && cells.FP == "Y"))
+    return blank ? 0 : count(cells.TP_NByte);
+  // A single frame: all eight bytes unless start and count are both given.
+  if (Frame_Number(cells.TP_Start) && Frame_Number(cells.TP_NByte))
+    return count(cells.TP_NByte);
+  return 8;
+}
+
+std::optional<long long> Frame_Row_Bytes(Frame_Table_Kind kind, const Grid_Def& grid,
+                                         const Table_Row& cells) {
+  auto cell = [&](std::string_view attribute) -> std::string_view {
+    const Field_Def* f = grid.Field(attribute);
+    return f ? std::string_view(cells[f->Column]) : std::string_view();
+  };
+  return Frame_Row_Bytes(kind, Frame_Count_Cells{cell("TP"), cell("FP"), cell("TP_Start"), cell("TP_NByte")});
+}
+
 Table_Def Frame_Table(Frame_Table_Kind kind, int type) {
   const Frame_Messages m = Messages_Of(kind);
   Table_Def s;

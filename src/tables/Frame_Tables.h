@@ -40,6 +40,22 @@ Table_Def Frame_Table(Frame_Table_Kind kind, int product_type);
 std::optional<long long> Frame_Number(std::string_view cell);
 long long Frame_Number_Or(std::string_view cell, long long fallback = -1);
 
+// The cells of a row that decide how many data bytes it takes; FP and
+// TP_Start stay empty where the table has no such column.
+struct Frame_Count_Cells {
+  std::string_view TP, FP, TP_Start, TP_NByte;
+};
+// The data bytes a used row takes in the input area (receive) or the output
+// area (transmit), where the compile lays the rows one after another and
+// the GSDML module's lengths must match them. Receive: a multi-frame row
+// (TP "Y", or FP "Y" on NMEA 2000; exact) its TP_NByte, 0 when empty; a
+// single frame 8, or its TP_NByte when TP_Start and TP_NByte are both
+// numbers. Transmit: TP_NByte, 8 when empty. Nothing when the count the row
+// needs is another text, or does not fit the frame record's 16-bit count.
+std::optional<long long> Frame_Row_Bytes(Frame_Table_Kind kind, const Frame_Count_Cells& cells);
+// The same for a row of the table's grid (Frame_Table).
+std::optional<long long> Frame_Row_Bytes(Frame_Table_Kind kind, const Grid_Def& grid, const Table_Row& cells);
+
 // The frame tables of the product type (by its main window buttons), for
 // Project_Tables: command-line names, and one table by name.
 void Add_Frame_Table_Names(int product_type, std::vector<std::string>& names);

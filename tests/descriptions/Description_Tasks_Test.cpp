@@ -1,6 +1,7 @@
 #include "descriptions/Description_Tasks.h"
 
 #include "Description_Test_Support.h"
+#include "Frame_Table_Files.h"
 #include "app/Maker_Identity.h"
 #include "app/Product_Profile.h"
 #include "descriptions/Gsdml_File_Name.h"
@@ -110,7 +111,8 @@ TEST_F(Description_Tasks, Gsdml_Of_A_Type_Without_Variant_Writes_Nothing) {
 
 TEST_F(Description_Tasks, Failures_Go_To_The_Error_Box) {
   Open(6);
-  Write_File(State.Project_Folder / "J1939_Rec_Frames.xml", "<Receive_J1939><row TP=\"Y\"/></Receive_J1939>");
+  Save_Frame_Rows(Frame_Table_Kind::J1939_Receive, 6, State.Project_Folder / "J1939_Rec_Frames.xml",
+                  {{{"TP", "Y"}, {"TP_NByte", "all"}}});
   Dialogs.Files.push_back(Dir / "x.xml");
   EXPECT_FALSE(Write_GSDML(State, Dialogs, "g.xml"));
   ASSERT_EQ(Dialogs.Messages.size(), 1u);

@@ -14,7 +14,7 @@
 namespace weldar {
 namespace {
 
-const std::filesystem::path kReader = WELDAR_EDS_READER_DIR;
+const std::filesystem::path Eds_Reader_Dir = WELDAR_EDS_READER_DIR;
 
 // One line of the reader's output: a flat JSON object of strings, numbers
 // and nulls (null is an empty optional; numbers keep their text).
@@ -121,10 +121,10 @@ protected:
     Run_Command("node --version", status);
     if (status != 0)
       GTEST_SKIP() << "node is not installed (scripts/setup installs it): the EDS files are not read back";
-    if (!std::filesystem::exists(kReader / "node_modules" / "canopen")) {
-      std::string out =
-          Run_Command("cd " + Quoted(kReader) + " && npm ci --ignore-scripts --no-audit --no-fund", status);
-      ASSERT_EQ(status, 0) << "npm ci in " << kReader << " failed:\n" << out;
+    if (!std::filesystem::exists(Eds_Reader_Dir / "node_modules" / "canopen")) {
+      std::string out = Run_Command(
+          "cd " + Quoted(Eds_Reader_Dir) + " && npm ci --ignore-scripts --no-audit --no-fund", status);
+      ASSERT_EQ(status, 0) << "npm ci in " << Eds_Reader_Dir << " failed:\n" << out;
     }
   }
 
@@ -158,7 +158,8 @@ protected:
     Virtual_Clock clock;
     Write_EDS(c.Type, Set_Files(c.Type, folder), eds, clock);
     int status = 0;
-    std::string out = Run_Command("node " + Quoted(kReader / "read_eds.js") + " " + Quoted(eds), status);
+    std::string out =
+        Run_Command("node " + Quoted(Eds_Reader_Dir / "read_eds.js") + " " + Quoted(eds), status);
     ASSERT_EQ(status, 0) << out;
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {

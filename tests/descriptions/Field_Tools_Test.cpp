@@ -1,6 +1,7 @@
 // The description files as the field's own tools judge them: the GSDML
 // schema (xmllint), smilint and net-snmp's snmptranslate.
 #include "Description_Test_Support.h"
+#include "Frame_Table_Files.h"
 #include "app/Product_Profile.h"
 #include "descriptions/Gsdml_Writer.h"
 #include "descriptions/Mib_Writer.h"
@@ -81,11 +82,14 @@ TEST_F(Field_Tools, Every_Gsdml_Variant_Passes_The_Schema_At_Its_Edges) {
       d.save_file((folder / "ParGen.xml").c_str(), "", pugi::format_raw);
       // Frame tables for the J1939 and NMEA 2000 products, summing to the length.
       if (e.Frame_Tables && Parse_Decimal(*e.Lengths)) {
-        std::string row = "<row TP=\"Y\" FP=\"Y\" TP_NByte=\"" + *e.Lengths + "\"/>";
-        for (const char* table : {"J1939_Rec_Frames.xml", "J1939_Send_Frames.xml"})
-          Write_File(folder / table, "<Receive_J1939>" + row + "</Receive_J1939>");
-        for (const char* table : {"NMEA_Rec_Frames.xml", "NMEA_Send_Frames.xml"})
-          Write_File(folder / table, "<Receive_NMEA_2000>" + row + "</Receive_NMEA_2000>");
+        const Frame_Cells bytes = {{"TP_NByte", *e.Lengths}};
+        const Frame_Cells transport = {{"TP", "Y"}, {"TP_NByte", *e.Lengths}};
+        const Frame_Cells fast_packet = {{"FP", "Y"}, {"TP_NByte", *e.Lengths}};
+        const Project_Files j1939 = Set_Files(6, folder), nmea = Set_Files(7, folder);
+        Save_Frame_Rows(Frame_Table_Kind::J1939_Receive, 6, j1939.J1939_Rec_Frames, {transport});
+        Save_Frame_Rows(Frame_Table_Kind::J1939_Transmit, 6, j1939.J1939_Send_Frames, {bytes});
+        Save_Frame_Rows(Frame_Table_Kind::NMEA_Receive, 7, nmea.NMEA_Rec_Frames, {transport});
+        Save_Frame_Rows(Frame_Table_Kind::NMEA_Transmit, 7, nmea.NMEA_Send_Frames, {fast_packet});
       }
     }
     std::string slug = e.Name;

@@ -1,8 +1,11 @@
 #include "descriptions/Gsdml_Writer.h"
 
+#include "../compiler/Compiler_Test_Util.h"
 #include "Description_Test_Support.h"
+#include "Frame_Table_Files.h"
 #include "app/Maker_Identity.h"
 #include "app/Product_Profile.h"
+#include "compiler/Device_Records.h"
 #include "platform/Weldar_Error.h"
 
 #include <gmock/gmock.h>
@@ -273,48 +276,104 @@ TEST_F(Gsdml_Writer, Names_The_Product_In_Its_Texts_And_Identity) {
   EXPECT_EQ(device_ids.size(), 24u);
 }
 
-TEST_F(Gsdml_Writer, Sums_The_Frame_Tables) {
+TEST_F(Gsdml_Writer, Sums_The_Frame_Tables_As_The_Compile_Lays_Them_Out) {
+  using Rows = std::vector<Frame_Cells>;
   struct Case {
+    const char* Name;
     int Type;
-    const char* Receive; // rows of the receive table, or nullptr for no file
-    const char* Send;
-    long long Input, Output; // -1: the table is unusable
+    Rows Receive, Send;      // no rows: no file
+    long long Input, Output; // -1: the writer stops
   };
   const Case cases[] = {
-      // J1939: a single-frame receive row without byte count counts 8, every send row too.
-      {6, "<row TP_NByte=\"10\" TP=\"Y\"/><row TP=\"N\" TP_NByte=\"\"/><row TP_NByte=\"0x10\"/>",
-       "<row TP_NByte=\"5\"/><row/>", 34, 13},
-      {14, "<row TP_NByte=\"0\"/>", "<row TP_NByte=\"0\"/>", 1, 1},
-      {6, "<row TP=\" y \" TP_NByte=\"\"/>", nullptr, -1, 0},
-      // NMEA 2000: receive rows count 8 only when neither transport nor fast packet.
-      {7, "<row TP=\"N\" FP=\"N\"/><row FP=\"Y\" TP_NByte=\"4\"/>", "<row TP_NByte=\"3\"/>", 12, 3},
-      {28, "<row FP=\"Y\" TP_NByte=\"x\"/>", nullptr, -1, 0},
-      {7, nullptr, "<row TP_NByte=\"\"/>", -1, 0},
+      {"J1939: transport 10, single frames of 8, of 4 after start 2, and of 8 with a count but no start",
+       6,
+       {{{"TP", "Y"}, {"TP_Start", "0"}, {"TP_NByte", "10"}},
+        {},
+        {{"TP_Start", "2"}, {"TP_NByte", "0x4"}},
+        {{"TP_NByte", "5"}}},
+       {{{"TP_NByte", "5"}}, {{"TP_NByte", ""}}},
+       30,
+       13},
+      {"J1939: counts of 0 give lengths of 1",
+       14,
+       {{{"TP", "Y"}, {"TP_NByte", "0"}}},
+       {{{"TP_NByte", "0"}}},
+       1,
+       1},
+      {"J1939: no tables", 6, {}, {}, 1, 1},
+      {"NMEA 2000: single 8, fast packet 4, transport without count 0; send 3 and fast packet without count "
+       "8",
+       7,
+       {{}, {{"FP", "Y"}, {"TP_NByte", "4"}}, {{"TP", "Y"}}},
+       {{{"TP_NByte", "3"}}, {{"FP", "Y"}, {"TP_NByte", ""}}},
+       12,
+       11},
+      // The compile takes only an exact "Y" for a multi-frame row.
+      {"NMEA 2000: a lower-case y is a single frame", 28, {{{"FP", "y"}, {"TP_NByte", "x"}}}, {}, 8, 1},
+      {"J1939: transport count not a number", 6, {{}, {{"TP", "Y"}, {"TP_NByte", "many"}}}, {}, -1, 0},
+      {"J1939: send count not a number", 14, {}, {{{"TP_NByte", "x"}}}, -1, 0},
+      {"NMEA 2000: fast-packet count not a number", 28, {{{"FP", "Y"}, {"TP_NByte", "x"}}}, {}, -1, 0},
+      {"NMEA 2000: negative send count", 7, {}, {{{"TP_NByte", "-1"}}}, -1, 0},
+      {"NMEA 2000: single-frame count beyond a record's count",
+       7,
+       {{{"TP_Start", "0"}, {"TP_NByte", "65536"}}},
+       {},
+       -1,
+       0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("type " + std::to_string(c.Type) + " " + (c.Receive ? c.Receive : "") + " / " +
-                 (c.Send ? c.Send : ""));
+    SCOPED_TRACE(c.Name);
     std::filesystem::path folder = Project("<PROFINET_NAME_STA>truck</PROFINET_NAME_STA>");
+    const Project_Files files = Set_Files(c.Type, folder);
     const bool j1939 = c.Type == 6 || c.Type == 14;
-    const char* root = j1939 ? "Receive_J1939" : "Receive_NMEA_2000";
-    auto table = [&](const char* file, const char* rows) {
-      if (rows)
-        Write_File(folder / file, std::string("<") + root + ">" + rows + "</" + root + ">");
-    };
-    table(j1939 ? "J1939_Rec_Frames.xml" : "NMEA_Rec_Frames.xml", c.Receive);
-    table(j1939 ? "J1939_Send_Frames.xml" : "NMEA_Send_Frames.xml", c.Send);
-    Project_Files files = Set_Files(c.Type, folder);
+    Save_Frame_Rows(j1939 ? Frame_Table_Kind::J1939_Receive : Frame_Table_Kind::NMEA_Receive, c.Type,
+                    j1939 ? files.J1939_Rec_Frames : files.NMEA_Rec_Frames, c.Receive);
+    Save_Frame_Rows(j1939 ? Frame_Table_Kind::J1939_Transmit : Frame_Table_Kind::NMEA_Transmit, c.Type,
+                    j1939 ? files.J1939_Send_Frames : files.NMEA_Send_Frames, c.Send);
     if (c.Input < 0) {
-      // The writer stops and an existing file stays as it was.
+      // The writer stops, names the file, the row and the count, and an
+      // existing file stays as it was.
       std::filesystem::path target = folder / "old.xml";
       Write_File(target, "old");
-      EXPECT_THROW((void)Write_Gsdml_File(c.Type, files, target), Weldar_Error);
+      try {
+        (void)Write_Gsdml_File(c.Type, files, target);
+        ADD_FAILURE() << "written";
+      } catch (const Weldar_Error& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("Frames.xml: line 1: row "));
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("TP_NByte"));
+      }
       EXPECT_EQ(Read_File(target), "old");
       continue;
     }
     Gsdml_Inputs in = Read_Gsdml_Inputs(c.Type, files);
     EXPECT_EQ(in.Input_Length, c.Input);
     EXPECT_EQ(in.Output_Length, c.Output);
+    // The module's lengths are the data areas the device is given.
+    const std::vector<uint8_t> header = test::Block_Of(Compile_Banks(c.Type, files), Record_Kind::Header);
+    EXPECT_EQ(test::Value(header, H::Input_Bytes), static_cast<uint32_t>(c.Input));
+    EXPECT_EQ(test::Value(header, H::Output_Bytes), static_cast<uint32_t>(c.Output));
+  }
+}
+
+TEST_F(Gsdml_Writer, Stops_On_A_Frame_Table_The_Compile_Refuses_With_The_Same_Error) {
+  std::filesystem::path folder = Project("");
+  const Project_Files files = Set_Files(6, folder);
+  // The second row has no PGN, so it would end the table before a row after it.
+  Write_File(files.J1939_Rec_Frames, "<Receive_J1939>\n<row DP=\"0\" PGN=\"65265\" SA=\"0\"/>\n"
+                                     "<row TP=\"Y\" TP_NByte=\"8\"/>\n<row PGN=\"1\"/></Receive_J1939>");
+  std::string compile_error;
+  try {
+    (void)Compile_Banks(6, files);
+  } catch (const Weldar_Error& e) {
+    compile_error = e.what();
+  }
+  try {
+    (void)Read_Gsdml_Inputs(6, files);
+    ADD_FAILURE() << "read";
+  } catch (const Weldar_Error& e) {
+    EXPECT_EQ(e.Path, files.J1939_Rec_Frames);
+    EXPECT_THAT(e.Reason, ::testing::StartsWith("line 3: "));
+    EXPECT_EQ(e.what(), compile_error);
   }
 }
 
