@@ -1,10 +1,10 @@
 #include "compiler/Bank_Listing.h"
 
-#include "compiler/Compile_Banks.h"
 #include "compiler/CANopen_Records.h"
+#include "compiler/Compile_Banks.h"
 #include "compiler/DeviceNet_DMX_Records.h"
-#include "compiler/Frame_Records.h"
 #include "compiler/Device_Records.h"
+#include "compiler/Frame_Records.h"
 #include "compiler/MBus_Records.h"
 #include "compiler/Table_Records.h"
 #include "platform/Hex_Text.h"
@@ -20,6 +20,12 @@ namespace {
 
 std::string Number(uint32_t v) {
   return v < 10 ? std::to_string(v) : std::to_string(v) + " (" + Hex_0x(v) + ")";
+}
+
+// An address held as one number, first part in the top byte.
+std::string Dotted(uint32_t v) {
+  return std::to_string(v >> 24) + "." + std::to_string(v >> 16 & 0xFF) + "." +
+         std::to_string(v >> 8 & 0xFF) + "." + std::to_string(v & 0xFF);
 }
 
 std::string Quoted_Text(std::span<const uint8_t> b) {
@@ -66,8 +72,7 @@ std::string Field_Value(const Field& f, std::span<const uint8_t> rec) {
   return "?";
 }
 
-void List_Block(std::ostringstream& out, Bank_Listing& listing, const Segment& s,
-                std::span<const uint8_t> block) {
+void List_Block(std::ostream& out, Bank_Listing& listing, const Segment& s, std::span<const uint8_t> block) {
   const bool header = s.Kind == Segment_Kind::Header_Image;
   const uint32_t stored = Get_U32(block, Checksum_Offset), sum = Block_Checksum(block);
   const bool holds = stored == sum;
@@ -87,9 +92,7 @@ void List_Block(std::ostringstream& out, Bank_Listing& listing, const Segment& s
   }
   for (const Field& f : Layout_Of(s.Record)) {
     const size_t at = s.Offset + (header ? Header_Image_Offset(f.Offset) : f.Offset);
-    char pos[16];
-    std::snprintf(pos, sizeof pos, "%7zu", at);
-    out << pos << "  " << f.Name << " = " << Field_Value(f, rec) << "\n";
+    List_Field_Line(out, at, f.Name, Field_Value(f, rec));
   }
   if (!header && Size_Of(s.Record) < Checksum_Offset &&
       std::any_of(block.begin() + Size_Of(s.Record), block.begin() + Checksum_Offset,
@@ -117,7 +120,7 @@ std::function<std::span<const Table_Field>(size_t)> Same_Layout(std::span<const 
 // Records from `base` in the file: each record that is not unused with its
 // fields by name (reserved bytes only when they are not zero); the unused
 // records are counted.
-void List_Records(std::ostringstream& out, size_t base, std::span<const uint8_t> bytes, const Record_Listing& l) {
+void List_Records(std::ostream& out, size_t base, std::span<const uint8_t> bytes, const Record_Listing& l) {
   const uint32_t size = l.Size;
   const size_t count = bytes.size() / size;
   size_t zero = 0;
@@ -128,37 +131,7 @@ void List_Records(std::ostringstream& out, size_t base, std::span<const uint8_t>
       continue;
     }
     out << "  " << l.Name_Of(r) << " at " << base + r * size << "\n";
-    for (const Table_Field& f : l.Layout_Of(r)) {
-      std::span<const uint8_t> b = rec.subspan(f.Offset, f.Width);
-      std::string value;
-      switch (f.Kind) {
-      case Table_Field_Kind::Number: value = Number(static_cast<uint32_t>(Get_Le(b, 0, f.Width))); break;
-      case Table_Field_Kind::Number_MSB_First: {
-        uint32_t v = 0;
-        for (uint8_t c : b)
-          v = v << 8 | c;
-        value = Number(v);
-        break;
-      }
-      case Table_Field_Kind::Address: {
-        const uint32_t v = static_cast<uint32_t>(Get_Le(b, 0, 4));
-        value = std::to_string(v >> 24) + "." + std::to_string(v >> 16 & 0xFF) + "." +
-                std::to_string(v >> 8 & 0xFF) + "." + std::to_string(v & 0xFF);
-        break;
-      }
-      case Table_Field_Kind::Text: value = Quoted_Text(b); break;
-      case Table_Field_Kind::Reserved:
-        if (std::all_of(b.begin(), b.end(), [](uint8_t c) { return c == 0; }))
-          continue;
-        for (size_t k = 0; k < b.size(); ++k)
-          value += (k ? " " : "") + Hex_Upper(b[k], 2);
-        value += " (reserved, not zero)";
-        break;
-      }
-      char pos[16];
-      std::snprintf(pos, sizeof pos, "%7zu", static_cast<size_t>(base + r * size + f.Offset));
-      out << pos << "  " << f.Name << " = " << value << "\n";
-    }
+    List_Record_Fields(out, base + r * size, rec, l.Layout_Of(r));
   }
   if (zero > 0 && zero < count) // a table without any record says nothing more
     out << "  " << zero << " of " << count << " records " << l.Unused_Word << "\n";
@@ -167,7 +140,7 @@ void List_Records(std::ostringstream& out, size_t base, std::span<const uint8_t>
 }
 
 // The DeviceNet image: slaves, the gap, the input and the output map.
-void List_DeviceNet(std::ostringstream& out, const Segment& s, std::span<const uint8_t> bytes) {
+void List_DeviceNet(std::ostream& out, const Segment& s, std::span<const uint8_t> bytes) {
   namespace L = DeviceNet_Layout;
   auto part = [&](uint32_t from, uint32_t to) {
     return from < bytes.size() ? bytes.subspan(from, std::min<size_t>(to, bytes.size()) - from)
@@ -186,7 +159,9 @@ void List_DeviceNet(std::ostringstream& out, const Segment& s, std::span<const u
     Record_Listing map;
     map.Size = DeviceNet_Map_Entry::Size;
     map.Layout_Of = Same_Layout(DeviceNet_Map_Entry::Layout);
-    map.Name_Of = [in](size_t r) { return (in ? "input map entry " : "output map entry ") + std::to_string(r); };
+    map.Name_Of = [in](size_t r) {
+      return (in ? "input map entry " : "output map entry ") + std::to_string(r);
+    };
     map.Unused = [](size_t, std::span<const uint8_t> rec) {
       return std::all_of(rec.begin(), rec.end(), [](uint8_t c) { return c == 0xFF; });
     };
@@ -199,7 +174,7 @@ void List_DeviceNet(std::ostringstream& out, const Segment& s, std::span<const u
 }
 
 // A table segment record by record.
-void List_Table_Records(std::ostringstream& out, const Segment& s, std::span<const uint8_t> bytes) {
+void List_Table_Records(std::ostream& out, const Segment& s, std::span<const uint8_t> bytes) {
   Record_Listing l;
   switch (s.Kind) {
   case Segment_Kind::Modbus_Access: l.Size = Access::Size, l.Layout_Of = Same_Layout(Access::Layout); break;
@@ -221,7 +196,7 @@ void List_Table_Records(std::ostringstream& out, const Segment& s, std::span<con
     };
     l.Layout_Of = [](size_t r) {
       return CANopen_Object::Table_Of(r).Is_PDO ? std::span<const Table_Field>(CANopen_Object::PDO::Layout)
-                                                 : std::span<const Table_Field>(CANopen_Object::SDO::Layout);
+                                                : std::span<const Table_Field>(CANopen_Object::SDO::Layout);
     };
     break;
   case Segment_Kind::Node_Guard:
@@ -263,6 +238,48 @@ bool Is_Block(Segment_Kind kind) {
 }
 
 } // namespace
+
+uint32_t Table_Field_Number(std::span<const uint8_t> record, const Table_Field& f) {
+  const std::span<const uint8_t> b = record.subspan(f.Offset, f.Width);
+  if (f.Kind != Table_Field_Kind::Number_MSB_First)
+    return static_cast<uint32_t>(Get_Le(b, 0, f.Width));
+  uint32_t v = 0;
+  for (uint8_t c : b)
+    v = v << 8 | c;
+  return v;
+}
+
+void List_Field_Line(std::ostream& out, size_t at, std::string_view name, std::string_view value) {
+  char pos[16];
+  std::snprintf(pos, sizeof pos, "%7zu", at);
+  out << pos << "  " << name << " = " << value << "\n";
+}
+
+void List_Record_Fields(std::ostream& out, size_t at, std::span<const uint8_t> record,
+                        std::span<const Table_Field> layout, Table_Listing_Option option) {
+  for (const Table_Field& f : layout) {
+    std::span<const uint8_t> b = record.subspan(f.Offset, f.Width);
+    std::string value;
+    switch (f.Kind) {
+    case Table_Field_Kind::Number: value = Number(Table_Field_Number(record, f)); break;
+    case Table_Field_Kind::Number_MSB_First:
+      value = option == Table_Listing_Option::Dotted_MSB_First_Addresses && f.Width == 4
+                  ? Dotted(Table_Field_Number(record, f))
+                  : Number(Table_Field_Number(record, f));
+      break;
+    case Table_Field_Kind::Address: value = Dotted(Table_Field_Number(record, f)); break;
+    case Table_Field_Kind::Text: value = Quoted_Text(b); break;
+    case Table_Field_Kind::Reserved:
+      if (std::all_of(b.begin(), b.end(), [](uint8_t c) { return c == 0; }))
+        continue;
+      for (size_t k = 0; k < b.size(); ++k)
+        value += (k ? " " : "") + Hex_Upper(b[k], 2);
+      value += " (reserved, not zero)";
+      break;
+    }
+    List_Field_Line(out, at + f.Offset, f.Name, value);
+  }
+}
 
 std::string Field_Value_Text(const Field& f, std::span<const uint8_t> record) {
   return Field_Value(f, record);

@@ -4,8 +4,10 @@
 // offset and length.
 #include "compiler/Bank_Image.h"
 #include "compiler/Record_Layout.h"
+#include "compiler/Table_Records.h"
 
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +30,24 @@ std::optional<Record_Kind> Record_Kind_From_Name(std::string_view name);
 // A field's value in a record's bytes, as the listing shows it: numbers in
 // decimal (and hexadecimal), addresses dotted, texts quoted, bytes in hex.
 std::string Field_Value_Text(const Field& f, std::span<const uint8_t> record);
+
+// A table record field's number: little-endian, or most significant byte
+// first where the field says so.
+uint32_t Table_Field_Number(std::span<const uint8_t> record, const Table_Field& f);
+
+// One line of a listing: the offset in the file, the name and the value.
+void List_Field_Line(std::ostream& out, size_t at, std::string_view name, std::string_view value);
+
+enum class Table_Listing_Option : uint8_t {
+  None,
+  Dotted_MSB_First_Addresses // four-byte numbers written first byte first shown as a.b.c.d
+};
+
+// The fields of a table record that starts at `at` in the file, one line
+// each; reserved fields only when they are not zero.
+void List_Record_Fields(std::ostream& out, size_t at, std::span<const uint8_t> record,
+                        std::span<const Table_Field> layout,
+                        Table_Listing_Option option = Table_Listing_Option::None);
 
 struct Bank_Listing {
   std::string Text;

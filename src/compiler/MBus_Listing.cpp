@@ -2,11 +2,10 @@
 // records, VIF texts and settings tail by name. The bytes come from a file
 // on disk, so every offset is checked before it is followed.
 #include "compiler/Bank_Image.h"
+#include "compiler/Bank_Listing.h"
 #include "compiler/MBus_Records.h"
-#include "platform/Byte_Cursor.h"
 #include "platform/Hex_Text.h"
 
-#include <cstdio>
 #include <string>
 
 namespace weldar {
@@ -14,35 +13,14 @@ namespace weldar {
 namespace {
 
 uint64_t Value(std::span<const uint8_t> b, size_t at, const Table_Field& f) {
-  if (f.Kind != Table_Field_Kind::Number_MSB_First)
-    return Get_Le(b, at + f.Offset, f.Width);
-  uint64_t v = 0;
-  for (uint32_t k = 0; k < f.Width; ++k)
-    v = v << 8 | b[at + f.Offset + k];
-  return v;
+  return Table_Field_Number(b.subspan(at), f);
 }
 
-void Line(std::ostream& out, size_t at, std::string_view name, const std::string& value) {
-  char pos[16];
-  std::snprintf(pos, sizeof pos, "%7zu", at);
-  out << pos << "  " << name << " = " << value << "\n";
-}
-
-std::string Number(uint64_t v) {
-  return v < 10 ? std::to_string(v) : std::to_string(v) + " (" + Hex_0x(v) + ")";
-}
-
-// The record's fields; the tail's addresses as dotted text.
+// The record at `at` in the network, listed at its place in the file; the
+// tail's addresses as dotted text.
 void Fields(std::ostream& out, size_t base, std::span<const uint8_t> b, size_t at,
-            std::span<const Table_Field> layout, bool dotted) {
-  for (const Table_Field& f : layout) {
-    const uint64_t v = Value(b, at, f);
-    std::string text = Number(v);
-    if (dotted && f.Width == 4 && f.Kind == Table_Field_Kind::Number_MSB_First)
-      text = std::to_string(v >> 24) + "." + std::to_string(v >> 16 & 0xFF) + "." +
-             std::to_string(v >> 8 & 0xFF) + "." + std::to_string(v & 0xFF);
-    Line(out, base + at + f.Offset, f.Name, text);
-  }
+            std::span<const Table_Field> layout, Table_Listing_Option option = Table_Listing_Option::None) {
+  List_Record_Fields(out, base + at, b.subspan(at), layout, option);
 }
 
 } // namespace
@@ -52,8 +30,9 @@ void List_MBus_Network(std::ostream& out, const Segment& s, std::span<const uint
   auto stop = [&](const std::string& why) { out << "  " << why << "\n"; };
   if (b.size() < MBus_Net_Header::Size)
     return stop("too short for the network header");
-  Fields(out, base, b, 0, MBus_Net_Header::Layout, false);
-  const uint64_t first_node = Get_Le(b, 0, 4), text_end = Get_Le(b, 4, 4);
+  Fields(out, base, b, 0, MBus_Net_Header::Layout);
+  const uint64_t first_node = Value(b, 0, MBus_Net_Header::First_Node),
+                 text_end = Value(b, 0, MBus_Net_Header::Text_End);
   if (first_node != base + MBus_Net_Header::Size || text_end < first_node || text_end - base > b.size())
     return stop("the header's offsets do not lie in this network");
   const size_t text_rel = static_cast<size_t>(text_end - base);
@@ -90,13 +69,13 @@ void List_MBus_Network(std::ostream& out, const Segment& s, std::span<const uint
   for (size_t k = 0; k < nodes; ++k) {
     const size_t at = MBus_Net_Header::Size + k * MBus_Node::Size;
     out << "  node " << k << " at " << base + at << "\n";
-    Fields(out, base, b, at, MBus_Node::Layout, false);
+    Fields(out, base, b, at, MBus_Node::Layout);
     const uint64_t count = Value(b, at, MBus_Node::Variables);
     for (uint64_t j = 0; j < count; ++j, var_at += vsize) {
       if (var_at + vsize > text_rel)
         return stop("variable records run past the VIF texts");
       out << "  node " << k << " variable " << j << " at " << base + var_at << "\n";
-      Fields(out, base, b, var_at, vlayout, false);
+      Fields(out, base, b, var_at, vlayout);
       const uint64_t length = Value(b, var_at, MBus_Variable::VIF_Length);
       const uint64_t text = Value(b, var_at, MBus_Variable::VIF_Address);
       if (length > 0 && text >= base && text - base + length <= text_rel) {
@@ -105,13 +84,13 @@ void List_MBus_Network(std::ostream& out, const Segment& s, std::span<const uint
           const uint8_t ch = b[static_cast<size_t>(text - base + c)];
           unit += ch >= 0x20 && ch < 0x7F ? std::string(1, static_cast<char>(ch)) : "\\x" + Hex_Upper(ch, 2);
         }
-        Line(out, static_cast<size_t>(text), "vif_text_read", "\"" + unit + "\"");
+        List_Field_Line(out, static_cast<size_t>(text), "vif_text_read", "\"" + unit + "\"");
       }
     }
   }
   if (b.size() - text_rel >= MBus_Tail::Size) {
     out << "  settings at " << base + text_rel << "\n";
-    Fields(out, base, b, text_rel, MBus_Tail::Layout, true);
+    Fields(out, base, b, text_rel, MBus_Tail::Layout, Table_Listing_Option::Dotted_MSB_First_Addresses);
     if (b.size() - text_rel > MBus_Tail::Size)
       stop(std::to_string(b.size() - text_rel - MBus_Tail::Size) + " bytes after the settings");
   } else if (b.size() > text_rel) {

@@ -5,6 +5,7 @@
 #include "app/Common_Routines.h"
 #include "compiler/Device_Records.h"
 #include "compiler/MBus_Records.h"
+#include "compiler/Param_Steps.h"
 #include "compiler/Table_Steps.h"
 #include "mbus/MBus_Network.h"
 #include "platform/Ansi_Text.h"
@@ -102,9 +103,7 @@ struct Settings {
   uint32_t Request_Delay = 0;
   std::string Station = "devicename1";
   uint32_t Aux_Int = 2;
-  uint32_t SNMP_Flags = 0;
-  std::string User, Auth, Contact, Location;
-  std::vector<uint8_t> Priv;
+  SNMP_Agent_Settings Agent;
 };
 
 } // namespace
@@ -150,32 +149,6 @@ uint8_t Data_Field_Code(int dimension) { // EN 13757-3 DIF data field
 // error; EN 13757-3 codes minimum 2 and maximum 1.
 uint8_t Function_Code(int index) { return static_cast<uint8_t>(index == 1 ? 2 : index == 2 ? 1 : index); }
 
-int Hex_Digit(char16_t c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
-// The privacy pass phrase: its characters, or one byte per pair of
-// hexadecimal digits (0 for a pair that is not; an odd last digit dropped).
-std::vector<uint8_t> Privacy_Bytes(std::string_view utf8, bool hex) {
-  if (!hex) {
-    const std::string low = Utf8_Low_Bytes(utf8);
-    return {low.begin(), low.end()};
-  }
-  const std::u16string units = Utf8_To_Utf16(utf8);
-  std::vector<uint8_t> out;
-  for (size_t k = 0; k + 1 < units.size(); k += 2) {
-    const int hi = Hex_Digit(units[k]), lo = Hex_Digit(units[k + 1]);
-    out.push_back(hi < 0 || lo < 0 ? 0 : static_cast<uint8_t>(hi * 16 + lo));
-  }
-  return out;
-}
-
 Settings Read_Settings(Compile_Job& job, bool snmp) {
   Settings s;
   const ParGen_Values& root = job.Par_Gen();
@@ -207,27 +180,7 @@ Settings Read_Settings(Compile_Job& job, bool snmp) {
     return s;
   const long long aux = num("SNMP_AUX_INT_DIM", 0);
   s.Aux_Int = aux == 1 ? 4 : aux == 2 ? 8 : 2;
-  if (root.Flag("SNMP_VERSION1"))
-    s.SNMP_Flags |= 0x1;
-  if (root.Flag("SNMP_VERSION2"))
-    s.SNMP_Flags |= 0x2;
-  if (root.Flag("SNMP_VERSION3")) {
-    s.SNMP_Flags |= 0x4;
-    s.User = root.Text("SNMP_VER3_USER", "");
-    const int level = SNMPv3_Level(root.Text("SNMP_VER3_SECURITY_LEVEL", ""));
-    if (level > 0) {
-      s.SNMP_Flags |= 0x10 | (Is_SHA(root.Text("SNMP_VER3_AUTHORITY_MODE", "")) ? 0x80 : 0x40);
-      s.Auth = root.Text("SNMP_VER3_AUTHORITY", "");
-    }
-    if (level > 1) {
-      const bool aes = Is_AES(root.Text("SNMP_VER3_PRIVACY_MODE", ""));
-      s.SNMP_Flags |= 0x20 | (aes ? 0x200 : 0x100);
-      s.Priv = Privacy_Bytes(root.Text("SNMP_VER3_PRIVACY", ""),
-                             aes && root.Flag("SNMP_VER3_PRIVACY_HEX"));
-    }
-  }
-  s.Contact = root.Text("SNMP_Contact", "");
-  s.Location = root.Text("SNMP_Location", "");
+  s.Agent = Read_SNMP_Agent(root);
   return s;
 }
 
@@ -393,12 +346,12 @@ void Set_Records(Compile_Job& job, const MBus_Plan& plan) {
   n.Set(MBN_F::Output, s.Output);
   if (snmp) {
     p.Set(MBP_F::Aux_Int, s.Aux_Int);
-    n.Set(MBN_F::SNMP_Options, s.SNMP_Flags);
-    n.Set_Text(MBN_F::User, s.User);
-    n.Set_Text(MBN_F::Auth, s.Auth);
-    n.Set_Bytes(MBN_F::Priv, s.Priv);
-    n.Set_Text(MBN_F::Contact, s.Contact);
-    n.Set_Text(MBN_F::Location, s.Location);
+    n.Set(MBN_F::SNMP_Options, s.Agent.Options);
+    n.Set_Text(MBN_F::User, s.Agent.User);
+    n.Set_Text(MBN_F::Auth, s.Agent.Auth_Pass);
+    n.Set_Bytes(MBN_F::Priv, s.Agent.Priv_Pass);
+    n.Set_Text(MBN_F::Contact, s.Agent.Contact);
+    n.Set_Text(MBN_F::Location, s.Agent.Location);
   }
   n.Set(MBN::SNMP_Map_Flag, job.MBus_SNMP_Variable ? 1 : 0);
 }

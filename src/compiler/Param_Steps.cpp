@@ -157,50 +157,23 @@ std::vector<uint8_t> Privacy_Bytes(std::string_view utf8, bool hex) {
   return out;
 }
 
-// The SNMP agent elements: versions, SNMPv3 user and security, contact and
-// location, into the header and, for some types, the parameter record.
-void Put_SNMP_Agent(Compile_Job& job, const Par_Gen_Reader& r, bool param_copies) {
-  uint32_t flags = 0;
-  if (r.Flag("SNMP_VERSION1"))
-    flags |= 0x1;
-  if (r.Flag("SNMP_VERSION2"))
-    flags |= 0x2;
-  if (r.Flag("SNMP_VERSION3"))
-    flags |= 0x4;
-  std::string user, auth;
-  std::vector<uint8_t> priv;
-  if (flags & 0x4) {
-    user = r.Text("SNMP_VER3_USER");
-    const int level = SNMPv3_Level(r.Text("SNMP_VER3_SECURITY_LEVEL"));
-    if (level > 0)
-      flags |= 0x10;
-    if (level > 1)
-      flags |= 0x20;
-    if (flags & 0x10) {
-      auth = r.Text("SNMP_VER3_AUTHORITY");
-      flags |= Is_SHA(r.Text("SNMP_VER3_AUTHORITY_MODE")) ? 0x80 : 0x40;
-    }
-    if (flags & 0x20) {
-      flags |= Is_AES(r.Text("SNMP_VER3_PRIVACY_MODE")) ? 0x200 : 0x100;
-      const bool hex = (flags & 0x200) && r.Flag("SNMP_VER3_PRIVACY_HEX");
-      priv = Privacy_Bytes(r.Text("SNMP_VER3_PRIVACY"), hex);
-    }
-  }
-  const std::string contact = r.Text("SNMP_Contact"), location = r.Text("SNMP_Location");
-
-  job.H.Set(H::SNMP_Options, flags);
-  job.H.Set_Text(H::SNMPv3_User, user);
-  job.H.Set_Text(H::SNMPv3_Auth_Pass, auth);
-  job.H.Set_Bytes(H::SNMPv3_Priv_Pass, priv);
-  job.H.Set_Text(H::SNMP_Contact, contact);
-  job.H.Set_Text(H::SNMP_Location, location);
+// The SNMP agent's settings into the header and, for some types, the
+// parameter record.
+void Put_SNMP_Agent(Compile_Job& job, bool param_copies) {
+  const SNMP_Agent_Settings a = Read_SNMP_Agent(job.Par_Gen());
+  job.H.Set(H::SNMP_Options, a.Options);
+  job.H.Set_Text(H::SNMPv3_User, a.User);
+  job.H.Set_Text(H::SNMPv3_Auth_Pass, a.Auth_Pass);
+  job.H.Set_Bytes(H::SNMPv3_Priv_Pass, a.Priv_Pass);
+  job.H.Set_Text(H::SNMP_Contact, a.Contact);
+  job.H.Set_Text(H::SNMP_Location, a.Location);
   if (param_copies) {
-    job.P.Set(P::SNMP_Options, flags);
-    job.P.Set_Text(P::SNMPv3_User, user);
-    job.P.Set_Text(P::SNMPv3_Auth_Pass, auth);
-    job.P.Set_Bytes(P::SNMPv3_Priv_Pass, priv);
-    job.P.Set_Text(P::SNMP_Contact, contact);
-    job.P.Set_Text(P::SNMP_Location, location);
+    job.P.Set(P::SNMP_Options, a.Options);
+    job.P.Set_Text(P::SNMPv3_User, a.User);
+    job.P.Set_Text(P::SNMPv3_Auth_Pass, a.Auth_Pass);
+    job.P.Set_Bytes(P::SNMPv3_Priv_Pass, a.Priv_Pass);
+    job.P.Set_Text(P::SNMP_Contact, a.Contact);
+    job.P.Set_Text(P::SNMP_Location, a.Location);
   }
 }
 
@@ -437,7 +410,7 @@ void CAN_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
     job.H.Or(H::Options_99, 0x2);
   Copy_HP(job, P::Options_99, H::Options_99);
   if (job.Row.SNMP_Agent()) {
-    Put_SNMP_Agent(job, r, false);
+    Put_SNMP_Agent(job, false);
     job.H.Set(H::Input_Bytes, 1024);
     job.H.Set(H::Output_Bytes, 1024);
   } else {
@@ -486,7 +459,7 @@ void Profibus_Slave_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 void Modbus_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
   const bool snmp = job.Row.SNMP_Agent();
   if (snmp)
-    Put_SNMP_Agent(job, r, true);
+    Put_SNMP_Agent(job, true);
   // RS232 is "0".
   const uint8_t rs232 = r.Text("MODBUS_MASTER_SERIAL", "-") == "0" ? 1 : 0;
   job.H.Set(H::Options_97, rs232);
@@ -532,7 +505,7 @@ void Modbus_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 void Modbus_Slave_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
   const bool snmp = job.Row.SNMP_Agent();
   if (snmp)
-    Put_SNMP_Agent(job, r, false);
+    Put_SNMP_Agent(job, false);
   job.H.Set(H::Options_97, r.Text("MODBUS_SLAVE_SERIAL", "-") == "0" ? 0x41 : 0x40);
   Put_Serial(job, Baud_Setting, r.Baud(Serial_B, "MODBUS_SLAVE_BAUDRATE"), Serial_Copies::Header);
   Put_Serial(job, Parity_Setting, r.Int("MODBUS_SLAVE_PARITY"), Serial_Copies::Header);
@@ -563,7 +536,7 @@ void J1939_NMEA_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
     job.P.Set(P::Output_Bytes, 0);
   }
   if (job.Row.SNMP_Agent())
-    Put_SNMP_Agent(job, r, false);
+    Put_SNMP_Agent(job, false);
 
   const uint32_t baud = r.Baud(CANopen_Baud, prefix + "BAUDRATE");
   job.H.Set(H::Fieldbus_Baud, baud);
@@ -659,7 +632,7 @@ void Serial_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 void Modbus_TCP_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
   const bool snmp = job.Row.SNMP_Agent();
   if (snmp)
-    Put_SNMP_Agent(job, r, false);
+    Put_SNMP_Agent(job, false);
   Set_HP(job, H::Master_Timeout, P::Master_Timeout, r.Int("Modbus_TCP_Master_TimeOut"));
   Set_HP(job, H::Master_Cyclic_Delay, P::Master_Cyclic_Delay, r.Int("Modbus_TCP_Master_Cyclic"));
   if (snmp) {
@@ -679,7 +652,7 @@ void Modbus_TCP_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 // goes to the output field and the other way round.
 void EtherNetIP_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
   if (job.Row.SNMP_Agent()) {
-    Put_SNMP_Agent(job, r, true);
+    Put_SNMP_Agent(job, true);
     Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("EtherNetIP_Num_Byte_In", 496));
     Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("EtherNetIP_Num_Byte_Out"));
   } else {
@@ -696,7 +669,7 @@ void PROFINET_SNMP_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
   Put_Interface(job.H, H::IP_Address_2, H::Subnet_Mask_2, H::Gateway_2,
                 Read_Interface(r, "SNMP_", Default_Address));
   job.H.Set_Text(H::Station_Name_16, r.Text("SNMP_Name_of_Station", "snmpname1"));
-  Put_SNMP_Agent(job, r, false);
+  Put_SNMP_Agent(job, false);
 }
 
 // 22, 29: DMX / PROFINET (parameter record only).
@@ -731,6 +704,32 @@ void Ethernet_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 
 } // namespace
 
+SNMP_Agent_Settings Read_SNMP_Agent(const ParGen_Values& values) {
+  const Par_Gen_Reader r(values);
+  SNMP_Agent_Settings a;
+  if (r.Flag("SNMP_VERSION1"))
+    a.Options |= 0x1;
+  if (r.Flag("SNMP_VERSION2"))
+    a.Options |= 0x2;
+  if (r.Flag("SNMP_VERSION3")) {
+    a.Options |= 0x4;
+    a.User = r.Text("SNMP_VER3_USER");
+    const int level = SNMPv3_Level(r.Text("SNMP_VER3_SECURITY_LEVEL"));
+    if (level > 0) {
+      a.Options |= 0x10 | (Is_SHA(r.Text("SNMP_VER3_AUTHORITY_MODE")) ? 0x80 : 0x40);
+      a.Auth_Pass = r.Text("SNMP_VER3_AUTHORITY");
+    }
+    if (level > 1) {
+      const bool aes = Is_AES(r.Text("SNMP_VER3_PRIVACY_MODE"));
+      a.Options |= 0x20 | (aes ? 0x200 : 0x100);
+      a.Priv_Pass = Privacy_Bytes(r.Text("SNMP_VER3_PRIVACY"), aes && r.Flag("SNMP_VER3_PRIVACY_HEX"));
+    }
+  }
+  a.Contact = r.Text("SNMP_Contact");
+  a.Location = r.Text("SNMP_Location");
+  return a;
+}
+
 void Save_Par_Modbus_TCP_Slave(Compile_Job& job) {
   const bool t17 = job.Row.SNMP_Agent();
   Apply_Fixed_Values(job);
@@ -750,7 +749,7 @@ void Save_Par_Modbus_TCP_Slave(Compile_Job& job) {
     job.H.Set_Text(H::Station_Name_16, name);
     job.P.Set_Text(P::Station_Name_16, name);
     Fixed_SNMP_Byte_Counts(job, true);
-    Put_SNMP_Agent(job, r, true);
+    Put_SNMP_Agent(job, true);
     job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType"));
   } else {
     job.H.Set_Text(H::Station_Name, name);

@@ -3,6 +3,7 @@
 #include "Compiler_Test_Util.h"
 
 #include "compiler/Bank_Listing.h"
+#include "mbus/MBus_Network.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,58 @@ TEST(Bank_Listing, Bad_Files_Are_Reported_Not_Crashed_On) {
   EXPECT_TRUE(Has(mbus.Text, "parameter image of M-Bus network record")) << mbus.Text;
   const Bank_Listing longer = List(4, "bank.bin", std::vector<uint8_t>(2048 + 64, 0));
   EXPECT_TRUE(Has(longer.Text, "2048..2111 Modbus access records (64 bytes)")) << longer.Text;
+}
+
+// An M-Bus network listed from the bank: the header, each node record
+// followed by its variables, a VIF text read back in its written order, and
+// the settings with their addresses dotted (they are stored first byte
+// first, unlike the addresses of the other tables).
+TEST(Bank_Listing, Lists_An_MBus_Network_Record_By_Record) {
+  Temp_Project project;
+  project.Par_Gen({{"PROFINET_IP1", "10"},
+                   {"PROFINET_IP2", "1"},
+                   {"PROFINET_IP3", "2"},
+                   {"PROFINET_IP4", "3"},
+                   {"PROFINET_EN_GAT", "1"},
+                   {"PROFINET_GAT1", "10"},
+                   {"PROFINET_GAT2", "1"},
+                   {"PROFINET_GAT3", "2"},
+                   {"PROFINET_GAT4", "254"},
+                   {"Meter_Req_Delay", "300"}});
+  TNodo node;
+  node.Node_ID_Type = 1;
+  node.Node_ID_Secondary = 12345678;
+  TVariabile energy, volume;
+  energy.Enable = volume.Enable = true;
+  energy.Dimension = 2;
+  volume.Type_Of_Data = 21; // a VIF in ASCII
+  volume.VIF_ASCII = "m3";
+  node.Var_List = {energy, volume};
+  Save_MBus_Network(project.Folder / "M_Bus.xml", {node}, 10);
+  std::vector<uint8_t> bytes = File_Bytes(project.Compile(10), "bank2.bin");
+  const Bank_Listing l = List(10, "bank2.bin", bytes);
+  EXPECT_TRUE(l.Checksums_Hold && !l.Cut_Short);
+  for (const char* part :
+       {"1..111 M-Bus network (111 bytes)\n      1  first_node_record = 9\n      5  vif_text_end = 86 "
+        "(0x56)\n"
+        "  node 0 at 9\n      9  id_type = 1\n     10  address = 12345678 (0xBC614E)\n     14  variables = "
+        "2\n",
+        "     31  frames_to_read = 1\n  node 0 variable 0 at 32\n     32  type_of_data = 0\n",
+        "     57  position = 1\n  node 0 variable 1 at 58\n     58  type_of_data = 21 (0x15)\n",
+        "     78  vif_text_length = 2\n     79  vif_text = 84 (0x54)\n     83  position = 1\n"
+        "     84  vif_text_read = \"m3\"\n"
+        "  settings at 86\n     86  ip_address = 10.1.2.3\n     90  subnet_mask = 255.255.255.0\n"
+        "     94  gateway = 10.1.2.254\n     98  gateway_enabled = 1\n"
+        "     99  profinet_ethertype = 34964 (0x8894)\n",
+        "    105  request_delay = 300 (0x12C)\n    109  nodes = 1\n    110  working_mode = 0\n"
+        "    111  node_state_error_code = 0\n"})
+    EXPECT_TRUE(Has(l.Text, part)) << part << "\nin\n" << l.Text;
+  EXPECT_TRUE(l.Text.ends_with("node_state_error_code = 0\n")) << l.Text;
+
+  // The text is stored last character first; a byte that is not printable
+  // is shown by its code.
+  bytes[84] = 0x01;
+  EXPECT_TRUE(Has(List(10, "bank2.bin", bytes).Text, "     84  vif_text_read = \"m\\x01\"\n"));
 }
 
 } // namespace weldar

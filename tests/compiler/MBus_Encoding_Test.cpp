@@ -306,6 +306,57 @@ TEST(MBus_Encoding, Addresses_Station_Name_And_The_Agent_Settings) {
   EXPECT_EQ(Get(n.B, tail, MBus_Tail::Request_Delay), 30u);
 }
 
+// The M-Bus agent takes its SNMP settings as every other SNMP agent does:
+// the network record of type 21 holds what the header of type 17 holds for
+// the same elements.
+TEST(MBus_Encoding, The_Agent_Settings_Match_The_Other_SNMP_Agents) {
+  const Elements cases[] = {
+      {{"SNMP_VERSION1", "1"},
+       {"SNMP_VERSION2", "1"},
+       {"SNMP_VER3_USER", "unused"},
+       {"SNMP_VER3_SECURITY_LEVEL", "Auth Priv"},
+       {"SNMP_VER3_AUTHORITY", "unused"},
+       {"SNMP_Location", "Z\xC3\xBCrich"}},
+      {{"SNMP_VERSION3", "1"},
+       {"SNMP_VER3_USER", "a-user-name-longer-than-20"},
+       {"SNMP_VER3_SECURITY_LEVEL", " auth priv "},
+       {"SNMP_VER3_AUTHORITY", "auth-pass"},
+       {"SNMP_VER3_AUTHORITY_MODE", "SHA"},
+       {"SNMP_VER3_PRIVACY", "0a1Bz9f"},
+       {"SNMP_VER3_PRIVACY_MODE", "AES"},
+       {"SNMP_VER3_PRIVACY_HEX", "1"},
+       {"SNMP_Contact", "ops"}},
+      {{"SNMP_VERSION3", "1"},
+       {"SNMP_VER3_SECURITY_LEVEL", "Auth Priv"},
+       {"SNMP_VER3_PRIVACY", "0a1b"},
+       {"SNMP_VER3_PRIVACY_MODE", "DES"},
+       {"SNMP_VER3_PRIVACY_HEX", "1"}},
+      {{"SNMP_VERSION3", "1"},
+       {"SNMP_VER3_SECURITY_LEVEL", "Auth NoPriv"},
+       {"SNMP_VER3_AUTHORITY", "a-pass-phrase-of-20c"},
+       {"SNMP_VER3_PRIVACY", "never"}},
+  };
+  auto network_field = [](std::string_view name) {
+    for (const Field& f : MBN::Layout)
+      if (f.Name == name)
+        return f;
+    ADD_FAILURE() << "no field " << name;
+    return MBN::Layout[0];
+  };
+  const Field* header_fields[] = {&H::SNMP_Options,     &H::SNMPv3_User,  &H::SNMPv3_Auth_Pass,
+                                  &H::SNMPv3_Priv_Pass, &H::SNMP_Contact, &H::SNMP_Location};
+  for (const Elements& c : cases) {
+    SCOPED_TRACE(c.front().first + " " + c.back().first);
+    Temp_Project project;
+    project.Par_Gen(Plus(Meter_Line, c));
+    const auto net = Block_Of(project.Compile(21), Record_Kind::MBus_Net);
+    const auto header = Block_Of(project.Compile(17), Record_Kind::Header);
+    EXPECT_NE(Value(header, H::SNMP_Options), 0u);
+    for (const Field* h : header_fields)
+      EXPECT_EQ(Raw(net, network_field(h->Name)), Raw(header, *h)) << h->Name;
+  }
+}
+
 TEST(MBus_Encoding, Without_Par_Gen_The_Records_Stay_At_Their_Reset_Values) {
   Temp_Project project;
   Save_MBus_Network(project.Folder / "M_Bus.xml", {Node({Var(0, 2)})}, 10);
