@@ -107,8 +107,8 @@ void Encode_Frame_Tables(Compile_Job& job) {
 
   // Receive: each row's data bytes follow those of the row before it in
   // the input area.
-  const Table_Def rd =
-      Frame_Table(j1939 ? Frame_Table_Kind::J1939_Receive : Frame_Table_Kind::NMEA_Receive, job.Type);
+  const Frame_Table_Kind r_kind = j1939 ? Frame_Table_Kind::J1939_Receive : Frame_Table_Kind::NMEA_Receive;
+  const Table_Def rd = Frame_Table(r_kind, job.Type);
   const std::filesystem::path& rp = j1939 ? job.Files.J1939_Rec_Frames : job.Files.NMEA_Rec_Frames;
   const Column_Set r_columns(rd.Grids[0], {"DP", "PGN", "SA", "Delete", "TP", "FP", "TP_Start", "TP_NByte",
                                            "OnRequest", "OnReq_Time"});
@@ -129,23 +129,28 @@ void Encode_Frame_Tables(Compile_Job& job) {
     uint8_t flags = 0;
     const bool tp = row.Text("TP") == "Y";
     const bool fp = !j1939 && row.Text("FP") == "Y";
-    uint64_t first = 0, count = 8;
+    // The row's data bytes as the GSDML module's lengths count them too.
+    const std::optional<long long> count =
+        Frame_Row_Bytes(r_kind, {row.Text("TP"), j1939 ? std::string_view() : row.Text("FP"),
+                                 row.Text("TP_Start"), row.Text("TP_NByte")});
+    if (!count)
+      row.Refuse("TP_NByte");
+    uint64_t first = 0;
     if (tp || fp) {
       if (!j1939)
         flags |= (tp ? R::Receive_Transport : 0) | (fp ? R::Receive_Fast_Packet : 0);
       first = row.Number_Or_Blank("TP_Start", 0);
-      count = row.Number_Or_Blank("TP_NByte", 0);
     } else {
-      // A single frame: all eight bytes, unless both start and count are numbers.
-      const auto start = Frame_Number(row.Text("TP_Start")), n = Frame_Number(row.Text("TP_NByte"));
-      if (start && n)
-        first = static_cast<uint64_t>(*start), count = static_cast<uint64_t>(*n);
+      // A single frame takes all eight bytes, unless both start and count are numbers.
+      const auto start = Frame_Number(row.Text("TP_Start"));
+      if (start && Frame_Number(row.Text("TP_NByte")))
+        first = static_cast<uint64_t>(*start);
     }
     Put(t, at, R::Multi_Frame, tp || fp ? 1 : 0);
     Put(t, at, R::Data_Position, position);
     Put(t, at, R::First_Byte, first);
-    Put(t, at, R::Byte_Count, count);
-    position += static_cast<uint32_t>(count & 0xFFFF);
+    Put(t, at, R::Byte_Count, static_cast<uint64_t>(*count));
+    position += static_cast<uint32_t>(*count);
     if (j1939) {
       if (Cell_Is(row.Text("OnRequest"), "Y"))
         flags |= R::Receive_On_Request;
@@ -157,8 +162,8 @@ void Encode_Frame_Tables(Compile_Job& job) {
   job.H.Set(H::Frame_Receive_Count, receive_count);
 
   // Transmit: the same in the output area.
-  const Table_Def td =
-      Frame_Table(j1939 ? Frame_Table_Kind::J1939_Transmit : Frame_Table_Kind::NMEA_Transmit, job.Type);
+  const Frame_Table_Kind t_kind = j1939 ? Frame_Table_Kind::J1939_Transmit : Frame_Table_Kind::NMEA_Transmit;
+  const Table_Def td = Frame_Table(t_kind, job.Type);
   const std::filesystem::path& tp_path = j1939 ? job.Files.J1939_Send_Frames : job.Files.NMEA_Send_Frames;
   const Column_Set t_columns(td.Grids[0], {"Priority", "DP", "PGN", "SA", "On_Request", "On_Data_Change",
                                            "On_Timer", "SendTimer", "TP_NByte", "FP"});
@@ -184,7 +189,10 @@ void Encode_Frame_Tables(Compile_Job& job) {
       period = row.Number("SendTimer");
     }
     Put(t, at, R::Send_Period, period);
-    const uint64_t n = row.Number_Or_Blank("TP_NByte", 8);
+    const std::optional<long long> bytes = Frame_Row_Bytes(t_kind, {{}, {}, {}, row.Text("TP_NByte")});
+    if (!bytes)
+      row.Refuse("TP_NByte");
+    const auto n = static_cast<uint64_t>(*bytes);
     bool multi = n > 8;
     if (!j1939 && row.Text("FP") == "Y") {
       flags |= R::Transmit_Fast_Packet;

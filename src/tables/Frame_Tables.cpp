@@ -229,11 +229,10 @@ std::optional<long long> Frame_Row_Bytes(Frame_Table_Kind kind, const Frame_Coun
   return 8;
 }
 
-std::optional<long long> Frame_Row_Bytes(Frame_Table_Kind kind, const Grid_Def& grid,
-                                         const Table_Row& cells) {
+std::optional<long long> Frame_Row_Bytes(Frame_Table_Kind kind, const Grid_Def& grid, Row_Ref cells) {
   auto cell = [&](std::string_view attribute) -> std::string_view {
     const Field_Def* f = grid.Field(attribute);
-    return f ? std::string_view(cells[f->Column]) : std::string_view();
+    return f ? cells[static_cast<size_t>(f->Column)] : std::string_view();
   };
   return Frame_Row_Bytes(kind, Frame_Count_Cells{cell("TP"), cell("FP"), cell("TP_Start"), cell("TP_NByte")});
 }

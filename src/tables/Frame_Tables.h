@@ -54,7 +54,7 @@ struct Frame_Count_Cells {
 // needs is another text, or does not fit the frame record's 16-bit count.
 std::optional<long long> Frame_Row_Bytes(Frame_Table_Kind kind, const Frame_Count_Cells& cells);
 // The same for a row of the table's grid (Frame_Table).
-std::optional<long long> Frame_Row_Bytes(Frame_Table_Kind kind, const Grid_Def& grid, const Table_Row& cells);
+std::optional<long long> Frame_Row_Bytes(Frame_Table_Kind kind, const Grid_Def& grid, Row_Ref cells);
 
 // The frame tables of the product type (by its main window buttons), for
 // Project_Tables: command-line names, and one table by name.
