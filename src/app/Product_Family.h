@@ -84,6 +84,9 @@ enum class Feature : uint32_t {
   SNMP_Map_Columns = 1u << 15,        // its columns follow the SNMP map value the user chooses
   SNMP_Conversion = 1u << 16,         // a conversion per object
   SNMP_Without_On_Command = 1u << 17, // no "On CMD" column
+  // The SNMP map value ("SNMP_MapType"): the user chooses the fixed or the
+  // dynamic map (the others hold it at dynamic or have none).
+  SNMP_Map_Choice = 1u << 18,
 };
 constexpr uint32_t operator|(Feature a, Feature b) {
   return static_cast<uint32_t>(a) | static_cast<uint32_t>(b);

@@ -2,6 +2,7 @@
 
 #include "app/Product_Family.h"
 #include "app/Product_Profile.h"
+#include "app/SNMP_Map.h"
 #include "tables/Field_Builders.h"
 #include "tables/Modbus_Row_Checks.h"
 
@@ -28,11 +29,7 @@ Table_Context Modbus_Master_Context(int type, const Project_Files& files) {
     c.NByte_IN = static_cast<int>(Par_Gen_Number(files.ParGen, "MODBUS_MASTER_NB_OUT", 512, 512));
     c.NByte_OUT = static_cast<int>(Par_Gen_Number(files.ParGen, "MODBUS_MASTER_NB_IN", 512, 512));
   }
-  c.Select_Type_Map = 0;
-  if (Modbus_Master_Has_Format(type))
-    c.Select_Type_Map = Has_Feature(type, Feature::SNMP_Map_Columns)
-                            ? static_cast<int>(Par_Gen_Number(files.ParGen, "SNMP_MapType", 0, 1))
-                            : 1;
+  c.Select_Type_Map = Modbus_Master_Has_Format(type) ? Read_SNMP_Map_Type(type, files.ParGen) : 0;
   return c;
 }
 

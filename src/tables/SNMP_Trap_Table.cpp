@@ -3,6 +3,7 @@
 #include "app/Common_Routines.h"
 #include "app/Product_Family.h"
 #include "app/Product_Profile.h"
+#include "app/SNMP_Map.h"
 #include "tables/Field_Builders.h"
 
 #include <array>
@@ -51,12 +52,12 @@ int SNMP_Conversion_Code(std::string_view text) {
 Table_Context SNMP_Trap_Context(int type, const Project_Files& files) {
   Table_Context c;
   c.Product_Type = type;
-  c.Select_Type_Map = 1;
+  c.Select_Type_Map = SNMP_Dynamic_Map;
   if (Has_Feature(type, Feature::SNMP_Map_Columns)) {
     try {
-      c.Select_Type_Map = static_cast<int>(Par_Gen_Number(files.ParGen, "SNMP_MapType", 0, 1));
+      c.Select_Type_Map = Read_SNMP_Map_Type(type, files.ParGen);
     } catch (const std::exception&) {
-      c.Select_Type_Map = 1; // a file that cannot be read counts as missing here
+      c.Select_Type_Map = SNMP_Dynamic_Map; // a file that cannot be read counts as missing here
     }
   }
   return c;
