@@ -55,7 +55,7 @@ Table_Def Modbus_Master_Table(const Table_Context& context) {
   s.Name = "modbus-master";
   s.File_Name = "ModbusM_SetAccess.xml";
   s.Root = "EtherNetIP_to_Modbus";
-  s.Version = std::string(Profile_Of(type).Version); // the version of the product it was written for
+  s.Version = std::string(Profile_Of(type).Table_Version); // the version of the product it was written for
   s.Caption = 247;
 
   Grid_Def read;

@@ -72,7 +72,7 @@ Table_Def Modbus_TCP_Master_Table(const Table_Context& context) {
   s.Name = "modbus-tcp-master";
   s.File_Name = "ModbusTCPM_SetAccess.xml";
   s.Root = "PROFINET_Master_to_Modbus_TCP_Master";
-  s.Version = type == 19 ? "1.505" : "1.205";
+  s.Version = std::string(Profile_Of(type).Table_Version);
   s.Caption = 654;
 
   Grid_Def read;

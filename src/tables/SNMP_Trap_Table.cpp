@@ -17,23 +17,6 @@ const std::vector<std::string> Conversions = {"None",         "Float",      "Flo
                                               "Float * 1000", "Float / 10", "Float / 100", "Float / 1000",
                                               "Int * 10",     "Int * 100",  "Int * 1000"};
 
-std::string_view Version_Of(int type) {
-  switch (type) {
-  case 16: return "1.103";
-  case 17:
-  case 20: return "1.200";
-  case 18:
-  case 1018: return "1.700";
-  case 19: return "1.505";
-  case 30: return "1.002";
-  case 32:
-  case 33: return "1.001";
-  case 34:
-  case 35: return "1.000";
-  default: return "1.202";
-  }
-}
-
 } // namespace
 
 bool SNMP_Has_Conversion(int type) { return Has_Feature(type, Feature::SNMP_Conversion); }
@@ -100,7 +83,7 @@ Table_Def SNMP_Trap_Table(const Table_Context& context) {
   s.Name = "snmp-trap";
   s.File_Name = "SNMP_Trap.xml";
   s.Root = "SNMP_Trap";
-  s.Version = std::string(Version_Of(type));
+  s.Version = std::string(Profile_Of(type).Table_Version);
   s.Caption = 1000;
 
   Grid_Def read;
