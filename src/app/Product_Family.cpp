@@ -58,6 +58,10 @@ constexpr Feature Map_Columns = Feature::SNMP_Map_Columns;
 constexpr Feature Conversion = Feature::SNMP_Conversion;
 constexpr Feature No_On_Command = Feature::SNMP_Without_On_Command;
 constexpr Feature Map_Choice = Feature::SNMP_Map_Choice;
+constexpr Feature Format_Read = Feature::SNMP_Format_Read_Polls;
+constexpr Feature Format_Write = Feature::SNMP_Format_Write_Polls;
+constexpr Feature First_Group = Feature::First_Group_Only;
+constexpr Feature Second_Only = Feature::Second_Processor_Only;
 constexpr uint32_t No_Features = 0;
 constexpr uint32_t Only(Feature f) { return static_cast<uint32_t>(f); }
 
@@ -82,7 +86,7 @@ constexpr Product_Family_Row Family_Table[] = {
   {15,   F::CAN,               SNMP | Tunnel | Side_Bank,                                                                                    Files_Numbered_2,      Fixed(0, 0, 0, 10000, true),         2000},
   {16,   F::Modbus_Slave,      SNMP | Fix_Map | Map_Choice,                                                                                  Files_Bank,            Fixed(0, 0, 0, 10000, false)},
   {17,   F::Modbus_TCP_Slave,  SNMP | Param | K64 | Fix_Map | Map_Choice | Map_Columns | Conversion,                                         Files_TCP_Slave_SNMP,  Fixed(0, 0, 0, 10000, true)},
-  {18,   F::Modbus_Master,     SNMP | Param | K64 | Fix_Map | Map_Choice | At_62000 | Map_Columns | Conversion, Files_Three,           Fixed(0, 0, 0, 10000, true, true)},
+  {18,   F::Modbus_Master,     SNMP | Param | K64 | Fix_Map | Map_Choice | At_62000 | Map_Columns | Conversion | Format_Read | Format_Write, Files_Three,           Fixed(0, 0, 0, 10000, true, true)},
   {19,   F::Modbus_TCP_Master, SNMP | Fix_Map | Map_Choice | At_62000 | Map_Columns | Conversion,                                            Files_Bank,            Fixed(3, 0, 0, 10000, true)},
   {20,   F::PROFINET_SNMP,     Port_5000 | No_On_Command,                                                                                    Files_Bank,            Fixed(0, 0, 0, 5000, false)},
   {21,   F::MBus,              SNMP | Conversion | No_On_Command,                                                                            Files_MBus,            None},
@@ -94,16 +98,16 @@ constexpr Product_Family_Row Family_Table[] = {
   {27,   F::CAN,               Diag | Tunnel | Port_5000 | Side_Bank,                                                                        Files_Numbered_2,      Fixed(2, 0, 0, 5000, true),          2000},
   {28,   F::NMEA_2000,         Port_5000 | Side_Bank,                                                                                        Files_NMEA,            Fixed(2, 0, 0x30, 5000, false)},
   {29,   F::DMX,               New_Boot | Port_5000,                                                                                         Files_Numbered_2,      None},
-  {30,   F::Modbus_Master,     SNMP | Dynamic | At_62000 | Conversion,                                                         Files_Bank,            Fixed(0, 0, 0, 10000, false)},
+  {30,   F::Modbus_Master,     SNMP | Dynamic | At_62000 | Conversion | Format_Read,                                                         Files_Bank,            Fixed(0, 0, 0, 10000, false)},
   {31,   F::Ethernet,          New_Boot | Port_5000,                                                                                         Files_Bank,            None},
   {32,   F::J1939,             SNMP | Dynamic | Side_Bank,                                                                                   Files_Numbered_2,      Fixed(0, 0, 0, 10000, true)},
   {33,   F::CANopen,           SNMP | Dynamic | Node_Guard | Side_Bank | Conversion,                                                         Files_Numbered_2,      Fixed(2, 0, 2, 10000, true),         10002},
   {34,   F::CAN,               SNMP | Tunnel | Side_Bank,                                                                                    Files_Numbered_2,      Fixed(0, 0, 0, 10000, true),         2000},
-  {35,   F::EtherNetIP,        SNMP | Dynamic | Param | K64 | Conversion | No_On_Command,                                      Files_EtherNetIP_SNMP, Fixed(0, 0, 0, 10000, false)},
+  {35,   F::EtherNetIP,        SNMP | Dynamic | Param | K64 | Conversion | No_On_Command | Second_Only,                                      Files_EtherNetIP_SNMP, Fixed(0, 0, 0, 10000, false)},
   {36,   F::Serial,            Only(At_62000),                                                                                               {},                    None},
   {37,   F::Modbus_Slave,      SNMP | Dynamic,                                                                                               Files_Bank,            Fixed(0, 0, 0, 10000, false)},
   {1018, F::Modbus_Master,     SNMP | Dynamic | K64 | At_62000 | Conversion,                                                                 Files_Three,           Fixed(0, 0, 0, 10000, false)},
-  {2004, F::Modbus_Master,     Diag | Polls | Tunnel | Param | K64 | Port_5000,                                                Files_Three,           Fixed(2, 0x10, 0, 5000, true, true), 10001},
+  {2004, F::Modbus_Master,     Diag | Polls | Tunnel | Param | K64 | Port_5000 | First_Group,                                                Files_Three,           Fixed(2, 0x10, 0, 5000, true, true), 10001},
 };
 // clang-format on
 

@@ -23,9 +23,10 @@ bool Modbus_Master_Has_Format(int type) {
 Table_Context Modbus_Master_Context(int type, const Project_Files& files) {
   Table_Context c;
   c.Product_Type = type;
-  // 2004 has no Modbus master group in its parameter file.
+  // The PROFINET masters size the areas as their communication window set
+  // them; a window without the Modbus master group leaves the full areas.
   if (Family_Of(type) == Product_Family::Modbus_Master && !Has_Feature(type, Feature::SNMP_Agent) &&
-      type != 2004) {
+      !Has_Feature(type, Feature::First_Group_Only)) {
     c.NByte_IN = static_cast<int>(Par_Gen_Number(files.ParGen, "MODBUS_MASTER_NB_OUT", 512, 512));
     c.NByte_OUT = static_cast<int>(Par_Gen_Number(files.ParGen, "MODBUS_MASTER_NB_IN", 512, 512));
   }

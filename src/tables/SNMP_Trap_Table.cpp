@@ -120,7 +120,7 @@ Table_Def SNMP_Trap_Table(const Table_Context& context) {
   write.Key_Column = 2;
   write.Error_Prefix = 1060;
   write.Delete_Question = 1075;
-  write.Hidden = type == 21; // the M-Bus agent has no written objects
+  write.Hidden = family == Product_Family::MBus; // the M-Bus agent has no written objects
   write.Fields = {Row_Number(1030),
                   enable(1031),
                   community(1032),
