@@ -2,6 +2,7 @@
 
 #include "app/Common_Routines.h"
 #include "app/Product_Family.h"
+#include "app/SNMP_Map.h"
 #include "platform/Xml_Doc.h"
 
 namespace weldar {
@@ -93,18 +94,7 @@ Dispatch Dispatch_Button(int type, Button b, bool project_active) {
   }
 }
 
-int Select_Type(int type, const std::filesystem::path& pargen) {
-  // Only the SNMP Modbus masters whose map the user chooses read it.
-  const Product_Family_Row* row = Find_Family_Row(type);
-  const bool master = row && (row->Family == Product_Family::Modbus_Master ||
-                              row->Family == Product_Family::Modbus_TCP_Master);
-  if (!master || !row->SNMP_Agent() || row->Has(Feature::SNMP_Map_Always_Dynamic))
-    return 1;
-  pugi::xml_document doc;
-  if (!Load_Xml_File_If_Exists(doc, pargen))
-    return 1;
-  return static_cast<int>(Child_Int(Xml_Root(doc), "SNMP_MapType", 0));
-}
+int Select_Type(int type, const std::filesystem::path& pargen) { return Read_SNMP_Map_Type(type, pargen); }
 
 bool Select_Map_SNMP(const std::filesystem::path& pargen) {
   pugi::xml_document doc;
@@ -119,7 +109,7 @@ std::optional<bool> SNMP_Buttons_Enabled(int type, const std::filesystem::path& 
     return std::nullopt;
   switch (row->Family) {
   case Product_Family::Modbus_Master:
-  case Product_Family::Modbus_TCP_Master: return Select_Type(type, pargen) == 1;
+  case Product_Family::Modbus_TCP_Master: return Select_Type(type, pargen) == SNMP_Dynamic_Map;
   case Product_Family::MBus: return Select_Map_SNMP(pargen);
   case Product_Family::CAN:
   case Product_Family::DeviceNet_Master:

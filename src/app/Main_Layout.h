@@ -50,10 +50,10 @@ struct Dispatch {
 Dispatch Dispatch_Button(int product_type, Button b, bool project_active);
 
 // SNMP button enabling after start and after the communication window.
-// Select_Type (the SNMP Modbus masters, serial and TCP): 1 when "ParGen.xml"
-// is missing or the map is always dynamic; the others read SNMP_MapType
-// (missing: 0, not a number: 0). Throws Weldar_Error when the file exists but
-// cannot be parsed.
+// Select_Type (the SNMP Modbus masters, serial and TCP): the project's SNMP
+// map value (Read_SNMP_Map_Type: 1 when "ParGen.xml" is missing or the map is
+// always dynamic, else SNMP_MapType, 0 when missing or not a number). Throws
+// Weldar_Error when the file exists but cannot be parsed.
 int Select_Type(int product_type, const std::filesystem::path& pargen);
 // Select_Map_SNMP (the M-Bus SNMP agent): SNMP_MAP, trimmed and upper-cased, is "VARIABLE".
 bool Select_Map_SNMP(const std::filesystem::path& pargen);

@@ -84,6 +84,18 @@ enum class Feature : uint32_t {
   SNMP_Map_Columns = 1u << 15,        // its columns follow the SNMP map value the user chooses
   SNMP_Conversion = 1u << 16,         // a conversion per object
   SNMP_Without_On_Command = 1u << 17, // no "On CMD" column
+  // The SNMP map value ("SNMP_MapType"): the user chooses the fixed or the
+  // dynamic map (the others hold it at dynamic or have none).
+  SNMP_Map_Choice = 1u << 18,
+  // With the fixed map the bank's Modbus polls carry the SNMP format code of
+  // their rows: the read polls, the write polls.
+  SNMP_Format_Read_Polls = 1u << 19,
+  SNMP_Format_Write_Polls = 1u << 20,
+  // The communication window shows the first group only (address and station
+  // name): the second side keeps its defaults, so no table is sized by it.
+  First_Group_Only = 1u << 21,
+  // The updater sends nothing to the first processor, neither image nor bank.
+  Second_Processor_Only = 1u << 22,
 };
 constexpr uint32_t operator|(Feature a, Feature b) {
   return static_cast<uint32_t>(a) | static_cast<uint32_t>(b);

@@ -19,8 +19,11 @@ struct Identity {
   const char* Description;
   const char* Title;
   const char* Version;
+  const char* Table_Version = nullptr; // where it is not Version
 };
 
+// The table files of type 24 keep the version of the CANopen tables it shares
+// with type 8, and the SNMP object table of type 37 that of types 15 and 21.
 constexpr Identity Identities[] = {
     {0, "CZ000", "GZ000", "PROFINET / CAN - Converter", "Norvane - Weldar CZ000 - PROFINET / CAN ", "1.115"},
     {1, "CZ001", "GZ001", "PROFINET / DeviceNet Master - Converter",
@@ -68,7 +71,7 @@ constexpr Identity Identities[] = {
     {23, "CZ023", "GZ023", "PROFIBUS slave / SNMP Agent - Converter",
      "Norvane - Weldar CZ023 - PROFIBUS slave / SNMP Agent ", "1.000"},
     {24, "CZ024", "GZ024", "PROFINET / CANopen - Converter", "Norvane - Weldar CZ024 - PROFINET / CANopen ",
-     "1.000"},
+     "1.000", "1.512"},
     {25, "CZ025", "GZ025", "PROFINET / Modbus Master - Converter",
      "Norvane - Weldar CZ025 - PROFINET / Modbus m ", "1.003"},
     {26, "CZ026", "GZ026", "PROFINET / Modbus Slave - Converter",
@@ -92,7 +95,7 @@ constexpr Identity Identities[] = {
     {36, "CZ036", "GZ036", "PROFINET / Serial - Converter", "Norvane - Weldar CZ036 - PROFINET / Serial ",
      "1.000"},
     {37, "CZ037", "GZ037", "Modbus Slave / SNMP Agent - Converter",
-     "Norvane - Weldar CZ037 - Modbus Slave / SNMP Agent ", "1.000"},
+     "Norvane - Weldar CZ037 - Modbus Slave / SNMP Agent ", "1.000", "1.202"},
     {1018, "CZ1018", "GZ1018", "Modbus Master / SNMP - Converter",
      "Brelmont - Weldar CZ1018 - Modbus Master / SNMP ", "1.700"},
     {2004, "CZ2004", "GZ2004", "PROFINET / Modbus Master - Converter",
@@ -175,7 +178,9 @@ std::vector<Product_Profile> Build_Profiles() {
   std::vector<Product_Profile> all;
   for (const Identity& id : Identities) {
     Product_Profile p{id.Type,    id.Sw_Code, id.Device_Code, id.Description, id.Title,
-                      id.Version, {},         true,           false};
+                      id.Version, {},         true,           false,          id.Version};
+    if (id.Table_Version)
+      p.Table_Version = id.Table_Version;
     if (id.Type == 2004) {
       p.Steps = {{B::Btn_Open}, {B::Btn_Prm_Gen}};
     } else {

@@ -69,6 +69,9 @@ struct Product_Profile {
   std::vector<Step_Row> Steps;  // step 1 first; the last holds Btn_CreateBin
   bool Web_Link;                // L_Norvane shown on the last step's row
   bool Scan_Decode;             // Btn_ScanDecode in the header
+  // The version the mapping table files are written for: Version, but where
+  // the type took its tables from another product, that product's version.
+  std::string_view Table_Version;
 };
 
 // All 40 product types, in table order (0 to 37, 1018, 2004).

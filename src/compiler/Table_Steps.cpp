@@ -140,7 +140,8 @@ void Encode_Modbus_Access(Compile_Job& job) {
     if (row.Text(c.Swap_Word) == "Y")
       options |= 0x8;
     Put(t, at, Access::Options, options);
-    const bool format = snmp_format && (type == 18 || (type == 30 && !write));
+    const bool format = snmp_format && Has_Feature(type, write ? Feature::SNMP_Format_Write_Polls
+                                                               : Feature::SNMP_Format_Read_Polls);
     Put(t, at, Access::SNMP_Format, format ? Data_Type_Code(row.Text(c.Format_SNMP)) : 0);
     if (write && Upper_Ascii(row.Text(c.Force_F16)) == "Y" && (code == 5 || code == 6))
       code += 10;

@@ -1,6 +1,7 @@
 #include "mbus/MBus_Editor.h"
 
 #include "app/Common_Routines.h"
+#include "app/Product_Profile.h"
 #include "platform/Weldar_Error.h"
 #include "platform/Xml_Doc.h"
 
@@ -10,7 +11,6 @@ namespace weldar {
 
 namespace {
 
-constexpr int SNMP_Agent_Type = 21; // M-Bus master / SNMP agent
 constexpr int SNMP_Byte_Limit = 1024;
 constexpr int Auto_Byte_Limit = 1439;
 constexpr int Max_Primary_ID = 255;
@@ -33,7 +33,7 @@ Editor_Limits Read_Editor_Limits(int product_type, const std::filesystem::path& 
       *problem = e.what();
   }
   pugi::xml_node root = loaded ? Xml_Root(doc) : pugi::xml_node();
-  if (product_type == SNMP_Agent_Type) {
+  if (Is_SNMP_Type(product_type)) {
     l.Num_Byte_Par_Gen = SNMP_Byte_Limit;
     l.Map_Type_021 =
         loaded && root.child("SNMP_MAP") && Is_Variable_Map(Child_Text(root, "SNMP_MAP")) ? 1 : 0;
@@ -51,7 +51,7 @@ Editor_Limits Read_Editor_Limits(int product_type, const std::filesystem::path& 
 Byte_Check Check_Bytes_Used(int product_type, const Editor_Limits& l, int used,
                             const Message_Catalog& catalog) {
   Byte_Check c;
-  if (product_type == SNMP_Agent_Type) {
+  if (Is_SNMP_Type(product_type)) {
     if (used > SNMP_Byte_Limit)
       c.Error = Check_Result::Fail(936, std::to_string(SNMP_Byte_Limit));
     return c;
@@ -196,12 +196,12 @@ std::vector<Var_Field> Var_Tab_Fields(int var_list_type, int product_type, int m
   }
   f = {F::Enable,         F::Description, F::Type_Of_Data, F::VIF_ASCII,
        F::Function_Field, F::Dimension,   F::Length,       F::Unit};
-  if (product_type != SNMP_Agent_Type)
+  if (!Is_SNMP_Type(product_type))
     f.push_back(F::Scale);
   f.insert(f.end(), {F::Storage_Number, F::Tariff, F::VIFE});
   if (byte_map)
     f.insert(f.end(), {F::BCDtoINT, F::SWAP, F::TP_Mod_Regs, F::ForceInteger32});
-  if (product_type == SNMP_Agent_Type && map_type_021 == 1)
+  if (Is_SNMP_Type(product_type) && map_type_021 == 1)
     f.push_back(F::Conv_Float);
   f.push_back(F::Post_Operation);
   return f;
@@ -245,7 +245,7 @@ void Save_Editor_Network(int product_type, const Editor_Limits& limits, const st
                          const std::filesystem::path& mbus_file, const std::vector<TNodo>& nodes) {
   pugi::xml_document doc;
   const bool update_pargen =
-      product_type != SNMP_Agent_Type && limits.Auto_Calc_Byte_Used && Load_Xml_File_If_Exists(doc, pargen);
+      !Is_SNMP_Type(product_type) && limits.Auto_Calc_Byte_Used && Load_Xml_File_If_Exists(doc, pargen);
   if (update_pargen) {
     pugi::xml_node root = Xml_Root(doc);
     pugi::xml_node nb = root.child("PROFINET_NB_OUT");

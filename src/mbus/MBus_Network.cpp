@@ -1,6 +1,7 @@
 #include "mbus/MBus_Network.h"
 
 #include "app/Common_Routines.h"
+#include "app/Product_Profile.h"
 #include "platform/Ansi_Text.h"
 #include "platform/Read_Input_File.h"
 #include "platform/Xml_Doc.h"
@@ -194,8 +195,6 @@ int Dimension_Bytes(int dimension, int length) {
 }
 
 namespace {
-
-constexpr int SNMP_Product_Type = 21;
 
 // The attributes of one element, taken in one pass over them: the value of
 // each name of `Names` (nullptr when missing; the first of a repeated name).
@@ -461,7 +460,7 @@ TNodo Read_Nodo(pugi::xml_node element, bool snmp, size_t node_number, Compile_N
 std::vector<TNodo> Read_Network(const pugi::xml_document& doc, int product_type,
                                 Compile_Notes* notes = nullptr) {
   std::vector<TNodo> nodes;
-  bool snmp = product_type == SNMP_Product_Type;
+  bool snmp = Is_SNMP_Type(product_type);
   for (pugi::xml_node n = Xml_Root(doc).child("Nodo"); n; n = n.next_sibling("Nodo"))
     nodes.push_back(Read_Nodo(n, snmp, nodes.size() + 1, notes));
   return nodes;
@@ -497,7 +496,7 @@ MBus_Compile_Read Load_MBus_Network_For_Compile(const std::filesystem::path& fil
 }
 
 void Save_MBus_Network(const std::filesystem::path& file, const std::vector<TNodo>& nodes, int product_type) {
-  bool snmp = product_type == SNMP_Product_Type;
+  bool snmp = Is_SNMP_Type(product_type);
   pugi::xml_document doc;
   pugi::xml_node root = doc.append_child("M-Bus_Network");
   Add_Version_Comment(doc, MBus_File_Version);

@@ -146,7 +146,7 @@ void Second_Side(Checks& c, int t, const Poll_Bytes& polls) {
     c.Range("E_B_OUT_PROFI_Slave", 0, 244, 174);
     break;
   case Product_Family::Modbus_Master:
-    if (t == 2004) // its window has no Modbus master group
+    if (Has_Feature(t, Feature::First_Group_Only)) // its window has no Modbus master group
       break;
     // 500000 and 625000 baud exist on the RS485 driver only.
     c.Fail_If(c.Index("CB_Serial_Modbus_Master") == 0 && c.Index("CB_Baud_Modbus_Master") > 8, 967);

@@ -429,8 +429,9 @@ bool SNMP_Ver3_Rows_In_PROFINET(int t, const ParGen_Fields& f) {
   return f.Index("CB_SNMP_PROFINET_Map_Type") == 1;
 }
 
-// Type 2004 hides its port row although it keeps the tunnelling port.
-bool Tunnel_Port_Row(int t) { return Has_Tunnel_Port(t) && t != 2004; }
+// A window of the first group only hides the port row although the type
+// keeps the tunnelling port.
+bool Tunnel_Port_Row(int t) { return Has_Tunnel_Port(t) && !Has_Feature(t, Feature::First_Group_Only); }
 
 // Places the rows of a group box from its top; returns the bottom of the last
 // shown row (0 without rows).
@@ -496,15 +497,14 @@ const Geometry& ParGen_Layout::At(std::string_view name) const {
 
 std::string_view Second_Group(int t) {
   const Product_Family_Row* row = Find_Family_Row(t);
-  if (!row)
+  if (!row || row->Has(Feature::First_Group_Only))
     return {};
   switch (row->Family) {
   case Product_Family::CAN: return "GB_CAN";
   case Product_Family::DeviceNet_Master: return "GB_DNET_Master";
   case Product_Family::DeviceNet_Slave: return "GB_DNET_Slave";
   case Product_Family::Profibus_Slave: return "GB_PROFIBUS_Slave";
-  // Type 2004 has no second group in its window.
-  case Product_Family::Modbus_Master: return t == 2004 ? "" : "GB_Modbus_Master";
+  case Product_Family::Modbus_Master: return "GB_Modbus_Master";
   case Product_Family::Modbus_Slave: return "GB_Modbus_Slave";
   case Product_Family::J1939: return "GB_J1939";
   case Product_Family::NMEA_2000: return "GB_NMEA2000";
@@ -541,8 +541,10 @@ std::vector<std::string_view> GB_PROFINET_Rows(int t, const ParGen_Fields& f) {
   if (!row)
     return rows;
   const bool snmp = row->SNMP_Agent();
-  // Type 2004 hides its port row and keeps only the station name.
-  if ((!snmp || row->Family == Product_Family::CAN) && t != 2004)
+  // A window of the first group only hides its port row and keeps only the
+  // station name.
+  const bool first_group_only = row->Has(Feature::First_Group_Only);
+  if ((!snmp || row->Family == Product_Family::CAN) && !first_group_only)
     rows.push_back("Port");
   auto ver3 = [&] {
     if (SNMP_Ver3_Rows_In_PROFINET(t, f))
@@ -589,7 +591,7 @@ std::vector<std::string_view> GB_PROFINET_Rows(int t, const ParGen_Fields& f) {
     }
     break;
   case Product_Family::Modbus_Master:
-    if (t == 2004)
+    if (first_group_only)
       rows.push_back("Name");
     else
       snmp ? agent() : counts();

@@ -74,7 +74,8 @@ struct ParGen_Layout {
 // shown row's bottom; a collapsed one is 26 high and shows no rows.
 ParGen_Layout Move_GroupBoxs(int product_type, const ParGen_Fields& fields, const Expanded_Flags& expanded);
 
-// The second group box of a product type; empty for 2004.
+// The second group box of a product type; empty where the window shows the
+// first group only (2004).
 std::string_view Second_Group(int product_type);
 // The rows of GB_PROFINET, in order from the top (GB_PROFINET_Pos_Obj).
 std::vector<std::string_view> GB_PROFINET_Rows(int product_type, const ParGen_Fields& fields);

@@ -13,14 +13,6 @@ namespace weldar {
 
 namespace {
 
-std::string Version_Of(int type) {
-  switch (type) {
-  case 0: return "1.115";
-  case 15: return "1.202";
-  default: return "1.000";
-  }
-}
-
 // Message bases of the two byte map windows.
 struct Map_Messages {
   int Caption, First_Title, Not_In_Use, Byte_Error, Or_None;
@@ -56,7 +48,7 @@ Table_Def CAN_Frame_Table(bool receive, int type) {
   s.Name = receive ? "can-receive" : "can-send";
   s.File_Name = receive ? "CAN_Rec_Frames.xml" : "CAN_Send_Frames.xml";
   s.Root = receive ? "PROFINET_to_Receive_CAN" : "PROFINET_to_Send_CAN";
-  s.Version = Version_Of(type);
+  s.Version = std::string(Profile_Of(type).Table_Version);
   s.Caption = receive ? 296 : 315;
 
   Grid_Def g;
@@ -222,7 +214,7 @@ Table_Def CAN_Byte_Map_Table(const Byte_Map_Context& context) {
   s.Name = context.Receive ? "can-receive-info" : "can-send-info";
   s.File_Name = context.Receive ? "CAN_Rec_Info.xml" : "CAN_Send_Info.xml";
   s.Root = context.Receive ? "Receive_Frames_Info" : "Send_Frames_Info";
-  s.Version = Version_Of(context.Product_Type);
+  s.Version = std::string(Profile_Of(context.Product_Type).Table_Version);
   s.Caption = m.Caption;
 
   Grid_Def g;

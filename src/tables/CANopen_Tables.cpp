@@ -1,6 +1,7 @@
 #include "tables/CANopen_Tables.h"
 
 #include "app/Common_Routines.h"
+#include "app/Product_Profile.h"
 #include "platform/Hex_Text.h"
 #include "tables/Field_Builders.h"
 
@@ -96,7 +97,7 @@ Table_Context PDO_Context(int type, const Project_Files& files) {
   return Areas(type, Area(files, "PROFINET_NB_OUT"), Area(files, "PROFINET_NB_IN"));
 }
 
-std::string CANopen_Table_Version(int type) { return type == 33 ? "1.001" : "1.512"; }
+std::string CANopen_Table_Version(int type) { return std::string(Profile_Of(type).Table_Version); }
 
 int SDO_Address_Count(long long nbyte) { return nbyte == 4 ? 4 : nbyte == 2 ? 2 : 1; }
 

@@ -12,12 +12,6 @@ namespace {
 
 using K = Frame_Table_Kind;
 
-std::string Version_Of(Frame_Table_Kind kind, int type) {
-  if (Is_J1939(kind))
-    return type == 14 ? "1.100" : type == 32 ? "1.001" : "1.209";
-  return type == 28 ? "1.002" : "1.004";
-}
-
 // The catalog messages of one window: titles, prefix and checks.
 struct Frame_Messages {
   int Caption, Prefix, Delete_Question;
@@ -248,7 +242,7 @@ Table_Def Frame_Table(Frame_Table_Kind kind, int type) {
   }
   // Both files of a family share the root element.
   s.Root = Is_J1939(kind) ? "Receive_J1939" : "Receive_NMEA_2000";
-  s.Version = Version_Of(kind, type);
+  s.Version = std::string(Profile_Of(type).Table_Version);
   s.Caption = m.Caption;
 
   Grid_Def g;

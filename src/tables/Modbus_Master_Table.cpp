@@ -2,6 +2,7 @@
 
 #include "app/Product_Family.h"
 #include "app/Product_Profile.h"
+#include "app/SNMP_Map.h"
 #include "tables/Field_Builders.h"
 #include "tables/Modbus_Row_Checks.h"
 
@@ -22,17 +23,14 @@ bool Modbus_Master_Has_Format(int type) {
 Table_Context Modbus_Master_Context(int type, const Project_Files& files) {
   Table_Context c;
   c.Product_Type = type;
-  // 2004 has no Modbus master group in its parameter file.
+  // The PROFINET masters size the areas as their communication window set
+  // them; a window without the Modbus master group leaves the full areas.
   if (Family_Of(type) == Product_Family::Modbus_Master && !Has_Feature(type, Feature::SNMP_Agent) &&
-      type != 2004) {
+      !Has_Feature(type, Feature::First_Group_Only)) {
     c.NByte_IN = static_cast<int>(Par_Gen_Number(files.ParGen, "MODBUS_MASTER_NB_OUT", 512, 512));
     c.NByte_OUT = static_cast<int>(Par_Gen_Number(files.ParGen, "MODBUS_MASTER_NB_IN", 512, 512));
   }
-  c.Select_Type_Map = 0;
-  if (Modbus_Master_Has_Format(type))
-    c.Select_Type_Map = Has_Feature(type, Feature::SNMP_Map_Columns)
-                            ? static_cast<int>(Par_Gen_Number(files.ParGen, "SNMP_MapType", 0, 1))
-                            : 1;
+  c.Select_Type_Map = Modbus_Master_Has_Format(type) ? Read_SNMP_Map_Type(type, files.ParGen) : 0;
   return c;
 }
 
@@ -58,7 +56,7 @@ Table_Def Modbus_Master_Table(const Table_Context& context) {
   s.Name = "modbus-master";
   s.File_Name = "ModbusM_SetAccess.xml";
   s.Root = "EtherNetIP_to_Modbus";
-  s.Version = std::string(Profile_Of(type).Version); // the version of the product it was written for
+  s.Version = std::string(Profile_Of(type).Table_Version); // the version of the product it was written for
   s.Caption = 247;
 
   Grid_Def read;

@@ -13,7 +13,8 @@ inline constexpr int Modbus_Master_Rows = 512; // per grid
 // The limits as the window reads them: types 4 and 25 size the areas from
 // MODBUS_MASTER_NB_OUT (read) and MODBUS_MASTER_NB_IN (write), 512 when
 // missing; every other type 1024. The SNMP format columns of 18, 30 and 1018
-// follow SNMP_MapType of type 18 (others 1).
+// follow the project's SNMP map value (Read_SNMP_Map_Type: type 18 chooses
+// it, 30 and 1018 hold 1); the other types take 0.
 Table_Context Modbus_Master_Context(int product_type, const Project_Files& files);
 // The table's description; the grids are "read" and "write".
 Table_Def Modbus_Master_Table(const Table_Context& context);

@@ -3,6 +3,7 @@
 #include "app/Common_Routines.h"
 #include "app/Product_Family.h"
 #include "app/Product_Profile.h"
+#include "app/SNMP_Map.h"
 #include "tables/Field_Builders.h"
 #include "tables/Modbus_Row_Checks.h"
 
@@ -51,9 +52,7 @@ Table_Context Modbus_TCP_Master_Context(int type, const Project_Files& files) {
     c.NByte_IN = static_cast<int>(Par_Gen_Number(files.ParGen, "MODBUS_TCP_MASTER_NB_OUT", 512, 512));
     c.NByte_OUT = static_cast<int>(Par_Gen_Number(files.ParGen, "MODBUS_TCP_MASTER_NB_IN", 512, 512));
   }
-  c.Select_Type_Map = Modbus_TCP_Master_Has_Format(type)
-                          ? static_cast<int>(Par_Gen_Number(files.ParGen, "SNMP_MapType", 0, 1))
-                          : 0;
+  c.Select_Type_Map = Modbus_TCP_Master_Has_Format(type) ? Read_SNMP_Map_Type(type, files.ParGen) : 0;
   return c;
 }
 
@@ -73,7 +72,7 @@ Table_Def Modbus_TCP_Master_Table(const Table_Context& context) {
   s.Name = "modbus-tcp-master";
   s.File_Name = "ModbusTCPM_SetAccess.xml";
   s.Root = "PROFINET_Master_to_Modbus_TCP_Master";
-  s.Version = type == 19 ? "1.505" : "1.205";
+  s.Version = std::string(Profile_Of(type).Table_Version);
   s.Caption = 654;
 
   Grid_Def read;

@@ -14,7 +14,7 @@ inline constexpr int Modbus_TCP_Master_Rows = 480; // per grid
 
 // Type 11 sizes the areas from MODBUS_TCP_MASTER_NB_OUT (read) and _NB_IN
 // (write), 512 when missing; type 19 uses 1024 and shows the SNMP format
-// columns when SNMP_MapType is 0.
+// columns when the project's SNMP map value (Read_SNMP_Map_Type) is 0.
 Table_Context Modbus_TCP_Master_Context(int product_type, const Project_Files& files);
 Table_Def Modbus_TCP_Master_Table(const Table_Context& context);
 

@@ -3,6 +3,7 @@
 #include "app/Common_Routines.h"
 #include "app/Product_Family.h"
 #include "app/Product_Profile.h"
+#include "app/SNMP_Map.h"
 #include "tables/Field_Builders.h"
 
 #include <array>
@@ -15,23 +16,6 @@ namespace {
 const std::vector<std::string> Conversions = {"None",         "Float",      "Float * 10",  "Float * 100",
                                               "Float * 1000", "Float / 10", "Float / 100", "Float / 1000",
                                               "Int * 10",     "Int * 100",  "Int * 1000"};
-
-std::string_view Version_Of(int type) {
-  switch (type) {
-  case 16: return "1.103";
-  case 17:
-  case 20: return "1.200";
-  case 18:
-  case 1018: return "1.700";
-  case 19: return "1.505";
-  case 30: return "1.002";
-  case 32:
-  case 33: return "1.001";
-  case 34:
-  case 35: return "1.000";
-  default: return "1.202";
-  }
-}
 
 } // namespace
 
@@ -51,12 +35,12 @@ int SNMP_Conversion_Code(std::string_view text) {
 Table_Context SNMP_Trap_Context(int type, const Project_Files& files) {
   Table_Context c;
   c.Product_Type = type;
-  c.Select_Type_Map = 1;
+  c.Select_Type_Map = SNMP_Dynamic_Map;
   if (Has_Feature(type, Feature::SNMP_Map_Columns)) {
     try {
-      c.Select_Type_Map = static_cast<int>(Par_Gen_Number(files.ParGen, "SNMP_MapType", 0, 1));
+      c.Select_Type_Map = Read_SNMP_Map_Type(type, files.ParGen);
     } catch (const std::exception&) {
-      c.Select_Type_Map = 1; // a file that cannot be read counts as missing here
+      c.Select_Type_Map = SNMP_Dynamic_Map; // a file that cannot be read counts as missing here
     }
   }
   return c;
@@ -99,7 +83,7 @@ Table_Def SNMP_Trap_Table(const Table_Context& context) {
   s.Name = "snmp-trap";
   s.File_Name = "SNMP_Trap.xml";
   s.Root = "SNMP_Trap";
-  s.Version = std::string(Version_Of(type));
+  s.Version = std::string(Profile_Of(type).Table_Version);
   s.Caption = 1000;
 
   Grid_Def read;
@@ -136,7 +120,7 @@ Table_Def SNMP_Trap_Table(const Table_Context& context) {
   write.Key_Column = 2;
   write.Error_Prefix = 1060;
   write.Delete_Question = 1075;
-  write.Hidden = type == 21; // the M-Bus agent has no written objects
+  write.Hidden = family == Product_Family::MBus; // the M-Bus agent has no written objects
   write.Fields = {Row_Number(1030),
                   enable(1031),
                   community(1032),

@@ -10,9 +10,9 @@ namespace weldar {
 
 inline constexpr int SNMP_Trap_Rows = 256; // per grid
 
-// The SNMP map value the window uses: SNMP_MapType of "ParGen.xml" for
-// types 17, 18 and 19 (0 when missing or not a number, 1 without a readable
-// file); 1 for every other type.
+// The SNMP map value the window uses: for the types whose columns follow it
+// (17, 18, 19) the project's value (Read_SNMP_Map_Type), 1 when "ParGen.xml"
+// cannot be read; 1 for every other type.
 Table_Context SNMP_Trap_Context(int product_type, const Project_Files& files);
 Table_Def SNMP_Trap_Table(const Table_Context& context);
 

@@ -1,8 +1,8 @@
 #include "update/Boot_TCP.h"
 
 #include "app/Common_Routines.h"
-#include "app/Product_Family.h"
 #include "app/Projects.h"
+#include "app/SNMP_Map.h"
 #include "platform/Xml_Doc.h"
 
 namespace weldar {
@@ -65,48 +65,8 @@ Connection_Check Check_Connection(Echo_Client& echo, Clock& clock, const std::st
   return c;
 }
 
-namespace {
-
-// The SNMP agents of the Modbus products keep a map type in their file.
-bool Has_SNMP_Map_Type(int type) {
-  const Product_Family_Row* row = Find_Family_Row(type);
-  if (!row || !row->SNMP_Agent())
-    return false;
-  switch (row->Family) {
-  case Product_Family::Modbus_Master:
-  case Product_Family::Modbus_Slave:
-  case Product_Family::Modbus_TCP_Master:
-  case Product_Family::Modbus_TCP_Slave: return true;
-  case Product_Family::CAN:
-  case Product_Family::DeviceNet_Master:
-  case Product_Family::DeviceNet_Slave:
-  case Product_Family::Profibus_Slave:
-  case Product_Family::J1939:
-  case Product_Family::NMEA_2000:
-  case Product_Family::CANopen:
-  case Product_Family::Serial:
-  case Product_Family::MBus:
-  case Product_Family::EtherNetIP:
-  case Product_Family::PROFINET_SNMP:
-  case Product_Family::DMX:
-  case Product_Family::Ethernet: return false;
-  }
-  return false;
-}
-
-} // namespace
-
 int Get_Map_Type_018(int product_type, const std::filesystem::path& pargen) {
-  std::error_code ec;
-  // The Modbus masters whose map is always dynamic (30, 1018) need not look.
-  const Product_Family_Row* row = Find_Family_Row(product_type);
-  const bool always_dynamic =
-      row && row->Family == Product_Family::Modbus_Master && row->Has(Feature::SNMP_Map_Always_Dynamic);
-  if (always_dynamic || pargen.empty() || !std::filesystem::exists(pargen, ec))
-    return 1;
-  pugi::xml_document doc;
-  Load_Xml_File(doc, pargen);
-  return static_cast<int>(Child_Int(Xml_Root(doc), "SNMP_MapType", 0));
+  return Read_SNMP_Map_Type(product_type, pargen);
 }
 
 std::filesystem::path Updater_Folder(int product_type, const std::filesystem::path& app_folder) {
@@ -126,9 +86,7 @@ Program_Request Prepare_Update(int type, const std::string& ip, const Update_Cho
     request.Arguments = Updater_Arguments(type, ip, choice, where);
     return request;
   }
-  int map_type = 0;
-  if (Has_SNMP_Map_Type(type))
-    map_type = Get_Map_Type_018(type, Set_Files(type, project_folder).ParGen);
+  const int map_type = Get_Map_Type_018(type, Set_Files(type, project_folder).ParGen);
   Write_Update_Params(Build_Update_Params(type, ip, choice, where, map_type),
                       folders.App / Update_Params_File_Name);
   request.Environment = {{"WELDAR_APP_FOLDER", folders.App.string()}};

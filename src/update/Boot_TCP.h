@@ -39,9 +39,10 @@ struct Connection_Check {
 Connection_Check Check_Connection(Echo_Client& echo, Clock& clock, const std::string& address,
                                   const std::function<void()>& while_waiting = {});
 
-// The SNMP map type of the project: 1 for product types 30 and 1018 or when
-// "ParGen.xml" does not exist, else its SNMP_MapType (0 when missing or not
-// a number). Throws Weldar_Error when the file is not well-formed.
+// The SNMP map type of the project (Read_SNMP_Map_Type): 1 for the types
+// that hold no choice of map (30, 1018 among them) or when "ParGen.xml" does
+// not exist, else its SNMP_MapType (0 when missing or not a number). Throws
+// Weldar_Error when the file is read and is not well-formed.
 int Get_Map_Type_018(int product_type, const std::filesystem::path& pargen);
 
 // Where the updater programs are: the app folder when the updater is there,

@@ -95,14 +95,15 @@ Update_Params Compile_XML_Parameter(int type, const std::string& ip, const Updat
   const bool second_side = row.Has(Feature::Second_Side_Bank);
   Update_Params p = Root(type, ip);
   const auto codes = Protection_Codes(type);
-  // Types with a single code leave the first code's place empty; type 35
-  // gives its only code where the others give their second.
+  // Types with a single code leave the first code's place empty; a type that
+  // updates only its second processor gives its only code where the others
+  // give their second.
   const std::string code1 = codes.size() >= 2 ? codes[0] : "";
   const std::string code2 = codes.back();
   auto& ops = p.Operations;
 
   if (c.Firmware) {
-    if (type != 35) {
+    if (!row.Has(Feature::Second_Processor_Only)) {
       bool fix_map = row.Has(Feature::Fixed_Map_Firmware) && map_type_018 != 1;
       ops.push_back(Firmware_Step(code1, Image(f, type, fix_map ? "_FixMap.sim" : ".sim"), c));
     }
@@ -118,7 +119,7 @@ Update_Params Compile_XML_Parameter(int type, const std::string& ip, const Updat
     // A set of three or more banks without a second side ends with the bank
     // of the second processor at 0x80000.
     const bool last_bank = second_image && !second_side && banks.size() >= 3;
-    if (type != 35) {
+    if (!row.Has(Feature::Second_Processor_Only)) {
       ops.push_back(Bank_Step(code1, Bank(f, second_side ? "bank1.bin" : "bank.bin"),
                               row.Has(Feature::First_Bank_At_0x62000) ? "0x62000" : "0x68000", !second_side,
                               c));

@@ -1,6 +1,8 @@
 #include "settings/ParGen_File.h"
 
+#include "app/Product_Family.h"
 #include "app/Product_Profile.h"
+#include "app/SNMP_Map.h"
 #include "platform/Atomic_File.h"
 #include "platform/Weldar_Error.h"
 #include "support/Temp_Folder.h"
@@ -325,6 +327,36 @@ TEST(ParGen_File, Other_Readers_Find_Names_And_Defaults_In_The_Table) {
   ASSERT_NE(Find_ParGen_Element(17, "SNMP_VER3_SECURITY_LEVEL"), nullptr);
   EXPECT_EQ(Find_ParGen_Element(17, "SNMP_VER3_SECURITY_LEVEL")->Items[2], "Auth Priv");
   EXPECT_EQ(ParGen_Version(12), "1.301");
+}
+
+} // namespace weldar
+
+namespace weldar {
+
+// The file holds the map value exactly where the product rules give the type
+// one: a field the user sets, or one written "1" whatever the window shows.
+TEST(ParGen_File, SNMP_Map_Element_Follows_The_Map_Setting) {
+  for (int t : All_Product_Types()) {
+    const ParGen_Element* e = Find_ParGen_Element(t, "SNMP_MapType");
+    switch (SNMP_Map_Setting_Of(t)) {
+    case SNMP_Map_Setting::None: EXPECT_EQ(e, nullptr) << t; break;
+    case SNMP_Map_Setting::Always_Dynamic:
+      // The CANopen agent (33) keeps no element at all.
+      if (e) {
+        EXPECT_EQ(e->Rule, Value_Rule::Fixed) << t;
+        EXPECT_EQ(e->Fixed, "1") << t;
+      } else {
+        EXPECT_EQ(Family_Of(t), Product_Family::CANopen) << t;
+      }
+      break;
+    case SNMP_Map_Setting::Chosen:
+      ASSERT_NE(e, nullptr) << t;
+      EXPECT_EQ(e->Rule, Value_Rule::Plain) << t;
+      EXPECT_EQ(e->Form, Value_Form::Index) << t;
+      EXPECT_EQ(e->Default, "0") << t;
+      break;
+    }
+  }
 }
 
 } // namespace weldar
