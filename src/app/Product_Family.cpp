@@ -87,7 +87,7 @@ constexpr Product_Family_Row Family_Table[] = {
   {16,   F::Modbus_Slave,      SNMP | Fix_Map | Map_Choice,                                                                                  Files_Bank,            Fixed(0, 0, 0, 10000, false)},
   {17,   F::Modbus_TCP_Slave,  SNMP | Param | K64 | Fix_Map | Map_Choice | Map_Columns | Conversion,                                         Files_TCP_Slave_SNMP,  Fixed(0, 0, 0, 10000, true)},
   {18,   F::Modbus_Master,     SNMP | Param | K64 | Fix_Map | Map_Choice | At_62000 | Map_Columns | Conversion | Format_Read | Format_Write, Files_Three,           Fixed(0, 0, 0, 10000, true, true)},
-  {19,   F::Modbus_TCP_Master, SNMP | Fix_Map | Map_Choice | At_62000 | Map_Columns | Conversion,                                            Files_Bank,            Fixed(3, 0, 0, 10000, true)},
+  {19,   F::Modbus_TCP_Master, SNMP | Fix_Map | Map_Choice | At_62000 | Map_Columns | Conversion | Format_Read | Format_Write,               Files_Bank,            Fixed(3, 0, 0, 10000, true)},
   {20,   F::PROFINET_SNMP,     Port_5000 | No_On_Command,                                                                                    Files_Bank,            Fixed(0, 0, 0, 5000, false)},
   {21,   F::MBus,              SNMP | Conversion | No_On_Command,                                                                            Files_MBus,            None},
   {22,   F::DMX,               Only(Args),                                                                                                   Files_Bank,            None},

@@ -1,5 +1,7 @@
 #include "compiler/Param_Steps.h"
 
+#include "app/SNMP_Map.h"
+
 #include "app/Common_Routines.h"
 #include "compiler/Device_Records.h"
 #include "platform/Ansi_Text.h"
@@ -175,6 +177,13 @@ void Put_SNMP_Agent(Compile_Job& job, bool param_copies) {
     job.P.Set_Text(P::SNMP_Contact, a.Contact);
     job.P.Set_Text(P::SNMP_Location, a.Location);
   }
+}
+
+// "SNMP_MapType" where the user chooses the map; the others keep the map
+// Param_Step gave them.
+void Read_SNMP_Map(Compile_Job& job, const Par_Gen_Reader& r) {
+  if (SNMP_Map_Setting_Of(job.Type) == SNMP_Map_Setting::Chosen)
+    job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType"));
 }
 
 // The byte counts of the SNMP variants are fixed.
@@ -475,8 +484,7 @@ void Modbus_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
 
   if (snmp) {
     Fixed_SNMP_Byte_Counts(job, true);
-    if (!job.Row.Has(Feature::SNMP_Map_Always_Dynamic))
-      job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType"));
+    Read_SNMP_Map(job, r);
     return;
   }
 
@@ -514,8 +522,7 @@ void Modbus_Slave_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
     if (r.Flag("MODBUS_SLAVE_SWAPBYTES"))
       job.H.Or(H::Options_97, 0x8);
     Fixed_SNMP_Byte_Counts(job, false);
-    if (!job.Row.Has(Feature::SNMP_Map_Always_Dynamic))
-      job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType"));
+    Read_SNMP_Map(job, r);
     return;
   }
   Put_Serial(job, Stop_Bits_Setting, Stop_Bits(r.Int("MODBUS_SLAVE_STOPBITS")), Serial_Copies::Header);
@@ -637,7 +644,7 @@ void Modbus_TCP_Master_Elements(Compile_Job& job, const Par_Gen_Reader& r) {
   Set_HP(job, H::Master_Cyclic_Delay, P::Master_Cyclic_Delay, r.Int("Modbus_TCP_Master_Cyclic"));
   if (snmp) {
     Fixed_SNMP_Byte_Counts(job, false);
-    job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType"));
+    Read_SNMP_Map(job, r);
   } else {
     Set_HP(job, H::Input_Bytes, P::Input_Bytes, r.Int("MODBUS_TCP_MASTER_NB_IN"));
     Set_HP(job, H::Output_Bytes, P::Output_Bytes, r.Int("MODBUS_TCP_MASTER_NB_OUT"));
@@ -750,7 +757,7 @@ void Save_Par_Modbus_TCP_Slave(Compile_Job& job) {
     job.P.Set_Text(P::Station_Name_16, name);
     Fixed_SNMP_Byte_Counts(job, true);
     Put_SNMP_Agent(job, true);
-    job.SNMP_Map = static_cast<int>(r.Int("SNMP_MapType"));
+    Read_SNMP_Map(job, r);
   } else {
     job.H.Set_Text(H::Station_Name, name);
     job.P.Set_Text(P::Station_Name, name);

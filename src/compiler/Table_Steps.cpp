@@ -370,7 +370,8 @@ void Encode_Modbus_TCP_Access(Compile_Job& job) {
     if (row.Text(c.Swap_Word) == "Y")
       options |= 0x8;
     Put(t, at, Access::Options, options);
-    if (type == 19 && job.SNMP_Map == 0)
+    if (job.SNMP_Map == 0 &&
+        job.Row.Has(write ? Feature::SNMP_Format_Write_Polls : Feature::SNMP_Format_Read_Polls))
       Put(t, at, Access::SNMP_Format, Data_Type_Code(row.Text(c.Format_SNMP)));
     if (write && Cell_Upper_Is_Exact(row.Text(c.Force_F16), "Y") && (code == 5 || code == 6))
       code += 10;

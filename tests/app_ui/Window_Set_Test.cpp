@@ -31,8 +31,9 @@ TEST_F(Window_Set, Every_Button_Of_Every_Type_Has_Its_Window) {
       if (!Has_Button(type, button))
         continue;
       const Dispatch d = Dispatch_Button(type, button, true);
-      if (!d.Window.empty())
+      if (!d.Window.empty()) {
         EXPECT_NE(main->Window(std::string(d.Window)), nullptr) << d.Window << " of button " << b;
+      }
     }
   }
 }

@@ -44,9 +44,10 @@ inline void Expect_Golden_Banks(const std::filesystem::path& dir, int type) {
     ASSERT_TRUE(fs::exists(golden)) << "missing golden " << golden;
     EXPECT_TRUE(Read_File(golden) == bytes) << f.Name << " differs from " << golden;
   }
-  if (fs::exists(dir / "golden"))
+  if (fs::exists(dir / "golden")) {
     for (const auto& e : fs::directory_iterator(dir / "golden"))
       EXPECT_TRUE(names.count(e.path().filename().string())) << "golden of a file not written: " << e.path();
+  }
 }
 
 using Elements = std::vector<std::pair<std::string, std::string>>;

@@ -87,8 +87,9 @@ TEST(Update_Window_E2E, The_Updaters_Window_Follows_The_Transfer_To_Its_Result) 
     ASSERT_EQ(w.Rows.size(), c.States.size());
     for (size_t i = 0; i < c.States.size(); ++i) {
       EXPECT_EQ(w.Rows[i].State->text().toStdString(), c.States[i]) << i;
-      if (c.States[i] == "read back: identical")
+      if (c.States[i] == "read back: identical") {
         EXPECT_EQ(w.Rows[i].Bar->value(), 100) << i;
+      }
     }
     EXPECT_TRUE(w.Btn_Close->isEnabled());
   }
