@@ -66,8 +66,9 @@ TEST(MBus_Golden, Inspect_Lists_What_The_File_Holds) {
         EXPECT_EQ(Count(text, std::regex(R"(\n  node \d+ variable \d+ at )")), variables) << f.Name;
         EXPECT_NE(text.find("nodes = " + std::to_string(nodes)), std::string::npos) << f.Name;
       }
-      if (f.Name == "bank3.bin")
+      if (f.Name == "bank3.bin") {
         EXPECT_EQ(Count(text, std::regex(R"(\n  record \d+ at )")), type == 21 ? objects : 0);
+      }
     }
   }
 }

@@ -115,7 +115,6 @@ TEST(MBus_SNMP_Table, Copy_Back_Binds_Rows_By_Their_Indices_And_Skips_Stale_Ones
 
 TEST(MBus_SNMP_Table, Checks_Stop_At_The_First_Failing_Row_With_Its_Message) {
   const Table_Def def = Def();
-  const Grid_Def& grid = def.Grids[0];
   struct Case {
     int Column;
     std::string Text;
