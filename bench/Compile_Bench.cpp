@@ -26,6 +26,10 @@ const std::filesystem::path Full_Table_Fixture =
 // The largest projects of the frame families: every frame table full.
 const std::filesystem::path Tables = std::filesystem::path(WELDAR_TEST_DATA) / "tables";
 
+// The product types measured: 12 and 19 without tables, then the largest
+// project of each table family.
+constexpr int Bench_Types[] = {12, 19, 4, 6, 7, 0, 8, 1, 22, 10, 21};
+
 std::filesystem::path Fixture_Of(int type) {
   switch (type) {
   case 4: return Full_Table_Fixture;
@@ -72,30 +76,13 @@ void BM_Parse_Alone(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Compile)
-    ->Arg(12)
-    ->Arg(19)
-    ->Arg(4)
-    ->Arg(6)
-    ->Arg(7)
-    ->Arg(0)
-    ->Arg(8)
-    ->Arg(1)
-    ->Arg(22)
-    ->Arg(10)
-    ->Arg(21);
-BENCHMARK(BM_Parse_Alone)
-    ->Arg(12)
-    ->Arg(19)
-    ->Arg(4)
-    ->Arg(6)
-    ->Arg(7)
-    ->Arg(0)
-    ->Arg(8)
-    ->Arg(1)
-    ->Arg(22)
-    ->Arg(10)
-    ->Arg(21);
+void Bench_Args(benchmark::internal::Benchmark* b) {
+  for (int type : Bench_Types)
+    b->Arg(type);
+}
+
+BENCHMARK(BM_Compile)->Apply(Bench_Args);
+BENCHMARK(BM_Parse_Alone)->Apply(Bench_Args);
 
 } // namespace
 
@@ -105,6 +92,10 @@ BENCHMARK(BM_Parse_Alone)
 int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  // One compile of each project first, so that the heap is grown and the
+  // files are in the page cache before the first figure is taken.
+  for (int type : Bench_Types)
+    Compile_Banks(type, Set_Files(type, Fixture_Of(type)));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;

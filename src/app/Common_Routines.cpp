@@ -9,7 +9,7 @@
 
 namespace weldar {
 
-std::optional<long long> Parse_Cell_Number(std::string_view text, unsigned long long limit) {
+bool Read_Cell_Number_Slow(std::string_view text, long long& value, unsigned long long limit) {
   text = Trim_Blanks(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -25,23 +25,16 @@ std::optional<long long> Parse_Cell_Number(std::string_view text, unsigned long 
     text.remove_prefix(2);
   }
   if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text.front())))
-    return std::nullopt;
+    return false;
   unsigned long long v = 0;
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
   if (ec != std::errc() || p != text.data() + text.size() || v > limit + (negative ? 1 : 0))
-    return std::nullopt;
+    return false;
   if (negative)
-    return v == 0x8000000000000000ull ? std::numeric_limits<long long>::min() : -static_cast<long long>(v);
-  return static_cast<long long>(v);
-}
-
-std::string_view Trim_Blanks(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && blank(s.front()))
-    s.remove_prefix(1);
-  while (!s.empty() && blank(s.back()))
-    s.remove_suffix(1);
-  return s;
+    value = v == 0x8000000000000000ull ? std::numeric_limits<long long>::min() : -static_cast<long long>(v);
+  else
+    value = static_cast<long long>(v);
+  return true;
 }
 
 std::string Upper_Ascii(std::string_view s) {

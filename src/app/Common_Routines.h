@@ -33,15 +33,45 @@ bool Is_AES(std::string_view text);
 bool Is_Variable_Map(std::string_view text);
 
 // Trims blanks (space, tab, CR, LF) at both ends.
-std::string_view Trim_Blanks(std::string_view s);
+inline std::string_view Trim_Blanks(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!s.empty() && blank(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && blank(s.back()))
+    s.remove_suffix(1);
+  return s;
+}
 std::string Upper_Ascii(std::string_view s);
 
 // A number as the table windows read a cell: blanks around it, an optional
 // sign, then decimal digits, or hexadecimal digits after "$" or "0x".
 // Nothing for any other text, or for a magnitude above `limit` (one more for
 // a negative number).
-std::optional<long long> Parse_Cell_Number(std::string_view text,
-                                           unsigned long long limit = 0x7FFFFFFFFFFFFFFFull);
+// Read_Cell_Number reads into `value` (unchanged when false); plain digits
+// are read inline, as the encoders read thousands of cells.
+bool Read_Cell_Number_Slow(std::string_view text, long long& value, unsigned long long limit);
+inline bool Read_Cell_Number(std::string_view text, long long& value,
+                             unsigned long long limit = 0x7FFFFFFFFFFFFFFFull) {
+  if (text.empty() || text.size() > 18)
+    return Read_Cell_Number_Slow(text, value, limit);
+  long long v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9')
+      return Read_Cell_Number_Slow(text, value, limit);
+    v = v * 10 + (c - '0');
+  }
+  if (static_cast<unsigned long long>(v) > limit)
+    return false;
+  value = v;
+  return true;
+}
+inline std::optional<long long> Parse_Cell_Number(std::string_view text,
+                                                  unsigned long long limit = 0x7FFFFFFFFFFFFFFFull) {
+  long long v = 0;
+  if (Read_Cell_Number(text, v, limit))
+    return v;
+  return std::nullopt;
+}
 
 // One CSV line of the cells: each cell followed by ";".
 std::string Csv_Line(const std::vector<std::string>& cells);

@@ -114,9 +114,12 @@ void Encode_DeviceNet(Compile_Job& job) {
   // The file's rows as they are read: a byte of a slave's group after the
   // bytes before it, input and output counted apart. Rows the file leaves
   // out hold no place and take no entry.
+  std::vector<Group_Cursor> groups;
+  for (const Grid_Def& grid : offsets.Grids)
+    groups.emplace_back(grid);
   Visit_Table_File(offsets, job.Files.DNETM_DefOff, [&](int g, int row, Row_View cells, int line) {
     const Grid_Def& grid = offsets.Grids[g];
-    const Group_Place place = Group_Place_Of(grid, row);
+    const Group_Place place = groups[static_cast<size_t>(g)](row);
     const int k = place.Group, i = place.Index;
     if (k < 0 || k >= slaves)
       return;

@@ -9,30 +9,8 @@
 
 namespace weldar {
 
-namespace {
-
-std::optional<long long> Read_Number(std::string_view text, Number_Form form) {
-  return form == Number_Form::Decimal ? Cell_Number(text) : Parse_Cell_Number(text);
-}
-
-} // namespace
-
-std::string_view Encoder_Row::Text(int column) const {
-  if (column < 0 || static_cast<size_t>(column) >= Cells.size())
-    throw std::out_of_range("grid " + Grid.Name + " lacks an attribute its encoder reads");
-  return Cells[static_cast<size_t>(column)];
-}
-
-bool Encoder_Row::Blank(int column) const { return Trim_Blanks(Text(column)).empty(); }
-
-uint64_t Encoder_Row::Number(int column) const {
-  if (const auto v = Read_Number(Text(column), Form))
-    return static_cast<uint64_t>(*v);
-  Refuse(column);
-}
-
-uint64_t Encoder_Row::Number_Or(int column, uint64_t blank) const {
-  return Blank(column) ? blank : Number(column);
+void Encoder_Row::Missing_Column() const {
+  throw std::out_of_range("grid " + Grid.Name + " lacks an attribute its encoder reads");
 }
 
 uint64_t Encoder_Row::Decimal_Or(int column, uint64_t blank) const {
@@ -41,11 +19,6 @@ uint64_t Encoder_Row::Decimal_Or(int column, uint64_t blank) const {
   if (const auto v = Cell_Number(Text(column)))
     return static_cast<uint64_t>(*v);
   Refuse(column);
-}
-
-uint64_t Encoder_Row::Lenient(int column, uint64_t fallback) const {
-  const auto v = Read_Number(Text(column), Form);
-  return v ? static_cast<uint64_t>(*v) : fallback;
 }
 
 void Encoder_Row::Refuse(int column) const {

@@ -3,10 +3,12 @@
 // column, and numbers that must convert. A number that does not refuses
 // the compile with the file, its line, the row and the attribute, before
 // any bank is written.
+#include "app/Common_Routines.h"
 #include "tables/Table_Model.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace weldar {
@@ -26,19 +28,36 @@ public:
 
   Row_View All() const { return Cells; }
   // The cell of a column; std::out_of_range for -1, a column the grid lacks.
-  std::string_view Text(int column) const;
-  bool Blank(int column) const;
+  std::string_view Text(int column) const {
+    if (column < 0 || static_cast<size_t>(column) >= Cells.size()) [[unlikely]]
+      Missing_Column();
+    return Cells[static_cast<size_t>(column)];
+  }
+  bool Blank(int column) const { return Trim_Blanks(Text(column)).empty(); }
   // A number in the table's form that must convert; the fields keep its low bits.
-  uint64_t Number(int column) const;
+  uint64_t Number(int column) const {
+    long long v = 0;
+    if (!Read_Number(Text(column), v))
+      Refuse(column);
+    return static_cast<uint64_t>(v);
+  }
   // `blank` for an empty cell (an attribute the file leaves out), else Number.
-  uint64_t Number_Or(int column, uint64_t blank) const;
+  uint64_t Number_Or(int column, uint64_t blank) const { return Blank(column) ? blank : Number(column); }
   // A decimal number that must convert, `blank` for an empty cell.
   uint64_t Decimal_Or(int column, uint64_t blank) const;
   // `fallback` for any text that is not a number: cells the window saves unchecked.
-  uint64_t Lenient(int column, uint64_t fallback) const;
+  uint64_t Lenient(int column, uint64_t fallback) const {
+    long long v = 0;
+    return Read_Number(Text(column), v) ? static_cast<uint64_t>(v) : fallback;
+  }
   [[noreturn]] void Refuse(int column) const;
 
 private:
+  bool Read_Number(std::string_view text, long long& value) const {
+    return Form == Number_Form::Decimal ? Read_Cell_Decimal(text, value) : Read_Cell_Number(text, value);
+  }
+  [[noreturn]] void Missing_Column() const;
+
   const Table_Def& Def;
   const Grid_Def& Grid;
   Row_View Cells;

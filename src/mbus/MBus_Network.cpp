@@ -231,10 +231,11 @@ private:
 // is missing or its text is not such a number.
 template <class T>
 std::optional<T> Number_Attr(const char* text) {
-  std::optional<long long> v = Parse_Decimal(text ? text : "");
-  if (!v || *v < std::numeric_limits<T>::min() || *v > std::numeric_limits<T>::max())
+  long long v = 0;
+  if (!text || !Read_Decimal(text, v) || v < std::numeric_limits<T>::min() ||
+      v > std::numeric_limits<T>::max())
     return std::nullopt;
-  return static_cast<T>(*v);
+  return static_cast<T>(v);
 }
 
 // Attribute readers: a missing attribute, or one whose text is not a number

@@ -49,7 +49,7 @@ bool Child_Flag(pugi::xml_node parent, const char* name) {
   return c && std::string_view(c.text().get()) == "1";
 }
 
-std::optional<long long> Parse_Decimal(std::string_view text) {
+bool Read_Decimal_Slow(std::string_view text, long long& value) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
     ++i;
@@ -60,29 +60,21 @@ std::optional<long long> Parse_Decimal(std::string_view text) {
     text.remove_prefix(1);
   }
   if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
-    return std::nullopt;
-  // Up to 18 digits cannot overflow: read them in place (most cells are short).
-  if (text.size() <= 18) {
-    long long v = 0;
-    for (char c : text) {
-      if (c < '0' || c > '9')
-        return std::nullopt;
-      v = v * 10 + (c - '0');
-    }
-    return neg ? -v : v;
-  }
+    return false;
   unsigned long long v = 0;
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || p != text.data() + text.size())
-    return std::nullopt;
+    return false;
   if (neg) {
     if (v > 9223372036854775808ull)
-      return std::nullopt;
-    return static_cast<long long>(0 - v);
+      return false;
+    value = static_cast<long long>(0 - v);
+    return true;
   }
   if (v > 9223372036854775807ull)
-    return std::nullopt;
-  return static_cast<long long>(v);
+    return false;
+  value = static_cast<long long>(v);
+  return true;
 }
 
 long long Child_Int(pugi::xml_node parent, const char* name, long long fallback) {

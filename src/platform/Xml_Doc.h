@@ -7,6 +7,7 @@
 // - files are written whole, with no declaration and no indentation, and
 //   replaced atomically; a version comment may follow the root.
 #include "platform/Atomic_File.h"
+#include "platform/Decimal_Text.h"
 
 #include <pugixml.hpp>
 
@@ -47,10 +48,6 @@ inline bool Attribute_Name_Is(const char* text, std::string_view name) {
       return false;
   return *text == '\0';
 }
-
-// Strict decimal integer: optional leading blanks, an optional sign, digits,
-// nothing after them. Empty when the text is not such a number or overflows.
-std::optional<long long> Parse_Decimal(std::string_view text);
 
 // Appends <name>text</name> to parent and returns it.
 pugi::xml_node Add_Text_Child(pugi::xml_node parent, const char* name, std::string_view text);

@@ -149,7 +149,30 @@ public:
   }
 
 private:
+  friend class Line_Cursor;
   std::vector<size_t> Breaks;
+};
+
+// Lines of offsets that grow, as a document's rows do: each found from the
+// last one onwards instead of by a search of the whole index.
+class Line_Cursor {
+public:
+  explicit Line_Cursor(const Line_Index& index) : Index(index) {}
+  int operator()(ptrdiff_t offset) {
+    if (offset < 0)
+      return 0;
+    const auto at = static_cast<size_t>(offset);
+    const std::vector<size_t>& breaks = Index.Breaks;
+    if (Next > 0 && breaks[Next - 1] >= at)
+      Next = 0; // an offset before the last: start again
+    while (Next < breaks.size() && breaks[Next] < at)
+      ++Next;
+    return 1 + static_cast<int>(Next);
+  }
+
+private:
+  const Line_Index& Index;
+  size_t Next = 0;
 };
 
 // The stored attributes of a grid in field order, for matching a row's
@@ -205,8 +228,10 @@ void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const p
   // parsed text or at the description's text for a missing attribute, so a
   // table of a thousand rows copies no cell.
   std::vector<std::string_view> cells;
-  std::vector<char> set; // per row: the fields its attributes gave
-  Table_Row upgraded;    // a row of an older file, turned into the current cells
+  // Per field, the row whose attribute gave its cell: no clearing per row.
+  std::vector<size_t> set_by;
+  size_t row_number = 0;
+  Table_Row upgraded; // a row of an older file, turned into the current cells
   // The row elements of one section into the grid rows from `first`, at
   // most `count` of them; `where` names the section in a refusal.
   auto read_rows = [&](size_t g, pugi::xml_node section, int first, int count, bool ignore_extra,
@@ -214,11 +239,20 @@ void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const p
     const Grid_Def& grid = def.Grids[g];
     const std::vector<Attribute_Match> stored = Stored_Attributes(grid);
     cells.assign(grid.Fields.size(), {});
+    set_by.assign(grid.Fields.size(), 0);
+    // The cells no attribute gives: the fixed column and the fields not stored.
+    auto reset_unstored = [&] {
+      for (const Field_Def& f : grid.Fields)
+        if (f.Attribute.empty() || !f.Stored)
+          cells[f.Column] = f.Reset;
+    };
+    reset_unstored();
+    Line_Cursor line_of(lines);
     size_t k = 0;
     for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
       if (row.type() != pugi::node_element)
         continue;
-      const int line = lines.Line(row.offset_debug());
+      const int line = line_of(row.offset_debug());
       auto refuse = [&](const std::string& reason) {
         throw Weldar_Error(what, "line " + std::to_string(line) + ": " + Where(where, k) + " " + reason);
       };
@@ -227,28 +261,27 @@ void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const p
           break;
         refuse("is beyond the " + std::to_string(count) + " rows of the table");
       }
-      // One pass over the row's attributes; the fields left unset take
-      // their text for a missing attribute, the ones not stored their reset.
-      set.assign(grid.Fields.size(), 0);
-      size_t next = 0;
+      // One pass over the row's attributes; the stored fields left unset
+      // take their text for a missing attribute.
+      ++row_number;
+      size_t next = 0, given = 0;
       for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
         const Field_Def* f = Next_Field(stored, a.name(), next);
-        if (f && !set[f->Column]) {
+        if (f && set_by[f->Column] != row_number) {
           cells[f->Column] = a.value();
-          set[f->Column] = 1;
+          set_by[f->Column] = row_number;
+          ++given;
         }
       }
-      for (const Field_Def& f : grid.Fields) {
-        if (set[f.Column])
-          continue;
-        if (f.Attribute.empty() || !f.Stored) {
-          cells[f.Column] = f.Reset;
-          continue;
+      if (given < stored.size())
+        for (const Attribute_Match& m : stored) {
+          const Field_Def& f = *m.Field;
+          if (set_by[f.Column] == row_number)
+            continue;
+          if (!f.Missing)
+            refuse("lacks the attribute " + f.Attribute);
+          cells[f.Column] = *f.Missing;
         }
-        if (!f.Missing)
-          refuse("lacks the attribute " + f.Attribute);
-        cells[f.Column] = *f.Missing;
-      }
       if (def.Upgrade_Row) {
         upgraded.assign(cells.begin(), cells.end());
         def.Upgrade_Row(static_cast<int>(g), upgraded);
@@ -258,6 +291,8 @@ void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const p
         refuse("has an empty " + grid.Fields[grid.Key_Column].Attribute +
                ", which would end the table before the rows after it");
       visit(static_cast<int>(g), first + static_cast<int>(k), cells, line);
+      if (def.Upgrade_Row)
+        reset_unstored(); // the upgrade may have changed them
       ++k;
     }
   };
@@ -445,13 +480,6 @@ Table_Check Check_Table(const Table_Def& def, const Table_Content& data) {
   if (def.Check_Across)
     return def.Check_Across(data);
   return Table_Check::Pass();
-}
-
-std::optional<long long> Cell_Number(std::string_view cell) {
-  cell = Trim_Blanks(cell);
-  if (cell.empty())
-    return std::nullopt;
-  return Parse_Decimal(cell);
 }
 
 long long Cell_Number_Or(std::string_view cell, long long fallback) {

@@ -10,8 +10,10 @@
 //
 // A row is a list of cell texts indexed by grid column, exactly as the file
 // stores them (column 0 is the fixed row-number column and holds nothing).
+#include "app/Common_Routines.h"
 #include "lang/Message_Catalog.h"
 #include "platform/Check_Result.h"
+#include "platform/Decimal_Text.h"
 
 #include <filesystem>
 #include <functional>
@@ -186,6 +188,27 @@ struct Group_Place {
   int Index = 0;
 };
 Group_Place Group_Place_Of(const Grid_Def& grid, int row);
+// Group_Place_Of for the rows of a grid visited in order: the group of the
+// last row is tried before the groups are searched.
+class Group_Cursor {
+public:
+  explicit Group_Cursor(const Grid_Def& grid) : Grid(&grid) {}
+  Group_Place operator()(int row) {
+    if (Span.Count > 0 && row >= Span.First && row < Span.First + Span.Count)
+      return {Group, row - Span.First};
+    const Group_Place place = Group_Place_Of(*Grid, row);
+    if (place.Group >= 0) {
+      Group = place.Group;
+      Span = Group_Rows_Of(*Grid, place.Group);
+    }
+    return place;
+  }
+
+private:
+  const Grid_Def* Grid;
+  int Group = -1;
+  Group_Span Span;
+};
 
 // Reads the table from XML text. A row with a required attribute missing,
 // an empty identifying cell, or more rows than the grid holds (unless the
@@ -244,7 +267,16 @@ Table_Check Check_Table(const Table_Def& def, const Table_Content& data);
 
 // Cell readers shared by the checks and the encoders.
 // A decimal integer (blanks around it allowed), or nothing.
-std::optional<long long> Cell_Number(std::string_view cell);
+inline bool Read_Cell_Decimal(std::string_view cell, long long& value) {
+  cell = Trim_Blanks(cell);
+  return !cell.empty() && Read_Decimal(cell, value);
+}
+inline std::optional<long long> Cell_Number(std::string_view cell) {
+  long long v = 0;
+  if (Read_Cell_Decimal(cell, v))
+    return v;
+  return std::nullopt;
+}
 // As the windows read numbers: -1 when the text is not one.
 long long Cell_Number_Or(std::string_view cell, long long fallback = -1);
 // Trimmed text compared without regard to ASCII letter case.

@@ -108,7 +108,7 @@ struct Meant {
   int Data_Type = 0;             // for VARs
   std::string Access;            // for VARs
   std::optional<uint64_t> Value; // for VARs with a numeric default
-  std::optional<int> Sub_Number; // for ARRAYs and RECORDs
+  std::optional<int> Sub_Number = std::nullopt; // for ARRAYs and RECORDs
 };
 
 using Key = std::pair<int, int>; // index, sub-index (-1: the object itself)
@@ -340,8 +340,9 @@ TEST_F(Eds_Reader, Reads_Back_What_The_Tables_Meant) {
       if (m.Object_Type == 7) {
         EXPECT_EQ(o.at("dataType"), std::to_string(m.Data_Type)) << where;
         EXPECT_EQ(o.at("accessType"), m.Access) << where;
-        if (m.Value)
+        if (m.Value) {
           EXPECT_EQ(o.at("value"), std::to_string(*m.Value)) << where;
+        }
       } else {
         EXPECT_EQ(o.at("subNumber"), std::to_string(*m.Sub_Number)) << where;
       }

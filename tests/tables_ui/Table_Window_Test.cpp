@@ -48,9 +48,11 @@ protected:
                              "N",
                              "",
                              "Boiler"};
-    for (int c = 1; c <= 13; ++c)
-      if (c != 12)
+    for (int c = 1; c <= 13; ++c) {
+      if (c != 12) {
         ASSERT_TRUE(Edit(w, 0, row, c, cells[c - 1])) << c;
+      }
+    }
   }
 
   App_State State;
