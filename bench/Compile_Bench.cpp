@@ -9,6 +9,7 @@
 #include <malloc.h>
 #include <pugixml.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -76,6 +77,34 @@ void BM_Parse_Alone(benchmark::State& state) {
     }
 }
 
+// The two in turn, each iteration timing a parse and a compile, so that a
+// machine that slows down or speeds up while the figures are taken weighs on
+// both alike: "ratio" is the compile's time over the parse's.
+void BM_Compile_Over_Parse(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const int type = static_cast<int>(state.range(0));
+  const Project_Files files = Set_Files(type, Fixture_Of(type));
+  const std::vector<std::filesystem::path> paths = Existing_Files(type, files);
+  Clock::duration parse{}, compile{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (const auto& p : paths) {
+      const std::string bytes = Read_File(p);
+      pugi::xml_document doc;
+      benchmark::DoNotOptimize(doc.load_buffer(bytes.data(), bytes.size()));
+    }
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(Compile_Banks(type, files));
+    const auto t2 = Clock::now();
+    parse += t1 - t0;
+    compile += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["parse_us"] = std::chrono::duration<double, std::micro>(parse).count() / n;
+  state.counters["compile_us"] = std::chrono::duration<double, std::micro>(compile).count() / n;
+  state.counters["ratio"] = std::chrono::duration<double>(compile) / std::chrono::duration<double>(parse);
+}
+
 void Bench_Args(benchmark::internal::Benchmark* b) {
   for (int type : Bench_Types)
     b->Arg(type);
@@ -83,6 +112,7 @@ void Bench_Args(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Compile)->Apply(Bench_Args);
 BENCHMARK(BM_Parse_Alone)->Apply(Bench_Args);
+BENCHMARK(BM_Compile_Over_Parse)->Apply(Bench_Args);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace weldar {
 
@@ -29,9 +30,20 @@ std::string Size_Text(size_t bytes) {
 } // namespace
 
 std::string Read_Input_File(const std::filesystem::path& path, size_t max_size) {
+  std::optional<std::string> bytes = Read_Input_File_If_Exists(path, max_size);
+  if (!bytes)
+    throw Weldar_Error(path, std::string("cannot be read: ") + std::strerror(ENOENT));
+  return std::move(*bytes);
+}
+
+std::optional<std::string> Read_Input_File_If_Exists(const std::filesystem::path& path, size_t max_size) {
+  if (path.empty())
+    return std::nullopt;
   // Opened without blocking, so that a FIFO without a writer does not stop
   // the program before it can tell what the path is.
   Fd fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  if (fd.Value < 0 && (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG)) // no such file
+    return std::nullopt;
   if (fd.Value < 0)
     throw Weldar_Error(path, std::string("cannot be read: ") + std::strerror(errno));
   struct stat st {};

@@ -5,6 +5,7 @@
 // a device would fill the memory, and a folder is not a file at all.
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace weldar {
@@ -16,5 +17,9 @@ inline constexpr size_t Max_Input_File_Size = 16 * 1024 * 1024;
 // regular file (a folder, a FIFO, a device), is larger than `max_size`, or
 // cannot be read.
 std::string Read_Input_File(const std::filesystem::path& path, size_t max_size = Max_Input_File_Size);
+// The same, or nothing when no file is there (or the path is empty): one
+// look at the path instead of a test of its existence and then the read.
+std::optional<std::string> Read_Input_File_If_Exists(const std::filesystem::path& path,
+                                                     size_t max_size = Max_Input_File_Size);
 
 } // namespace weldar

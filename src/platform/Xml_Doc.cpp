@@ -23,10 +23,10 @@ void Load_Xml_File(pugi::xml_document& doc, const std::filesystem::path& path) {
 }
 
 bool Load_Xml_File_If_Exists(pugi::xml_document& doc, const std::filesystem::path& path) {
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::exists(path, ec))
+  std::optional<std::string> bytes = Read_Input_File_If_Exists(path);
+  if (!bytes)
     return false;
-  Load_Xml_File(doc, path);
+  Load_Xml_Bytes(doc, *bytes, path);
   return true;
 }
 

@@ -348,11 +348,12 @@ void Visit_Table_File(const Table_Def& def, const std::filesystem::path& path,
                       const Table_Row_Visitor& visit) {
   if (def.Load)
     return Visit_Content(def, def.Load(path), visit);
-  if (!Table_File_Exists(path))
-    return;
   // Only a regular file of a sane size is read (a FIFO would block, a device
   // fill the memory); it is parsed where it was read, without a copy.
-  std::string xml = Read_Input_File(path);
+  std::optional<std::string> file = Read_Input_File_If_Exists(path);
+  if (!file)
+    return;
+  std::string& xml = *file;
   const Line_Index lines(xml);
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = doc.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default);
@@ -484,13 +485,6 @@ Table_Check Check_Table(const Table_Def& def, const Table_Content& data) {
 
 long long Cell_Number_Or(std::string_view cell, long long fallback) {
   return Cell_Number(cell).value_or(fallback);
-}
-
-bool Cell_Is(std::string_view cell, std::string_view text) {
-  cell = Trim_Blanks(cell);
-  return cell.size() == text.size() && std::equal(cell.begin(), cell.end(), text.begin(), [](char a, char b) {
-           return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-         });
 }
 
 } // namespace weldar

@@ -279,7 +279,17 @@ inline std::optional<long long> Cell_Number(std::string_view cell) {
 }
 // As the windows read numbers: -1 when the text is not one.
 long long Cell_Number_Or(std::string_view cell, long long fallback = -1);
-// Trimmed text compared without regard to ASCII letter case.
-bool Cell_Is(std::string_view cell, std::string_view text);
+// Trimmed text compared without regard to ASCII letter case (whatever the
+// locale says of other letters).
+inline bool Cell_Is(std::string_view cell, std::string_view text) {
+  cell = Trim_Blanks(cell);
+  if (cell.size() != text.size())
+    return false;
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (size_t i = 0; i < cell.size(); ++i)
+    if (upper(cell[i]) != upper(text[i]))
+      return false;
+  return true;
+}
 
 } // namespace weldar
