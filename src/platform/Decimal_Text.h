@@ -26,6 +26,22 @@ inline bool Read_Decimal(std::string_view text, long long& value) {
   value = v;
   return true;
 }
+// The same for a NUL-terminated text, as the XML parser hands attribute
+// values over: plain digits are read without measuring the text first.
+inline bool Read_Decimal(const char* text, long long& value) {
+  long long v = 0;
+  for (int n = 0;; ++n) {
+    const char c = text[n];
+    if (c == '\0' && n > 0) {
+      value = v;
+      return true;
+    }
+    // Up to 18 digits cannot overflow; anything else is the full reader's.
+    if (c < '0' || c > '9' || n == 18)
+      return Read_Decimal_Slow(text, value);
+    v = v * 10 + (c - '0');
+  }
+}
 inline std::optional<long long> Parse_Decimal(std::string_view text) {
   long long v = 0;
   if (Read_Decimal(text, v))

@@ -72,4 +72,23 @@ TEST(Xml_Doc, Parses_Strict_Decimals) {
     EXPECT_FALSE(Parse_Decimal(bad).has_value()) << bad;
 }
 
+// The inline readers of plain digits and the full reader agree on every text,
+// on both sides of the 18 digits the inline reading stops at.
+TEST(Xml_Doc, The_Fast_Decimal_Readers_Agree_With_The_Full_One) {
+  for (const char* text :
+       {"", "0", "7", "-7", " 7", "7 ", "007", "12a", "999999999999999999", "1000000000000000000",
+        "9223372036854775807", "9223372036854775808", "-9223372036854775808", "99999999999999999999", "+5"}) {
+    long long from_view = -1, from_text = -1, slow = -1;
+    const bool a = Read_Decimal(std::string_view(text), from_view);
+    const bool b = Read_Decimal(text, from_text);
+    const bool c = Read_Decimal_Slow(text, slow);
+    EXPECT_EQ(a, c) << text;
+    EXPECT_EQ(b, c) << text;
+    if (c) {
+      EXPECT_EQ(from_view, slow) << text;
+      EXPECT_EQ(from_text, slow) << text;
+    }
+  }
+}
+
 } // namespace weldar
