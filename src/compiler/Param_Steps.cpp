@@ -163,20 +163,21 @@ std::vector<uint8_t> Privacy_Bytes(std::string_view utf8, bool hex) {
 // parameter record.
 void Put_SNMP_Agent(Compile_Job& job, bool param_copies) {
   const SNMP_Agent_Settings a = Read_SNMP_Agent(job.Par_Gen());
-  job.H.Set(H::SNMP_Options, a.Options);
-  job.H.Set_Text(H::SNMPv3_User, a.User);
-  job.H.Set_Text(H::SNMPv3_Auth_Pass, a.Auth_Pass);
-  job.H.Set_Bytes(H::SNMPv3_Priv_Pass, a.Priv_Pass);
-  job.H.Set_Text(H::SNMP_Contact, a.Contact);
-  job.H.Set_Text(H::SNMP_Location, a.Location);
-  if (param_copies) {
-    job.P.Set(P::SNMP_Options, a.Options);
-    job.P.Set_Text(P::SNMPv3_User, a.User);
-    job.P.Set_Text(P::SNMPv3_Auth_Pass, a.Auth_Pass);
-    job.P.Set_Bytes(P::SNMPv3_Priv_Pass, a.Priv_Pass);
-    job.P.Set_Text(P::SNMP_Contact, a.Contact);
-    job.P.Set_Text(P::SNMP_Location, a.Location);
-  }
+  // The same six fields lie in both records, at places of their own.
+  auto put = [&a](Record& record, const Field& options, const Field& user, const Field& auth,
+                  const Field& priv, const Field& contact, const Field& location) {
+    record.Set(options, a.Options);
+    record.Set_Text(user, a.User);
+    record.Set_Text(auth, a.Auth_Pass);
+    record.Set_Bytes(priv, a.Priv_Pass);
+    record.Set_Text(contact, a.Contact);
+    record.Set_Text(location, a.Location);
+  };
+  put(job.H, H::SNMP_Options, H::SNMPv3_User, H::SNMPv3_Auth_Pass, H::SNMPv3_Priv_Pass, H::SNMP_Contact,
+      H::SNMP_Location);
+  if (param_copies)
+    put(job.P, P::SNMP_Options, P::SNMPv3_User, P::SNMPv3_Auth_Pass, P::SNMPv3_Priv_Pass, P::SNMP_Contact,
+        P::SNMP_Location);
 }
 
 // "SNMP_MapType" where the user chooses the map; the others keep the map
