@@ -72,12 +72,22 @@ void Add_Modules(std::vector<std::string>& lines, const char* kind, const char* 
 
 } // namespace
 
+namespace {
+
+// The project's parameters; the GSD needs the file.
+ParGen_Values Read_ParGen(int product_type, const std::filesystem::path& pargen) {
+  ParGen_Values values(product_type, pargen);
+  if (!values.File_Exists())
+    throw Weldar_Error(pargen, "cannot be read: No such file or directory");
+  return values;
+}
+
+} // namespace
+
 Gsd_Lengths Read_GSD_Lengths(int product_type, const std::filesystem::path& pargen) {
-  pugi::xml_document doc;
-  Load_Xml_File(doc, pargen);
-  pugi::xml_node root = Xml_Root(doc);
-  long long nb_in = Child_Int(root, "PROFIBUS_SLAVE_NB_IN", 0);
-  long long nb_out = Child_Int(root, "PROFIBUS_SLAVE_NB_OUT", 0);
+  const ParGen_Values values = Read_ParGen(product_type, pargen);
+  long long nb_in = values.Number("PROFIBUS_SLAVE_NB_IN", 0);
+  long long nb_out = values.Number("PROFIBUS_SLAVE_NB_OUT", 0);
   // Only the PROFINET / PROFIBUS slave (3) counts from the converter's side.
   if (Find_Family_Row(product_type) && Family_Of(product_type) == Product_Family::Profibus_Slave &&
       !Is_SNMP_Type(product_type))
@@ -86,11 +96,10 @@ Gsd_Lengths Read_GSD_Lengths(int product_type, const std::filesystem::path& parg
 }
 
 Check_Result Check_GSD_Lengths(int product_type, const std::filesystem::path& pargen) {
-  pugi::xml_document doc;
-  Load_Xml_File(doc, pargen);
+  const ParGen_Values values = Read_ParGen(product_type, pargen);
   std::vector<Taken_Length> taken;
   for (const char* element : {"PROFIBUS_SLAVE_NB_IN", "PROFIBUS_SLAVE_NB_OUT"})
-    if (std::optional<long long> n = ParGen_Number(Xml_Root(doc), element))
+    if (std::optional<long long> n = ParGen_Number(values, element))
       taken.push_back({element, *n});
   return Check_Taken_Lengths(product_type, taken);
 }

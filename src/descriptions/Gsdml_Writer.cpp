@@ -3,13 +3,16 @@
 #include "app/Common_Routines.h"
 #include "app/Maker_Identity.h"
 #include "app/Product_Profile.h"
+#include "descriptions/Length_Check.h"
 #include "descriptions/Text_Format.h"
 #include "platform/Ansi_Text.h"
 #include "platform/Weldar_Error.h"
 #include "platform/Xml_Doc.h"
+#include "settings/ParGen_File.h"
 #include "tables/Frame_Tables.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace weldar {
@@ -429,16 +432,13 @@ Gsdml_Inputs Read_Gsdml_Inputs(int product_type, const Project_Files& files) {
   Gsdml_Inputs in;
   if (!v)
     return in;
-  pugi::xml_document doc;
-  pugi::xml_node root;
-  const bool have_pargen = Load_Xml_File_If_Exists(doc, files.ParGen);
-  if (have_pargen)
-    root = Xml_Root(doc);
+  const ParGen_Values values(product_type, files.ParGen);
+  const bool have_pargen = values.File_Exists();
 
   // A length the file holds as a number is checked as the window checks it;
   // a missing element or another text takes the variant's default.
   auto take = [&](const char* element, long long fallback) {
-    std::optional<long long> n = ParGen_Number(root, element);
+    std::optional<long long> n = ParGen_Number(values, element);
     if (n)
       in.From_ParGen.push_back({element, *n});
     return n.value_or(fallback);
@@ -462,7 +462,7 @@ Gsdml_Inputs Read_Gsdml_Inputs(int product_type, const Project_Files& files) {
     break;
   case Length_Source::DMX:
     // The converter carries the channels in one direction; the other has one byte.
-    if (have_pargen && Child_Text(root, "DMX_TYPE", "1") == "0") {
+    if (have_pargen && values.Text("DMX_TYPE", "1") == "0") {
       in.Input_Length = take("PROFINET_NB_OUT", 512);
       in.Output_Length = 1;
     } else {
@@ -482,7 +482,10 @@ Gsdml_Inputs Read_Gsdml_Inputs(int product_type, const Project_Files& files) {
     break;
   }
 
-  std::string name = have_pargen ? Child_Text(root, "PROFINET_NAME_STA") : std::string();
+  if (v->Station != Station_Rule::Serial && !Find_ParGen_Element(product_type, "PROFINET_NAME_STA"))
+    throw std::logic_error("the GSDML of product type " + std::to_string(product_type) +
+                           " names its station, but its ParGen.xml has no station name");
+  std::string name = values.Text("PROFINET_NAME_STA", "");
   switch (v->Station) {
   case Station_Rule::Project: in.Station_Name = Trim_Blanks(name).empty() ? v->Default_Station : name; break;
   case Station_Rule::Serial: in.Station_Name = "SERIAL"; break;

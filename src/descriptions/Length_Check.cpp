@@ -3,13 +3,21 @@
 #include "settings/Controllo_Dati.h"
 #include "settings/ParGen_File.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace weldar {
 
-std::optional<long long> ParGen_Number(pugi::xml_node root, const char* element) {
-  pugi::xml_node c = root.child(element);
-  if (!c)
+std::optional<long long> ParGen_Number(const ParGen_Values& values, std::string_view element) {
+  // The values hold the elements of the type's file only: a writer asking
+  // for another would silently take its default.
+  if (!Find_ParGen_Element(values.Product_Type(), element))
+    throw std::logic_error("ParGen.xml of product type " + std::to_string(values.Product_Type()) +
+                           " has no element " + std::string(element));
+  const std::optional<std::string_view> text = values.Stored(element);
+  if (!text)
     return std::nullopt;
-  return Parse_Decimal(c.text().get());
+  return Parse_Decimal(*text);
 }
 
 Check_Result Check_Taken_Lengths(int product_type, std::span<const Taken_Length> taken) {

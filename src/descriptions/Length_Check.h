@@ -4,11 +4,12 @@
 // into a description that the window would refuse (and that the PLC's tool
 // may then reject).
 #include "platform/Check_Result.h"
-#include "platform/Xml_Doc.h"
+#include "settings/ParGen_Values.h"
 
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace weldar {
@@ -20,9 +21,9 @@ struct Taken_Length {
   long long Value = 0;
 };
 
-// The element's number when the root has the element with a decimal number;
+// The element's number when the file has the element with a decimal number;
 // empty otherwise (the writer then uses its default).
-std::optional<long long> ParGen_Number(pugi::xml_node root, const char* element);
+std::optional<long long> ParGen_Number(const ParGen_Values& values, std::string_view element);
 
 // The settings window's checks (Controllo_Dati) on the taken numbers: each
 // stands in the field of its element, every other field holds its
