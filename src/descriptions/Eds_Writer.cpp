@@ -1,6 +1,8 @@
 #include "descriptions/Eds_Writer.h"
 
 #include "app/Maker_Identity.h"
+#include "app/Product_Family.h"
+#include "app/Product_Profile.h"
 #include "descriptions/Text_Format.h"
 #include "platform/Ansi_Text.h"
 #include "platform/Weldar_Error.h"
@@ -148,18 +150,27 @@ std::string Hex2(long long v) { return Hex_0x(static_cast<uint8_t>(v), 2); }
 std::string Decimal_Number(const char* digits) { return std::to_string(std::stoul(digits, nullptr, 10)); }
 
 struct Eds_Header {
-  const char* File_Name;
-  const char* Description;
-  const char* Product_Number;
-  const char* Order_Code;
+  std::string File_Name;
+  std::string Description;
+  std::string Product_Number; // "024": the device code's number
+  std::string Order_Code;     // the device code, "GZ024"
 };
 
+// The CANopen product the EDS names: the type itself, or for a type without
+// CANopen the first CANopen product of the family rows. The SNMP agent has
+// its own file name and description; the PROFINET converters share theirs.
 Eds_Header Header_Of(int product_type) {
-  switch (product_type) {
-  case 24: return {"PROFINET_CANopen.eds", "Converter PROFINET / CANopen", "024", "GZ024"};
-  case 33: return {"CANopen_SNMP_Agent.eds", "Converter CANopen / SNMP Agent", "033", "GZ033"};
-  default: return {"PROFINET_CANopen.eds", "Converter PROFINET / CANopen", "008", "GZ008"};
-  }
+  int type = product_type;
+  if (!Find_Family_Row(type) || Family_Of(type) != Product_Family::CANopen)
+    for (const Product_Family_Row& row : Family_Rows())
+      if (row.Family == Product_Family::CANopen) {
+        type = row.Type;
+        break;
+      }
+  const std::string code(Profile_Of(type).Device_Code);
+  const bool agent = Has_Feature(type, Feature::SNMP_Agent);
+  return {agent ? "CANopen_SNMP_Agent.eds" : "PROFINET_CANopen.eds",
+          agent ? "Converter CANopen / SNMP Agent" : "Converter PROFINET / CANopen", code.substr(2), code};
 }
 
 void PDO_Communication(Eds_Lines& e, int base, size_t i, const char* parameter, uint32_t cob_id) {
@@ -327,7 +338,7 @@ std::vector<std::string> Build_EDS(int product_type, const EDS_Inputs& in, const
   e.Section("DeviceInfo");
   for (const std::string& l :
        {"VendorName=" + maker, std::string("VendorNumber=0x00"), std::string("ProductName=") + h.Description,
-        "ProductNumber=" + Decimal_Number(h.Product_Number), std::string("RevisionNumber=0x0"),
+        "ProductNumber=" + Decimal_Number(h.Product_Number.c_str()), std::string("RevisionNumber=0x0"),
         std::string("OrderCode=") + h.Order_Code})
     e.Line(l);
   for (const char* l : {"BaudRate_10=1", "BaudRate_20=1", "BaudRate_50=1", "BaudRate_125=1", "BaudRate_250=1",
