@@ -2,6 +2,8 @@
 // Small stateless routines shared by the settings, the tables, the compiler
 // and the M-Bus windows: option texts of the project files, IPv4 text and
 // identifiers.
+#include "platform/Decimal_Text.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -52,14 +54,9 @@ std::string Upper_Ascii(std::string_view s);
 bool Read_Cell_Number_Slow(std::string_view text, long long& value, unsigned long long limit);
 inline bool Read_Cell_Number(std::string_view text, long long& value,
                              unsigned long long limit = 0x7FFFFFFFFFFFFFFFull) {
-  if (text.empty() || text.size() > 18)
-    return Read_Cell_Number_Slow(text, value, limit);
   long long v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9')
-      return Read_Cell_Number_Slow(text, value, limit);
-    v = v * 10 + (c - '0');
-  }
+  if (!Read_Plain_Digits(text, v))
+    return Read_Cell_Number_Slow(text, value, limit);
   if (static_cast<unsigned long long>(v) > limit)
     return false;
   value = v;

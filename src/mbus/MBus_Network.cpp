@@ -485,13 +485,12 @@ std::vector<TNodo> Parse_MBus_Network(std::string_view xml, const std::filesyste
 
 MBus_Compile_Read Load_MBus_Network_For_Compile(const std::filesystem::path& file, int product_type) {
   MBus_Compile_Read read;
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec))
+  const std::optional<std::string> text = Read_Input_File_If_Exists(file);
+  if (!text)
     return read;
-  const std::string text = Read_Input_File(file);
   pugi::xml_document doc;
-  Load_Xml_Bytes(doc, text, file);
-  Compile_Notes notes{read, text};
+  Load_Xml_Bytes(doc, *text, file);
+  Compile_Notes notes{read, *text};
   read.Nodes = Read_Network(doc, product_type, &notes);
   return read;
 }

@@ -13,18 +13,23 @@ namespace weldar {
 // (The readers of thousands of cells take Read_Decimal: an optional passed
 // through memory costs more than the reading.)
 bool Read_Decimal_Slow(std::string_view text, long long& value);
-// Into `value`; false, `value` unchanged, when the text is not such a number.
-inline bool Read_Decimal(std::string_view text, long long& value) {
+// 1 to 18 plain digits, which cannot overflow, into `value`; false (and
+// `value` unchanged) for any other text, which the full readers then take.
+inline bool Read_Plain_Digits(std::string_view text, long long& value) {
   if (text.empty() || text.size() > 18)
-    return Read_Decimal_Slow(text, value);
+    return false;
   long long v = 0;
   for (char c : text) {
     if (c < '0' || c > '9')
-      return Read_Decimal_Slow(text, value);
+      return false;
     v = v * 10 + (c - '0');
   }
   value = v;
   return true;
+}
+// Into `value`; false, `value` unchanged, when the text is not such a number.
+inline bool Read_Decimal(std::string_view text, long long& value) {
+  return Read_Plain_Digits(text, value) || Read_Decimal_Slow(text, value);
 }
 // The same for a NUL-terminated text, as the XML parser hands attribute
 // values over: plain digits are read without measuring the text first.

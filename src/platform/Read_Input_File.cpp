@@ -27,23 +27,13 @@ std::string Size_Text(size_t bytes) {
                                     : std::to_string(bytes) + " bytes";
 }
 
-} // namespace
-
-std::string Read_Input_File(const std::filesystem::path& path, size_t max_size) {
-  std::optional<std::string> bytes = Read_Input_File_If_Exists(path, max_size);
-  if (!bytes)
-    throw Weldar_Error(path, std::string("cannot be read: ") + std::strerror(ENOENT));
-  return std::move(*bytes);
-}
-
-std::optional<std::string> Read_Input_File_If_Exists(const std::filesystem::path& path, size_t max_size) {
-  if (path.empty())
-    return std::nullopt;
+// The file's bytes; nothing when it is not there and `missing_ok`.
+std::optional<std::string> Read(const std::filesystem::path& path, size_t max_size, bool missing_ok) {
   // Opened without blocking, so that a FIFO without a writer does not stop
   // the program before it can tell what the path is.
   Fd fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-  if (fd.Value < 0 && (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG)) // no such file
-    return std::nullopt;
+  if (fd.Value < 0 && missing_ok && (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG))
+    return std::nullopt; // no such file
   if (fd.Value < 0)
     throw Weldar_Error(path, std::string("cannot be read: ") + std::strerror(errno));
   struct stat st {};
@@ -80,6 +70,18 @@ std::optional<std::string> Read_Input_File_If_Exists(const std::filesystem::path
   }
   bytes.resize(got);
   return bytes;
+}
+
+} // namespace
+
+std::string Read_Input_File(const std::filesystem::path& path, size_t max_size) {
+  return *Read(path, max_size, false);
+}
+
+std::optional<std::string> Read_Input_File_If_Exists(const std::filesystem::path& path, size_t max_size) {
+  if (path.empty())
+    return std::nullopt;
+  return Read(path, max_size, true);
 }
 
 } // namespace weldar

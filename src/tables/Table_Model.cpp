@@ -362,9 +362,10 @@ void Visit_Table_File(const Table_Def& def, const std::filesystem::path& path,
 
 std::vector<int> Count_Table_Rows(const Table_Def& def, const std::filesystem::path& path) {
   std::vector<int> counts(def.Grids.size(), 0);
-  if (!Table_File_Exists(path))
+  std::optional<std::string> file = Read_Input_File_If_Exists(path);
+  if (!file)
     return counts;
-  std::string xml = Read_Input_File(path);
+  std::string& xml = *file;
   const Line_Index lines(xml);
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = doc.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default);
