@@ -8,8 +8,10 @@
 // the first Fail() of its user, is kept as the reader's error; from then on
 // the reader is empty: every read gives 0 or no bytes. A decoder can thus
 // read a whole layout and ask Ok() once.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -148,8 +150,23 @@ private:
 inline void Put_Le(std::span<uint8_t> bytes, size_t offset, unsigned width, uint64_t value) {
   if (width > 8 || offset > bytes.size() || width > bytes.size() - offset) [[unlikely]]
     Field_Outside(bytes.size(), offset, width);
+  uint8_t* at = bytes.data() + offset;
+  // The record fields are 16 and 32 bits wide: one store each on a
+  // little-endian machine.
+  if constexpr (std::endian::native == std::endian::little) {
+    if (width == 2) {
+      const auto v = static_cast<uint16_t>(value);
+      std::memcpy(at, &v, 2);
+      return;
+    }
+    if (width == 4) {
+      const auto v = static_cast<uint32_t>(value);
+      std::memcpy(at, &v, 4);
+      return;
+    }
+  }
   for (unsigned i = 0; i < width; ++i)
-    bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 void Put_Be(std::span<uint8_t> bytes, size_t offset, unsigned width, uint64_t value);
 uint64_t Get_Le(std::span<const uint8_t> bytes, size_t offset, unsigned width);

@@ -1,5 +1,6 @@
 #include "platform/Read_Input_File.h"
 
+#include "platform/Padded_Text.h"
 #include "platform/Weldar_Error.h"
 
 #include <algorithm>
@@ -50,6 +51,8 @@ std::optional<std::string> Read(const std::filesystem::path& path, size_t max_si
   std::string bytes;
   // One byte more than the file: the read that finds its end then needs no
   // larger buffer (doubling a large file's buffer costs more than reading it).
+  // Room for a parser's spare bytes too, so that adding them copies nothing.
+  bytes.reserve(static_cast<size_t>(st.st_size) + 1 + Text_Spare);
   bytes.resize(static_cast<size_t>(st.st_size) + 1);
   size_t got = 0;
   for (;;) {

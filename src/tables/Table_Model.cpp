@@ -2,6 +2,7 @@
 
 #include "app/Common_Routines.h"
 #include "platform/Atomic_File.h"
+#include "platform/Padded_Text.h"
 #include "platform/Read_Input_File.h"
 #include "platform/Weldar_Error.h"
 #include "platform/Xml_Doc.h"
@@ -140,7 +141,12 @@ public:
     for (const char *p = text.data(), *end = p + text.size();
          (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) != nullptr; ++p)
       Breaks.push_back(static_cast<size_t>(p - text.data()));
+    const size_t last_tag = text.rfind('>');
+    One_Line = Breaks.empty() || last_tag == std::string_view::npos || Breaks.front() > last_tag;
   }
+  // Whether every element lies on the first line, as in the files the
+  // windows write: no row then needs its line looked up.
+  bool All_On_One_Line() const { return One_Line; }
   int Line(ptrdiff_t offset) const {
     if (offset < 0)
       return 0;
@@ -151,6 +157,7 @@ public:
 private:
   friend class Line_Cursor;
   std::vector<size_t> Breaks;
+  bool One_Line = true;
 };
 
 // Lines of offsets that grow, as a document's rows do: each found from the
@@ -178,29 +185,48 @@ private:
 // The stored attributes of a grid in field order, for matching a row's
 // attribute names without a library call per comparison.
 struct Attribute_Match {
-  std::string_view Name;
+  Word_Name Name;
   const Field_Def* Field;
+  int Column;
 };
 
 std::vector<Attribute_Match> Stored_Attributes(const Grid_Def& grid) {
   std::vector<Attribute_Match> out;
   for (const Field_Def& f : grid.Fields)
     if (!f.Attribute.empty() && f.Stored)
-      out.push_back({f.Attribute, &f});
+      out.push_back({Word_Name(f.Attribute), &f, f.Column});
   return out;
 }
 
-// The stored field of an attribute, trying the one after the last found
-// first (files keep the attributes in field order); moves `next` past it.
-const Field_Def* Next_Field(const std::vector<Attribute_Match>& stored, const char* name, size_t& next) {
-  if (next < stored.size() && Attribute_Name_Is(name, stored[next].Name))
-    return stored[next++].Field;
-  for (size_t i = 0; i < stored.size(); ++i)
-    if (Attribute_Name_Is(name, stored[i].Name)) {
-      next = i + 1;
-      return stored[i].Field;
+// One pass over a row's attributes into its cells: each name is tried
+// first against the field after the last one found (files keep the
+// attributes in field order), then against all; the first of two equal
+// attributes counts, and unknown ones are passed over. `set_by` marks the
+// cells given with `row_number`; returns how many stored fields were given.
+size_t Read_Attributes(pugi::xml_node row, const std::vector<Attribute_Match>& matches, const Padded_Text& text,
+                       std::string_view* cells, size_t* set_by, size_t row_number) {
+  const Attribute_Match* const stored = matches.data();
+  const size_t count = matches.size();
+  size_t next = 0, given = 0;
+  for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    size_t i = next;
+    if (i >= count || !stored[i].Name.Is(name, text)) {
+      for (i = 0; i < count && !stored[i].Name.Is(name, text); ++i) {
+      }
+      if (i == count)
+        continue;
     }
-  return nullptr;
+    next = i + 1;
+    const int column = stored[i].Column;
+    if (set_by[column] != row_number) {
+      const char* value = a.value();
+      cells[column] = std::string_view(value, text.Length_Of(value));
+      set_by[column] = row_number;
+      ++given;
+    }
+  }
+  return given;
 }
 
 std::string Where(const std::string& section, size_t k) {
@@ -211,11 +237,11 @@ std::string Where(const std::string& section, size_t k) {
 
 namespace {
 
-// The rows of a parsed document; `lines` indexes the text it was parsed from.
+// The rows of a document parsed in place in `text`; `lines` indexes it.
 // Each row goes to `visit` with its grid row (from 0) once its cells are
 // complete.
 void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const pugi::xml_parse_result& parsed,
-                    const Line_Index& lines, const std::filesystem::path& what,
+                    const Padded_Text& text, const Line_Index& lines, const std::filesystem::path& what,
                     const Table_Row_Visitor& visit) {
   if (!parsed)
     throw Weldar_Error(what, "line " + std::to_string(lines.Line(parsed.offset)) +
@@ -248,11 +274,12 @@ void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const p
     };
     reset_unstored();
     Line_Cursor line_of(lines);
+    const bool one_line = lines.All_On_One_Line();
     size_t k = 0;
     for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
       if (row.type() != pugi::node_element)
         continue;
-      const int line = line_of(row.offset_debug());
+      const int line = one_line ? 1 : line_of(row.offset_debug());
       auto refuse = [&](const std::string& reason) {
         throw Weldar_Error(what, "line " + std::to_string(line) + ": " + Where(where, k) + " " + reason);
       };
@@ -264,16 +291,7 @@ void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const p
       // One pass over the row's attributes; the stored fields left unset
       // take their text for a missing attribute.
       ++row_number;
-      size_t next = 0, given = 0;
-      for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
-        const Field_Def* f = Next_Field(stored, a.name(), next);
-        if (f && set_by[f->Column] != row_number) {
-          cells[f->Column] = a.value();
-          set_by[f->Column] = row_number;
-          ++given;
-        }
-      }
-      if (given < stored.size())
+      if (Read_Attributes(row, stored, text, cells.data(), set_by.data(), row_number) < stored.size())
         for (const Attribute_Match& m : stored) {
           const Field_Def& f = *m.Field;
           if (set_by[f.Column] == row_number)
@@ -336,12 +354,22 @@ void Visit_Content(const Table_Def& def, const Table_Content& data, const Table_
 
 } // namespace
 
+namespace {
+
+void Visit_Text(const Table_Def& def, std::string bytes, const std::filesystem::path& what,
+                const Table_Row_Visitor& visit) {
+  Padded_Text text(std::move(bytes));
+  const Line_Index lines(text.Text());
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer_inplace(text.Data(), text.Text_Size(), pugi::parse_default);
+  Visit_Document(def, doc, parsed, text, lines, what, visit);
+}
+
+} // namespace
+
 void Visit_Table(const Table_Def& def, std::string_view xml, const std::filesystem::path& what,
                  const Table_Row_Visitor& visit) {
-  const Line_Index lines(xml);
-  pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default);
-  Visit_Document(def, doc, parsed, lines, what, visit);
+  Visit_Text(def, std::string(xml), what, visit);
 }
 
 void Visit_Table_File(const Table_Def& def, const std::filesystem::path& path,
@@ -351,13 +379,8 @@ void Visit_Table_File(const Table_Def& def, const std::filesystem::path& path,
   // Only a regular file of a sane size is read (a FIFO would block, a device
   // fill the memory); it is parsed where it was read, without a copy.
   std::optional<std::string> file = Read_Input_File_If_Exists(path);
-  if (!file)
-    return;
-  std::string& xml = *file;
-  const Line_Index lines(xml);
-  pugi::xml_document doc;
-  const pugi::xml_parse_result parsed = doc.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default);
-  Visit_Document(def, doc, parsed, lines, path, visit);
+  if (file)
+    Visit_Text(def, std::move(*file), path, visit);
 }
 
 std::vector<int> Count_Table_Rows(const Table_Def& def, const std::filesystem::path& path) {

@@ -138,6 +138,12 @@ TEST(Byte_Cursor, Typed_Access_At_Offsets_Stays_Inside_The_Record) {
   EXPECT_EQ(Get_Le(record, 1, 2), 0x2345u);
   EXPECT_EQ(Get_Be(record, 4, 4), 0xC0A80001u);
   EXPECT_EQ(Get_U32(record, 4), 0x0100A8C0u);
+  // Each width keeps the value's low bytes.
+  std::vector<uint8_t> widths(8, 0);
+  Put_Le(widths, 0, 4, 0x1122334455);
+  Put_Le(widths, 4, 3, 0xAABBCCDD);
+  Put_Le(widths, 7, 1, 0x1FF);
+  EXPECT_EQ(widths, (std::vector<uint8_t>{0x55, 0x44, 0x33, 0x22, 0xDD, 0xCC, 0xBB, 0xFF}));
   struct Case {
     size_t Offset;
     unsigned Width;
