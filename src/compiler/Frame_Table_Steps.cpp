@@ -227,10 +227,13 @@ std::span<const uint8_t> Frame_Tables_Image(const Compile_Job& job) { return job
 void Reset_CAN_Frames(Compile_Job& job) {
   namespace R = CAN_Frame_Record;
   std::vector<uint8_t>& t = job.Tables.CAN_Frames;
-  t.assign(size_t{R::Records} * R::Size, 0);
+  // Every record as one: no position used.
+  std::vector<uint8_t> unused(R::Size, 0);
+  for (const Table_Field& f : R::Position)
+    Put(unused, 0, f, R::Unused_Position);
+  t.resize(size_t{R::Records} * R::Size);
   for (uint32_t r = 0; r < R::Records; ++r)
-    for (const Table_Field& f : R::Position)
-      Put(t, size_t{r} * R::Size, f, R::Unused_Position);
+    std::copy(unused.begin(), unused.end(), t.begin() + static_cast<std::ptrdiff_t>(size_t{r} * R::Size));
   job.Tables.CAN_Frame_Count = 0;
 }
 

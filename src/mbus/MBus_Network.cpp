@@ -3,6 +3,7 @@
 #include "app/Common_Routines.h"
 #include "app/Product_Profile.h"
 #include "platform/Ansi_Text.h"
+#include "platform/Line_Index.h"
 #include "platform/Read_Input_File.h"
 #include "platform/Xml_Doc.h"
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace weldar {
 
@@ -199,15 +201,16 @@ namespace {
 // The attributes of one element, taken in one pass over them: the value of
 // each name of `Names` (nullptr when missing; the first of a repeated name).
 // The files hold them in the order of `Names`, so each is matched with one
-// comparison; another order only costs a search of the names.
+// comparison, a word at a time in the parsed text; another order only costs
+// a search of the names.
 template <size_t N>
 class Attr_Values {
 public:
-  Attr_Values(pugi::xml_node node, const std::array<std::string_view, N>& names) {
+  Attr_Values(pugi::xml_node node, const std::array<Word_Name, N>& names, const Padded_Text& text) {
     size_t next = 0;
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
       const char* name = a.name();
-      size_t k = next < N && Attribute_Name_Is(name, names[next]) ? next : Find(names, name);
+      size_t k = next < N && names[next].Is(name, text) ? next : Find(names, name, text);
       if (k == N)
         continue;
       if (!Values[k])
@@ -218,14 +221,21 @@ public:
   const char* operator[](size_t k) const { return Values[k]; }
 
 private:
-  static size_t Find(const std::array<std::string_view, N>& names, const char* name) {
+  static size_t Find(const std::array<Word_Name, N>& names, const char* name, const Padded_Text& text) {
     for (size_t k = 0; k < N; ++k)
-      if (Attribute_Name_Is(name, names[k]))
+      if (names[k].Is(name, text))
         return k;
     return N;
   }
   std::array<const char*, N> Values{};
 };
+
+template <size_t N>
+std::array<Word_Name, N> Word_Names(const std::array<std::string_view, N>& names) {
+  return [&]<size_t... K>(std::index_sequence<K...>) {
+    return std::array<Word_Name, N>{Word_Name(names[K])...};
+  }(std::make_index_sequence<N>{});
+}
 
 // An attribute read as a decimal number of the field's range; none when it
 // is missing or its text is not such a number.
@@ -367,6 +377,9 @@ constexpr std::array<std::string_view, N_Count> Node_Names{
     "NS_IP_Add",   "NS_Mnemonic",       "IN_Community_Name", "IN_OnChange", "IN_OnTimer",   "IN_Timer",
     "IN_Desc",     "IN_IP_Add",         "IN_Mnemonic",       "ID"};
 
+const std::array<Word_Name, V_Count> Var_Words = Word_Names(Var_Names);
+const std::array<Word_Name, N_Count> Node_Words = Word_Names(Node_Names);
+
 TVariabile Read_Variabile(const Attr_Values<V_Count>& e, bool snmp) {
   TVariabile v;
   v.Enable = One_Attr(e[V_Enable]);
@@ -401,17 +414,14 @@ TVariabile Read_Variabile(const Attr_Values<V_Count>& e, bool snmp) {
 // lacks one of its numbers.
 struct Compile_Notes {
   MBus_Compile_Read& Read;
-  const std::string& Text; // the file's text, for the line of a fault
+  const Line_Index& Lines; // of the file's text, for the line of a fault
 };
 
-int Line_Of(const std::string& text, pugi::xml_node e) {
-  const auto at = static_cast<size_t>(std::max<ptrdiff_t>(e.offset_debug(), 0));
-  return 1 + static_cast<int>(std::count(
-                 text.begin(), text.begin() + static_cast<ptrdiff_t>(std::min(at, text.size())), '\n'));
-}
+int Line_Of(const Line_Index& lines, pugi::xml_node e) { return lines.Line(std::max<ptrdiff_t>(e.offset_debug(), 0)); }
 
-TNodo Read_Nodo(pugi::xml_node element, bool snmp, size_t node_number, Compile_Notes* notes) {
-  const Attr_Values<N_Count> e(element, Node_Names);
+TNodo Read_Nodo(pugi::xml_node element, bool snmp, size_t node_number, const Padded_Text& text,
+                Compile_Notes* notes) {
+  const Attr_Values<N_Count> e(element, Node_Words, text);
   TNodo n;
   n.Enable = Not_Zero_Attr(e[N_Enable_Node], true);
   n.Node_ID_Type = Byte_Attr(e[N_Node_ID_Type], 0);
@@ -441,14 +451,14 @@ TNodo Read_Nodo(pugi::xml_node element, bool snmp, size_t node_number, Compile_N
   size_t j = 0;
   for (pugi::xml_node x = element.child("Variabile"); x; x = x.next_sibling("Variabile")) {
     ++j;
-    const Attr_Values<V_Count> a(x, Var_Names);
+    const Attr_Values<V_Count> a(x, Var_Words, text);
     n.Var_List.push_back(Read_Variabile(a, snmp));
     if (!notes || !n.Enable || !notes->Read.Fault.empty() || !n.Var_List.back().Enable)
       continue;
     for (const Var_Attr k : {V_Type, V_Fun_Field, V_Dim})
       if (!Number_Attr<int32_t>(a[k])) {
         const std::string name(Var_Names[k]);
-        notes->Read.Fault = "line " + std::to_string(Line_Of(notes->Text, x)) + ": variable " +
+        notes->Read.Fault = "line " + std::to_string(Line_Of(notes->Lines, x)) + ": variable " +
                             std::to_string(j) + " of node " + std::to_string(node_number) + " " +
                             (a[k] ? "holds " + name + "=\"" + a[k] + "\", which is not a number"
                                   : "lacks the attribute " + name);
@@ -458,40 +468,46 @@ TNodo Read_Nodo(pugi::xml_node element, bool snmp, size_t node_number, Compile_N
   return n;
 }
 
-std::vector<TNodo> Read_Network(const pugi::xml_document& doc, int product_type,
-                                Compile_Notes* notes = nullptr) {
+// The network of a text; `what` names it in a refusal.
+std::vector<TNodo> Read_Network(std::string bytes, const std::filesystem::path& what, int product_type,
+                                MBus_Compile_Read* read = nullptr) {
+  // The lines are counted before the parse rewrites the text in place.
+  std::optional<Line_Index> lines;
+  if (read)
+    lines.emplace(bytes);
+  Padded_Text text(std::move(bytes));
+  pugi::xml_document doc;
+  Load_Xml_Padded(doc, text, what);
+  std::optional<Compile_Notes> notes;
+  if (read)
+    notes.emplace(Compile_Notes{*read, *lines});
   std::vector<TNodo> nodes;
   bool snmp = Is_SNMP_Type(product_type);
   for (pugi::xml_node n = Xml_Root(doc).child("Nodo"); n; n = n.next_sibling("Nodo"))
-    nodes.push_back(Read_Nodo(n, snmp, nodes.size() + 1, notes));
+    nodes.push_back(Read_Nodo(n, snmp, nodes.size() + 1, text, notes ? &*notes : nullptr));
   return nodes;
 }
 
 } // namespace
 
 std::vector<TNodo> Load_MBus_Network(const std::filesystem::path& file, int product_type) {
-  pugi::xml_document doc;
-  if (!Load_Xml_File_If_Exists(doc, file))
+  std::optional<std::string> bytes = Read_Input_File_If_Exists(file);
+  if (!bytes)
     return {};
-  return Read_Network(doc, product_type);
+  return Read_Network(std::move(*bytes), file, product_type);
 }
 
 std::vector<TNodo> Parse_MBus_Network(std::string_view xml, const std::filesystem::path& what,
                                       int product_type) {
-  pugi::xml_document doc;
-  Load_Xml_Bytes(doc, xml, what);
-  return Read_Network(doc, product_type);
+  return Read_Network(std::string(xml), what, product_type);
 }
 
 MBus_Compile_Read Load_MBus_Network_For_Compile(const std::filesystem::path& file, int product_type) {
   MBus_Compile_Read read;
-  const std::optional<std::string> text = Read_Input_File_If_Exists(file);
-  if (!text)
+  std::optional<std::string> bytes = Read_Input_File_If_Exists(file);
+  if (!bytes)
     return read;
-  pugi::xml_document doc;
-  Load_Xml_Bytes(doc, *text, file);
-  Compile_Notes notes{read, *text};
-  read.Nodes = Read_Network(doc, product_type, &notes);
+  read.Nodes = Read_Network(std::move(*bytes), file, product_type, &read);
   return read;
 }
 

@@ -9,13 +9,24 @@
 
 namespace weldar {
 
-void Load_Xml_Bytes(pugi::xml_document& doc, std::string_view bytes, const std::filesystem::path& what) {
-  pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default);
+namespace {
+
+void Check_Parsed(const pugi::xml_document& doc, const pugi::xml_parse_result& r, const std::filesystem::path& what) {
   if (!r)
     throw Weldar_Error(what, std::string("is not well-formed XML (") + r.description() + " at byte " +
                                  std::to_string(r.offset) + ")");
   if (!Xml_Root(doc))
     throw Weldar_Error(what, "is not well-formed XML (no root element)");
+}
+
+} // namespace
+
+void Load_Xml_Bytes(pugi::xml_document& doc, std::string_view bytes, const std::filesystem::path& what) {
+  Check_Parsed(doc, doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default), what);
+}
+
+void Load_Xml_Padded(pugi::xml_document& doc, Padded_Text& text, const std::filesystem::path& what) {
+  Check_Parsed(doc, doc.load_buffer_inplace(text.Data(), text.Text_Size(), pugi::parse_default), what);
 }
 
 void Load_Xml_File(pugi::xml_document& doc, const std::filesystem::path& path) {

@@ -8,6 +8,7 @@
 //   replaced atomically; a version comment may follow the root.
 #include "platform/Atomic_File.h"
 #include "platform/Decimal_Text.h"
+#include "platform/Padded_Text.h"
 
 #include <pugixml.hpp>
 
@@ -27,6 +28,9 @@ void Load_Xml_File(pugi::xml_document& doc, const std::filesystem::path& path);
 bool Load_Xml_File_If_Exists(pugi::xml_document& doc, const std::filesystem::path& path);
 // The same over bytes in memory; `what` names the source in the error.
 void Load_Xml_Bytes(pugi::xml_document& doc, std::string_view bytes, const std::filesystem::path& what);
+// The same, parsed in place: the document's names and values lie in `text`,
+// which must outlive it.
+void Load_Xml_Padded(pugi::xml_document& doc, Padded_Text& text, const std::filesystem::path& what);
 
 // The document's first node, taken as the root whatever its name.
 pugi::xml_node Xml_Root(const pugi::xml_document& doc);
