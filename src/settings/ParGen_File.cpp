@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <unordered_map>
 
 namespace weldar {
 
@@ -513,10 +514,20 @@ const std::vector<ParGen_Element>& ParGen_Elements(int type) {
 }
 
 const ParGen_Element* Find_ParGen_Element(int type, std::string_view name) {
-  for (const ParGen_Element& e : ParGen_Elements(type))
-    if (e.Name == name)
-      return &e;
-  return nullptr;
+  // Each type's elements by name, the first of a name kept: a compile looks
+  // up a hundred of them.
+  static const auto index = [] {
+    std::map<int, std::unordered_map<std::string_view, const ParGen_Element*>> m;
+    for (int t : All_Product_Types())
+      for (const ParGen_Element& e : ParGen_Elements(t))
+        m[t].try_emplace(e.Name, &e);
+    return m;
+  }();
+  const auto of_type = index.find(type);
+  if (of_type == index.end())
+    return nullptr;
+  const auto it = of_type->second.find(name);
+  return it == of_type->second.end() ? nullptr : it->second;
 }
 
 std::string ParGen_Default(int type, std::string_view name) {

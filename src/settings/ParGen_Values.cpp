@@ -19,7 +19,7 @@ ParGen_Values::ParGen_Values(int product_type, const std::filesystem::path& path
 }
 
 std::optional<std::string_view> ParGen_Values::Stored(std::string_view name) const {
-  auto it = Elements.find(std::string(name));
+  auto it = Elements.find(name);
   if (it == Elements.end())
     return std::nullopt;
   return std::string_view(it->second);

@@ -8,10 +8,11 @@
 // value for a missing element differs from the window's default in a few
 // places, and those readings say so where they stand.
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace weldar {
 
@@ -45,7 +46,8 @@ public:
 private:
   int Type;
   bool Exists = false;
-  std::unordered_map<std::string, std::string> Elements; // first element of each name
+  // The first element of each name; looked up by view, without a copy of the name.
+  std::map<std::string, std::string, std::less<>> Elements;
 };
 
 } // namespace weldar
