@@ -79,9 +79,8 @@ struct Modbus_Access_Columns {
       Format_SNMP, On_Change, Force_F16;
 };
 
-// A trimmed cell equal to an upper-case ASCII text without regard to case.
-bool Cell_Upper_Is(std::string_view cell, std::string_view upper) {
-  cell = Trim_Blanks(cell);
+// A cell, already trimmed, equal to an upper-case ASCII text without regard to case.
+bool Trimmed_Upper_Is(std::string_view cell, std::string_view upper) {
   if (cell.size() != upper.size())
     return false;
   for (size_t i = 0; i < cell.size(); ++i) {
@@ -90,6 +89,11 @@ bool Cell_Upper_Is(std::string_view cell, std::string_view upper) {
       return false;
   }
   return true;
+}
+
+// A trimmed cell equal to an upper-case ASCII text without regard to case.
+bool Cell_Upper_Is(std::string_view cell, std::string_view upper) {
+  return Trimmed_Upper_Is(Trim_Blanks(cell), upper);
 }
 
 } // namespace
@@ -114,15 +118,15 @@ void Encode_Modbus_Access(Compile_Job& job) {
       return;
     const size_t at = size_t{i} * Access::Size;
     const uint64_t npoint = row.Number(c.NPoint);
-    const std::string_view kind = row.Text(c.Type);
+    const std::string_view kind = Trim_Blanks(row.Text(c.Type));
     int code;
     if (!write)
-      code = Cell_Upper_Is(kind, "COIL STATUS")        ? 1
-             : Cell_Upper_Is(kind, "INPUT STATUS")     ? 2
-             : Cell_Upper_Is(kind, "HOLDING REGISTER") ? 3
-                                                       : 4;
+      code = Trimmed_Upper_Is(kind, "COIL STATUS")        ? 1
+             : Trimmed_Upper_Is(kind, "INPUT STATUS")     ? 2
+             : Trimmed_Upper_Is(kind, "HOLDING REGISTER") ? 3
+                                                          : 4;
     else
-      code = Cell_Upper_Is(kind, "COIL STATUS") ? (npoint == 1 ? 5 : 15) : (npoint == 1 ? 6 : 16);
+      code = Trimmed_Upper_Is(kind, "COIL STATUS") ? (npoint == 1 ? 5 : 15) : (npoint == 1 ? 6 : 16);
     Put(t, at, Access::Slave_ID, row.Number(c.Slave_ID));
     Put(t, at, Access::Address, row.Number(c.Address));
     Put(t, at, Access::NPoint, npoint);
@@ -143,7 +147,7 @@ void Encode_Modbus_Access(Compile_Job& job) {
     const bool format = snmp_format && Has_Feature(type, write ? Feature::SNMP_Format_Write_Polls
                                                                : Feature::SNMP_Format_Read_Polls);
     Put(t, at, Access::SNMP_Format, format ? Data_Type_Code(row.Text(c.Format_SNMP)) : 0);
-    if (write && Upper_Ascii(row.Text(c.Force_F16)) == "Y" && (code == 5 || code == 6))
+    if (write && Trimmed_Upper_Is(row.Text(c.Force_F16), "Y") && (code == 5 || code == 6))
       code += 10;
     Put(t, at, Access::Function, code);
     ++i;
