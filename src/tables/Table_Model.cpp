@@ -156,12 +156,12 @@ std::vector<Attribute_Match> Stored_Attributes(const Grid_Def& grid) {
 // attributes in field order), then against all; the first of two equal
 // attributes counts, and unknown ones are passed over. `set_by` marks the
 // cells given with `row_number`; returns how many stored fields were given.
-size_t Read_Attributes(pugi::xml_node row, const std::vector<Attribute_Match>& matches, const Padded_Text& text,
-                       std::string_view* cells, size_t* set_by, size_t row_number) {
+size_t Read_Attributes(pugi::xml_attribute first, const std::vector<Attribute_Match>& matches,
+                       const Padded_Text& text, std::string_view* cells, size_t* set_by, size_t row_number) {
   const Attribute_Match* const stored = matches.data();
   const size_t count = matches.size();
   size_t next = 0, given = 0;
-  for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
+  for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
     const char* name = a.name();
     size_t i = next;
     if (i >= count || !stored[i].Name.Is(name, text)) {
@@ -211,12 +211,16 @@ void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const p
   std::vector<size_t> set_by;
   size_t row_number = 0;
   Table_Row upgraded; // a row of an older file, turned into the current cells
+  // Per grid, its stored attributes, taken once however many groups it has.
+  std::vector<std::optional<std::vector<Attribute_Match>>> stored_of(def.Grids.size());
   // The row elements of one section into the grid rows from `first`, at
-  // most `count` of them; `where` names the section in a refusal.
-  auto read_rows = [&](size_t g, pugi::xml_node section, int first, int count, bool ignore_extra,
-                       const std::string& where) {
+  // most `count` of them; `group` (from 0, -1 for none) is named with the
+  // section in a refusal.
+  auto read_rows = [&](size_t g, pugi::xml_node section, int first, int count, bool ignore_extra, int group) {
     const Grid_Def& grid = def.Grids[g];
-    const std::vector<Attribute_Match> stored = Stored_Attributes(grid);
+    if (!stored_of[g])
+      stored_of[g] = Stored_Attributes(grid);
+    const std::vector<Attribute_Match>& stored = *stored_of[g];
     cells.assign(grid.Fields.size(), {});
     set_by.assign(grid.Fields.size(), 0);
     // The cells no attribute gives: the fixed column and the fields not stored.
@@ -230,10 +234,15 @@ void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const p
     const bool one_line = lines.All_On_One_Line();
     size_t k = 0;
     for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
-      if (row.type() != pugi::node_element)
+      // Only elements have attributes: the type is asked of a node without.
+      const pugi::xml_attribute first_attribute = row.first_attribute();
+      if (!first_attribute && row.type() != pugi::node_element)
         continue;
       const int line = one_line ? 1 : line_of(row.offset_debug());
       auto refuse = [&](const std::string& reason) {
+        const std::string where =
+            group < 0 ? grid.Section
+                      : grid.Section + " of " + def.Group_Element + " " + std::to_string(group + 1);
         throw Weldar_Error(what, "line " + std::to_string(line) + ": " + Where(where, k) + " " + reason);
       };
       if (k >= static_cast<size_t>(count)) {
@@ -244,7 +253,7 @@ void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const p
       // One pass over the row's attributes; the stored fields left unset
       // take their text for a missing attribute.
       ++row_number;
-      if (Read_Attributes(row, stored, text, cells.data(), set_by.data(), row_number) < stored.size())
+      if (Read_Attributes(first_attribute, stored, text, cells.data(), set_by.data(), row_number) < stored.size())
         for (const Attribute_Match& m : stored) {
           const Field_Def& f = *m.Field;
           if (set_by[f.Column] == row_number)
@@ -278,8 +287,7 @@ void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const p
         if (grid.Hidden || group >= static_cast<int>(grid.Group_Rows.size()))
           continue;
         const Group_Span span = Group_Rows_Of(grid, group);
-        read_rows(g, node.child(grid.Section.c_str()), span.First, span.Count, true,
-                  grid.Section + " of " + def.Group_Element + " " + std::to_string(group + 1));
+        read_rows(g, node.child(grid.Section.c_str()), span.First, span.Count, true, group);
       }
     return;
   }
@@ -288,7 +296,7 @@ void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const p
     if (grid.Hidden)
       continue;
     pugi::xml_node section = grid.Section.empty() ? root : root.child(grid.Section.c_str());
-    read_rows(g, section, 0, grid.Rows, grid.Ignore_Extra_Rows, grid.Section);
+    read_rows(g, section, 0, grid.Rows, grid.Ignore_Extra_Rows, -1);
   }
 }
 
