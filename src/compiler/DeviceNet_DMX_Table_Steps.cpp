@@ -71,14 +71,18 @@ void Encode_DeviceNet(Compile_Job& job) {
   const int slaves = Used_Rows(slaves_grid, net_rows);
   std::vector<uint32_t> ids;
   uint32_t input_start = 0, output_start = 0;
+  const int id_column = slaves_grid.Column_Of("ID"), nb_in_column = slaves_grid.Column_Of("NB_IN"),
+            nb_out_column = slaves_grid.Column_Of("NB_OUT"),
+            reset_devicenet_column = slaves_grid.Column_Of("Reset_DeviceNet"),
+            reset_profinet_column = slaves_grid.Column_Of("Reset_PROFINET");
   for (int r = 0; r < slaves; ++r) {
     const Table_Row& cells = net_rows.Rows[r];
     auto where = [r] { return "row " + std::to_string(r + 1); };
-    auto number = [&](const char* attribute, long long max) {
-      return Number_In(job.Files.DNETM_Net, net_rows.Source_Lines[r], where, attribute,
-                       cells[slaves_grid.Column_Of(attribute)], 0, max);
+    auto number = [&](const char* attribute, int column, long long max) {
+      return Number_In(job.Files.DNETM_Net, net_rows.Source_Lines[r], where, attribute, cells[column], 0, max);
     };
-    const uint32_t id = number("ID", 63), nb_in = number("NB_IN", 65535), nb_out = number("NB_OUT", 65535);
+    const uint32_t id = number("ID", id_column, 63), nb_in = number("NB_IN", nb_in_column, 65535),
+                   nb_out = number("NB_OUT", nb_out_column, 65535);
     // The start of a slave's bytes is a 16-bit field.
     if (input_start > 0xFFFF || output_start > 0xFFFF)
       throw Weldar_Error(job.Files.DNETM_Net,
@@ -90,9 +94,9 @@ void Encode_DeviceNet(Compile_Job& job) {
     Put(image, at, S::NB_IN, nb_in);
     Put(image, at, S::NB_OUT, nb_out);
     uint16_t flags = 0;
-    if (Cell_Is(cells[slaves_grid.Column_Of("Reset_DeviceNet")], "Y"))
+    if (Cell_Is(cells[reset_devicenet_column], "Y"))
       flags |= S::Reset_On_DeviceNet;
-    if (Cell_Is(cells[slaves_grid.Column_Of("Reset_PROFINET")], "Y"))
+    if (Cell_Is(cells[reset_profinet_column], "Y"))
       flags |= S::Reset_On_PROFINET;
     Put(image, at, S::Flags, flags);
     Put(image, at, S::Input_Start, input_start);

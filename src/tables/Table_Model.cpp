@@ -280,14 +280,16 @@ void Visit_Document(const Table_Def& def, const pugi::xml_document& doc, const p
   if (!def.Group_Element.empty()) {
     // Grouped: the k-th group element fills group k of every grid.
     int group = 0;
+    std::vector<int> group_first(def.Grids.size(), 0); // the first row of the group, per grid
     for (pugi::xml_node node = root.child(def.Group_Element.c_str()); node;
          node = node.next_sibling(def.Group_Element.c_str()), ++group)
       for (size_t g = 0; g < def.Grids.size(); ++g) {
         const Grid_Def& grid = def.Grids[g];
         if (grid.Hidden || group >= static_cast<int>(grid.Group_Rows.size()))
           continue;
-        const Group_Span span = Group_Rows_Of(grid, group);
-        read_rows(g, node.child(grid.Section.c_str()), span.First, span.Count, true, group);
+        const int count = grid.Group_Rows[static_cast<size_t>(group)];
+        read_rows(g, node.child(grid.Section.c_str()), group_first[g], count, true, group);
+        group_first[g] += count;
       }
     return;
   }

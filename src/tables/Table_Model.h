@@ -196,6 +196,22 @@ public:
   Group_Place operator()(int row) {
     if (Span.Count > 0 && row >= Span.First && row < Span.First + Span.Count)
       return {Group, row - Span.First};
+    // The next groups, as rows visited in order reach them.
+    const std::vector<int>& rows = Grid->Group_Rows;
+    if (Group >= 0 && row >= Span.First + Span.Count) {
+      Group_Span next{Span.First + Span.Count, 0};
+      for (int k = Group + 1; k < static_cast<int>(rows.size()); ++k, next.First += next.Count) {
+        next.Count = rows[static_cast<size_t>(k)];
+        if (row < next.First + next.Count) {
+          if (next.Count > 0) {
+            Group = k;
+            Span = next;
+            return {Group, row - Span.First};
+          }
+          break;
+        }
+      }
+    }
     const Group_Place place = Group_Place_Of(*Grid, row);
     if (place.Group >= 0) {
       Group = place.Group;
