@@ -165,3 +165,31 @@ TEST(Table_Model, Each_Type_Lists_Its_Tables) {
 }
 
 } // namespace weldar
+
+namespace weldar {
+namespace {
+
+// The cursor of grouped rows gives what a search of the groups gives,
+// whether the rows come in order (stepping over empty groups), go back, or
+// lie past every group.
+TEST(Group_Cursor, Finds_The_Group_A_Search_Finds) {
+  Grid_Def grid;
+  grid.Group_Rows = {2, 0, 0, 3, 1, 0, 2};
+  const int rows = 8;
+  const std::vector<std::vector<int>> orders = {
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 5, 6, 7}, {4, 1, 6, 0, 9, 2}, {7, 8, -1, 3}, {2, 2, 5, 5, 4}};
+  for (const std::vector<int>& order : orders) {
+    Group_Cursor cursor(grid);
+    for (int row : order) {
+      const Group_Place want = Group_Place_Of(grid, row);
+      const Group_Place got = cursor(row);
+      EXPECT_EQ(got.Group, want.Group) << "row " << row;
+      if (want.Group >= 0)
+        EXPECT_EQ(got.Index, want.Index) << "row " << row;
+    }
+  }
+  EXPECT_EQ(Group_Place_Of(grid, rows).Group, -1);
+}
+
+} // namespace
+} // namespace weldar
