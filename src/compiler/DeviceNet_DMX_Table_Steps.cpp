@@ -39,7 +39,7 @@ uint32_t Number_In(const std::filesystem::path& file, int line, const Where& whe
                                std::to_string(max));
 }
 
-void Put(std::vector<uint8_t>& image, size_t at, const Table_Field& f, uint64_t value) {
+[[gnu::always_inline]] inline void Put(std::vector<uint8_t>& image, size_t at, const Table_Field& f, uint64_t value) {
   Put_Le(image, at + f.Offset, f.Width, value);
 }
 

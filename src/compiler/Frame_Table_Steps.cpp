@@ -70,7 +70,7 @@ private:
   const Column_Set& Columns;
 };
 
-void Put(std::vector<uint8_t>& table, size_t record, const Table_Field& f, uint64_t value) {
+[[gnu::always_inline]] inline void Put(std::vector<uint8_t>& table, size_t record, const Table_Field& f, uint64_t value) {
   Put_Le(table, record + f.Offset, f.Width, value);
 }
 

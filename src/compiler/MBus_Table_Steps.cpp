@@ -298,7 +298,7 @@ const MBus_Plan& Plan_Of(Compile_Job& job) {
   return *job.Tables.MBus;
 }
 
-void Put(std::vector<uint8_t>& a, size_t record, const Table_Field& f, uint64_t value) {
+[[gnu::always_inline]] inline void Put(std::vector<uint8_t>& a, size_t record, const Table_Field& f, uint64_t value) {
   if (f.Kind == Table_Field_Kind::Number_MSB_First)
     for (uint32_t k = 0; k < f.Width; ++k)
       a[record + f.Offset + k] = static_cast<uint8_t>(value >> (8 * (f.Width - 1 - k)));

@@ -37,7 +37,7 @@ bool Cell_Upper_Is_Exact(std::string_view cell, std::string_view upper) {
          });
 }
 
-void Put(std::vector<uint8_t>& table, size_t record, const Table_Field& f, uint64_t value) {
+[[gnu::always_inline]] inline void Put(std::vector<uint8_t>& table, size_t record, const Table_Field& f, uint64_t value) {
   Put_Le(table, record + f.Offset, f.Width, value);
 }
 void Put_Text(std::vector<uint8_t>& table, size_t record, const Table_Field& f, std::string_view utf8) {

@@ -146,8 +146,9 @@ private:
 // keeps its low bits. A field outside the bytes is a fault of the caller and
 // throws std::out_of_range.
 [[noreturn]] void Field_Outside(size_t size, size_t offset, unsigned width);
-// Inline: the encoders write a field at a time, thousands per compile.
-inline void Put_Le(std::span<uint8_t> bytes, size_t offset, unsigned width, uint64_t value) {
+// Inlined everywhere: the encoders store a few fields per row of thousands,
+// and with the width known at the call the store is one instruction.
+[[gnu::always_inline]] inline void Put_Le(std::span<uint8_t> bytes, size_t offset, unsigned width, uint64_t value) {
   if (width > 8 || offset > bytes.size() || width > bytes.size() - offset) [[unlikely]]
     Field_Outside(bytes.size(), offset, width);
   uint8_t* at = bytes.data() + offset;

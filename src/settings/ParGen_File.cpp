@@ -530,12 +530,14 @@ const ParGen_Element* Find_ParGen_Element(int type, std::string_view name) {
   return it == of_type->second.end() ? nullptr : it->second;
 }
 
-std::string ParGen_Default(int type, std::string_view name) {
+std::string_view ParGen_Default_View(int type, std::string_view name) {
   const ParGen_Element* e = Find_ParGen_Element(type, name);
   if (!e)
     return {};
-  return std::string(e->Rule == Value_Rule::Fixed ? e->Fixed : e->Default);
+  return e->Rule == Value_Rule::Fixed ? e->Fixed : e->Default;
 }
+
+std::string ParGen_Default(int type, std::string_view name) { return std::string(ParGen_Default_View(type, name)); }
 
 std::string_view ParGen_Version(int type) { return Profile_Of(type).Version; }
 

@@ -63,6 +63,8 @@ const ParGen_Element* Find_ParGen_Element(int product_type, std::string_view nam
 // index and item elements the index as decimal text); empty when the type's
 // file has no such element.
 std::string ParGen_Default(int product_type, std::string_view name);
+// The same as a view into the element table (empty for an unknown element).
+std::string_view ParGen_Default_View(int product_type, std::string_view name);
 
 // The firmware version the file is written for ("SW_VERSION = 1.301").
 std::string_view ParGen_Version(int product_type);

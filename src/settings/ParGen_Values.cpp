@@ -31,7 +31,7 @@ long long ParGen_Values::Number(std::string_view name, long long fallback) const
 }
 
 long long ParGen_Values::Number(std::string_view name) const {
-  const std::optional<long long> fallback = Parse_Decimal(ParGen_Default(Type, name));
+  const std::optional<long long> fallback = Parse_Decimal(ParGen_Default_View(Type, name));
   if (!fallback)
     throw std::logic_error("ParGen.xml of product type " + std::to_string(Type) +
                            " has no decimal default for " + std::string(name));
@@ -45,7 +45,7 @@ std::string ParGen_Values::Text(std::string_view name, std::string_view fallback
 }
 
 std::string ParGen_Values::Text(std::string_view name) const {
-  return Text(name, ParGen_Default(Type, name));
+  return Text(name, ParGen_Default_View(Type, name));
 }
 
 } // namespace weldar
