@@ -43,16 +43,6 @@ bool Child_Flag(pugi::xml_node parent, const char* name);
 // missing or its text is not a number.
 long long Child_Int(pugi::xml_node parent, const char* name, long long fallback);
 
-// Whether an attribute's name (as the parser gives it, NUL-terminated) is
-// exactly `name`: the readers match thousands of names per file, and this
-// compares in place without measuring the name first.
-inline bool Attribute_Name_Is(const char* text, std::string_view name) {
-  for (char c : name)
-    if (*text++ != c)
-      return false;
-  return *text == '\0';
-}
-
 // Appends <name>text</name> to parent and returns it.
 pugi::xml_node Add_Text_Child(pugi::xml_node parent, const char* name, std::string_view text);
 // "1" or "0".
