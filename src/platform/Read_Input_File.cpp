@@ -61,7 +61,8 @@ std::optional<std::string> Read(const std::filesystem::path& path, size_t max_si
         throw Weldar_Error(path, "cannot be read: it is larger than " + Size_Text(max_size));
       bytes.resize(std::min(max_size + 1, std::max<size_t>(bytes.size() * 2, 4096)));
     }
-    const ssize_t n = ::read(fd.Value, bytes.data() + got, bytes.size() - got);
+    const size_t asked = bytes.size() - got;
+    const ssize_t n = ::read(fd.Value, bytes.data() + got, asked);
     if (n < 0) {
       if (errno == EINTR)
         continue;
@@ -70,6 +71,11 @@ std::optional<std::string> Read(const std::filesystem::path& path, size_t max_si
     if (n == 0)
       break;
     got += static_cast<size_t>(n);
+    // A read that stops short at exactly the size the file had is its end:
+    // no further read is needed to find it. (Files whose size says nothing,
+    // such as those of /proc, are read until a read gives nothing.)
+    if (static_cast<size_t>(n) < asked && got == static_cast<size_t>(st.st_size))
+      break;
   }
   bytes.resize(got);
   return bytes;

@@ -67,6 +67,15 @@ TEST_F(Read_Input, Only_Regular_Files_Of_Sane_Size_Are_Read) {
   }
 }
 
+// A file whose size says nothing, as those of /proc, is read to its end,
+// not to the size it states.
+TEST_F(Read_Input, A_File_Longer_Than_Its_Stated_Size_Is_Read_Whole) {
+  const std::string status = Read_Input_File("/proc/self/status");
+  EXPECT_EQ(fs::file_size("/proc/self/status"), 0u);
+  EXPECT_EQ(status.rfind("Name:", 0), 0u);
+  EXPECT_NE(status.find("VmPeak:"), std::string::npos) << status.size() << " bytes read";
+}
+
 TEST_F(Read_Input, The_Xml_Loader_Says_What_Is_Wrong_With_The_Path) {
   fs::create_directory(Dir / "ParGen.xml");
   pugi::xml_document doc;
