@@ -52,10 +52,6 @@ struct Columns {
   int Node_ID, Guard_Time, Life_Time_Factor;
 };
 
-void Put(std::span<uint8_t> record, const Table_Field& f, uint64_t value) {
-  Put_Le(record, f.Offset, f.Width, value);
-}
-
 // The records of table `t` of the image, from its first.
 std::span<uint8_t> Record(Compile_Job& job, size_t t, uint32_t k) {
   const CANopen_Object::Table_Span& span = CANopen_Object::Tables[t];
@@ -89,23 +85,23 @@ void Encode_File(Compile_Job& job, const Table_Def& def, const std::filesystem::
 void Put_SDO(std::span<uint8_t> rec, const Encoder_Row& row, const Columns& c) {
   namespace S = CANopen_Object::SDO;
   const uint64_t nbyte = row.Number(c.NByte);
-  Put(rec, S::Index, row.Number(c.Index));
-  Put(rec, S::Sub_Index, row.Number(c.Sub_Index));
-  Put(rec, S::NByte, nbyte);
+  Put_Field(rec, 0, S::Index, row.Number(c.Index));
+  Put_Field(rec, 0, S::Sub_Index, row.Number(c.Sub_Index));
+  Put_Field(rec, 0, S::NByte, nbyte);
   const int used = nbyte >= 4 ? 4 : nbyte >= 2 ? 2 : 1;
   for (int k = 0; k < used; ++k)
-    Put(rec, *S::Addresses[k], row.Number(c.Address[k]));
+    Put_Field(rec, 0, *S::Addresses[k], row.Number(c.Address[k]));
 }
 
 // A PDO row: COB-ID, size, and the addresses of the data bytes it has.
 void Put_PDO(std::span<uint8_t> rec, const Encoder_Row& row, const Columns& c) {
   namespace D = CANopen_Object::PDO;
   const uint64_t dimension = row.Number(c.Dimension);
-  Put(rec, D::COB_ID, row.Number(c.COB_ID));
-  Put(rec, D::Dimension, dimension);
-  Put(rec, D::Address_B1, row.Number(c.Address[0]));
+  Put_Field(rec, 0, D::COB_ID, row.Number(c.COB_ID));
+  Put_Field(rec, 0, D::Dimension, dimension);
+  Put_Field(rec, 0, D::Address_B1, row.Number(c.Address[0]));
   for (uint64_t k = 2; k <= Max_PDO_Dimension && k <= dimension; ++k)
-    Put(rec, *D::Addresses[k - 1], row.Number(c.Address[k - 1]));
+    Put_Field(rec, 0, *D::Addresses[k - 1], row.Number(c.Address[k - 1]));
 }
 
 } // namespace
@@ -141,29 +137,29 @@ void Encode_CANopen_Tables(Compile_Job& job) {
   Encode_File(job, server, job.Files.SDO_Server_CANopen, {0, 1}, counts,
               [](int g, std::span<uint8_t> rec, const Encoder_Row& row, const Grid_Def&, const Columns& c) {
                 Put_SDO(rec, row, c);
-                Put(rec, S::Mode, g == 0 ? 0 : CANopen_Mode::Write);
+                Put_Field(rec, 0, S::Mode, g == 0 ? 0 : CANopen_Mode::Write);
               });
   Encode_File(
       job, client, job.Files.SDO_Client_CANopen, {2, 3}, counts,
       [](int g, std::span<uint8_t> rec, const Encoder_Row& row, const Grid_Def& grid, const Columns& c) {
         Put_SDO(rec, row, c);
-        Put(rec, S::Device_ID, row.Number(c.Device_ID));
-        Put(rec, S::Poll_Time, row.Number(c.Poll_Time));
-        Put(rec, S::Mode, g == 0 ? 0 : SDO_Client_Write_Mode(row.All(), grid));
+        Put_Field(rec, 0, S::Device_ID, row.Number(c.Device_ID));
+        Put_Field(rec, 0, S::Poll_Time, row.Number(c.Poll_Time));
+        Put_Field(rec, 0, S::Mode, g == 0 ? 0 : SDO_Client_Write_Mode(row.All(), grid));
       });
   Encode_File(
       job, pdo, job.Files.PDO_CANopen, {4, 5}, counts,
       [](int g, std::span<uint8_t> rec, const Encoder_Row& row, const Grid_Def& grid, const Columns& c) {
         Put_PDO(rec, row, c);
         if (g == 0) {
-          Put(rec, D::Time, row.Number(c.Time_Out));
-          Put(rec, D::Mode, Receive_PDO_Mode(row.All(), grid));
+          Put_Field(rec, 0, D::Time, row.Number(c.Time_Out));
+          Put_Field(rec, 0, D::Mode, Receive_PDO_Mode(row.All(), grid));
           return;
         }
         // In sync mode the device sends after NumSync SYNC messages.
         const bool sync = Transmit_PDO_Sync(row.All(), grid);
-        Put(rec, D::Time, sync ? row.Number_Or(c.Num_Sync, 0) : row.Number(c.Send_Time));
-        Put(rec, D::Mode, Transmit_PDO_Mode(row.All(), grid));
+        Put_Field(rec, 0, D::Time, sync ? row.Number_Or(c.Num_Sync, 0) : row.Number(c.Send_Time));
+        Put_Field(rec, 0, D::Mode, Transmit_PDO_Mode(row.All(), grid));
       });
   for (size_t i = 0; i < std::size(Counts_H); ++i) {
     job.H.Set(*Counts_H[i], counts[i]);
@@ -183,9 +179,9 @@ void Encode_CANopen_Tables(Compile_Job& job) {
     const Encoder_Row row(guard, 0, cells, line, r, job.Files.NodeGuard, Number_Form::Decimal_Or_Hex);
     const std::span<uint8_t> rec =
         std::span(job.Tables.Node_Guard).subspan(used * Node_Guard_Record::Size, Node_Guard_Record::Size);
-    Put(rec, Node_Guard_Record::Node_ID, row.Decimal_Or(c.Node_ID, 0));
-    Put(rec, Node_Guard_Record::Guard_Time, row.Decimal_Or(c.Guard_Time, 0));
-    Put(rec, Node_Guard_Record::Life_Time_Factor, row.Decimal_Or(c.Life_Time_Factor, 0));
+    Put_Field(rec, 0, Node_Guard_Record::Node_ID, row.Decimal_Or(c.Node_ID, 0));
+    Put_Field(rec, 0, Node_Guard_Record::Guard_Time, row.Decimal_Or(c.Guard_Time, 0));
+    Put_Field(rec, 0, Node_Guard_Record::Life_Time_Factor, row.Decimal_Or(c.Life_Time_Factor, 0));
     ++used;
   });
   job.H.Set(H::Node_Guard_Count, used);

@@ -39,10 +39,6 @@ uint32_t Number_In(const std::filesystem::path& file, int line, const Where& whe
                                std::to_string(max));
 }
 
-[[gnu::always_inline]] inline void Put(std::vector<uint8_t>& image, size_t at, const Table_Field& f, uint64_t value) {
-  Put_Le(image, at + f.Offset, f.Width, value);
-}
-
 } // namespace
 
 // DeviceNet ----------------------------------------------------------------
@@ -79,7 +75,8 @@ void Encode_DeviceNet(Compile_Job& job) {
     const Table_Row& cells = net_rows.Rows[r];
     auto where = [r] { return "row " + std::to_string(r + 1); };
     auto number = [&](const char* attribute, int column, long long max) {
-      return Number_In(job.Files.DNETM_Net, net_rows.Source_Lines[r], where, attribute, cells[column], 0, max);
+      return Number_In(job.Files.DNETM_Net, net_rows.Source_Lines[r], where, attribute, cells[column], 0,
+                       max);
     };
     const uint32_t id = number("ID", id_column, 63), nb_in = number("NB_IN", nb_in_column, 65535),
                    nb_out = number("NB_OUT", nb_out_column, 65535);
@@ -90,17 +87,17 @@ void Encode_DeviceNet(Compile_Job& job) {
                              std::to_string(input_start) + " input and " + std::to_string(output_start) +
                              " output bytes; the device counts at most 65535 in each direction");
     const size_t at = DeviceNet_Layout::Slaves_At + size_t(r) * S::Size;
-    Put(image, at, S::ID, id);
-    Put(image, at, S::NB_IN, nb_in);
-    Put(image, at, S::NB_OUT, nb_out);
+    Put_Field(image, at, S::ID, id);
+    Put_Field(image, at, S::NB_IN, nb_in);
+    Put_Field(image, at, S::NB_OUT, nb_out);
     uint16_t flags = 0;
     if (Cell_Is(cells[reset_devicenet_column], "Y"))
       flags |= S::Reset_On_DeviceNet;
     if (Cell_Is(cells[reset_profinet_column], "Y"))
       flags |= S::Reset_On_PROFINET;
-    Put(image, at, S::Flags, flags);
-    Put(image, at, S::Input_Start, input_start);
-    Put(image, at, S::Output_Start, output_start);
+    Put_Field(image, at, S::Flags, flags);
+    Put_Field(image, at, S::Input_Start, input_start);
+    Put_Field(image, at, S::Output_Start, output_start);
     input_start += nb_in;
     output_start += nb_out;
     ids.push_back(id);
@@ -147,8 +144,8 @@ void Encode_DeviceNet(Compile_Job& job) {
                              std::to_string(M::Records));
     const size_t map_at = g == 0 ? DeviceNet_Layout::Input_Map_At : DeviceNet_Layout::Output_Map_At;
     const size_t at = map_at + size_t(n) * M::Size;
-    Put(image, at, M::Slave_Byte, ids[k] * DeviceNet_Slave_Byte_Limit + uint32_t(i));
-    Put(image, at, M::Offset, offset);
+    Put_Field(image, at, M::Slave_Byte, ids[k] * DeviceNet_Slave_Byte_Limit + uint32_t(i));
+    Put_Field(image, at, M::Offset, offset);
     ++n;
   });
 

@@ -70,10 +70,6 @@ private:
   const Column_Set& Columns;
 };
 
-[[gnu::always_inline]] inline void Put(std::vector<uint8_t>& table, size_t record, const Table_Field& f, uint64_t value) {
-  Put_Le(table, record + f.Offset, f.Width, value);
-}
-
 uint32_t Key(uint64_t priority, uint64_t data_page, uint64_t pgn, uint64_t source) {
   return static_cast<uint32_t>((priority << 26) + (data_page << 24) + (pgn << 8) + source);
 }
@@ -122,10 +118,10 @@ void Encode_Frame_Tables(Compile_Job& job) {
     const Frame_Row row(rd, r_columns, cells, line, k, rp);
     const size_t at = size_t{r} * R::Size;
     const uint64_t data_page = j1939 ? row.Number_Or_Blank("DP", 0) : 0;
-    Put(t, at, R::Key,
-        Key(0, data_page, row.Number_Or_Blank("PGN", 0), peer ? 0 : row.Number_Or_Blank("SA", 0)));
-    Put(t, at, R::Send_Period, 0);
-    Put(t, at, R::Data_Timeout, row.Text("Delete") == "Y" ? job.Frame_Timeout : 0);
+    Put_Field(t, at, R::Key,
+              Key(0, data_page, row.Number_Or_Blank("PGN", 0), peer ? 0 : row.Number_Or_Blank("SA", 0)));
+    Put_Field(t, at, R::Send_Period, 0);
+    Put_Field(t, at, R::Data_Timeout, row.Text("Delete") == "Y" ? job.Frame_Timeout : 0);
     uint8_t flags = 0;
     const bool tp = row.Text("TP") == "Y";
     const bool fp = !j1939 && row.Text("FP") == "Y";
@@ -146,17 +142,17 @@ void Encode_Frame_Tables(Compile_Job& job) {
       if (start && Frame_Number(row.Text("TP_NByte")))
         first = static_cast<uint64_t>(*start);
     }
-    Put(t, at, R::Multi_Frame, tp || fp ? 1 : 0);
-    Put(t, at, R::Data_Position, position);
-    Put(t, at, R::First_Byte, first);
-    Put(t, at, R::Byte_Count, static_cast<uint64_t>(*count));
+    Put_Field(t, at, R::Multi_Frame, tp || fp ? 1 : 0);
+    Put_Field(t, at, R::Data_Position, position);
+    Put_Field(t, at, R::First_Byte, first);
+    Put_Field(t, at, R::Byte_Count, static_cast<uint64_t>(*count));
     position += static_cast<uint32_t>(*count);
     if (j1939) {
       if (Cell_Is(row.Text("OnRequest"), "Y"))
         flags |= R::Receive_On_Request;
-      Put(t, at, R::Request_Period, row.Lenient("OnReq_Time", 0));
+      Put_Field(t, at, R::Request_Period, row.Lenient("OnReq_Time", 0));
     }
-    Put(t, at, R::Flags, flags);
+    Put_Field(t, at, R::Flags, flags);
   });
   job.H.Set(H::Input_Bytes, total(position));
   job.H.Set(H::Frame_Receive_Count, receive_count);
@@ -175,8 +171,8 @@ void Encode_Frame_Tables(Compile_Job& job) {
     const uint32_t r = transmit_count++;
     const Frame_Row row(td, t_columns, cells, line, k, tp_path);
     const size_t at = (size_t{R::Records} + r) * R::Size;
-    Put(t, at, R::Key,
-        Key(row.Number("Priority"), j1939 ? row.Number("DP") : 0, row.Number("PGN"), row.Number("SA")));
+    Put_Field(t, at, R::Key,
+              Key(row.Number("Priority"), j1939 ? row.Number("DP") : 0, row.Number("PGN"), row.Number("SA")));
     uint64_t period = 0;
     uint8_t flags = R::Transmit;
     // Older J1939 rows with T_Type were turned into the check boxes when read.
@@ -188,7 +184,7 @@ void Encode_Frame_Tables(Compile_Job& job) {
       flags |= R::On_Timer;
       period = row.Number("SendTimer");
     }
-    Put(t, at, R::Send_Period, period);
+    Put_Field(t, at, R::Send_Period, period);
     const std::optional<long long> bytes = Frame_Row_Bytes(t_kind, {{}, {}, {}, row.Text("TP_NByte")});
     if (!bytes)
       row.Refuse("TP_NByte");
@@ -202,11 +198,11 @@ void Encode_Frame_Tables(Compile_Job& job) {
     } else if (!j1939 && multi) {
       flags |= R::Transmit_Transport;
     }
-    Put(t, at, R::Multi_Frame, multi ? 1 : 0);
-    Put(t, at, R::Data_Position, position);
-    Put(t, at, R::First_Byte, 0);
-    Put(t, at, R::Byte_Count, n);
-    Put(t, at, R::Flags, flags);
+    Put_Field(t, at, R::Multi_Frame, multi ? 1 : 0);
+    Put_Field(t, at, R::Data_Position, position);
+    Put_Field(t, at, R::First_Byte, 0);
+    Put_Field(t, at, R::Byte_Count, n);
+    Put_Field(t, at, R::Flags, flags);
     position += static_cast<uint32_t>(n);
   });
   job.H.Set(H::Output_Bytes, total(position));
@@ -230,7 +226,7 @@ void Reset_CAN_Frames(Compile_Job& job) {
   // Every record as one: no position used.
   std::vector<uint8_t> unused(R::Size, 0);
   for (const Table_Field& f : R::Position)
-    Put(unused, 0, f, R::Unused_Position);
+    Put_Field(unused, 0, f, R::Unused_Position);
   t.resize(size_t{R::Records} * R::Size);
   for (uint32_t r = 0; r < R::Records; ++r)
     std::copy(unused.begin(), unused.end(), t.begin() + static_cast<std::ptrdiff_t>(size_t{r} * R::Size));
@@ -259,17 +255,17 @@ void Encode_CAN_Frames(Compile_Job& job) {
       uint64_t id = row.Number("Cob_Id");
       if (Cell_Is(row.Text("Type"), CAN_Type_29_Bits))
         id |= R::Extended_Id;
-      Put(t, at, R::Identifier, id);
+      Put_Field(t, at, R::Identifier, id);
       const uint64_t dim = row.Number("Dimension");
       dims.push_back(dim);
-      Put(t, at, R::Dimension, dim);
+      Put_Field(t, at, R::Dimension, dim);
       if (receive) {
-        Put(t, at, R::Receive_Timeout, row.Number("TimeOut"));
+        Put_Field(t, at, R::Receive_Timeout, row.Number("TimeOut"));
         return;
       }
       const uint64_t period = row.Number("Timer_Send");
-      Put(t, at, R::Send_Period, Cell_Is(row.Text("Send_Type"), "ON DATA CHANGE") ? 0 : period);
-      Put(t, at, R::Flags, R::Send_Frame | (Cell_Is(row.Text("RTR"), "Y") ? R::Remote_Frame : 0));
+      Put_Field(t, at, R::Send_Period, Cell_Is(row.Text("Send_Type"), "ON DATA CHANGE") ? 0 : period);
+      Put_Field(t, at, R::Flags, R::Send_Frame | (Cell_Is(row.Text("RTR"), "Y") ? R::Remote_Frame : 0));
     });
 
     // The byte map rows, matched to the frames by order.
@@ -288,7 +284,7 @@ void Encode_CAN_Frames(Compile_Job& job) {
       const Frame_Row row(map_def, map_columns, cells, line, k, map_path);
       for (uint32_t b = 1; b <= 8; ++b) {
         const uint64_t pos = dims[k] >= b ? row.Number(Byte_Attributes[b - 1]) & 0xFFFF : R::Unused_Position;
-        Put(t, (size_t{first} + k) * R::Size, R::Position[b - 1], pos);
+        Put_Field(t, (size_t{first} + k) * R::Size, R::Position[b - 1], pos);
       }
     });
   }

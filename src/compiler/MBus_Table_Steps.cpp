@@ -298,14 +298,6 @@ const MBus_Plan& Plan_Of(Compile_Job& job) {
   return *job.Tables.MBus;
 }
 
-[[gnu::always_inline]] inline void Put(std::vector<uint8_t>& a, size_t record, const Table_Field& f, uint64_t value) {
-  if (f.Kind == Table_Field_Kind::Number_MSB_First)
-    for (uint32_t k = 0; k < f.Width; ++k)
-      a[record + f.Offset + k] = static_cast<uint8_t>(value >> (8 * (f.Width - 1 - k)));
-  else
-    Put_Le(a, record + f.Offset, f.Width, value);
-}
-
 void Put_Text(std::vector<uint8_t>& a, size_t record, const Table_Field& f, std::string_view utf8,
               size_t room) {
   const std::string bytes = Utf8_Low_Bytes(utf8);
@@ -392,46 +384,46 @@ size_t Encode_MBus_Network(Compile_Job& job, size_t start) {
   if (a.size() < end)
     a.resize(end, 0);
   std::fill(a.begin() + static_cast<std::ptrdiff_t>(start), a.begin() + static_cast<std::ptrdiff_t>(end), 0);
-  Put(a, start, MBus_Net_Header::First_Node, first_node);
-  Put(a, start, MBus_Net_Header::Text_End, text_end);
+  Put_Field(a, start, MBus_Net_Header::First_Node, first_node);
+  Put_Field(a, start, MBus_Net_Header::Text_End, text_end);
 
   size_t node_at = first_node, var_at = first_var, text_at = first_text;
   for (const Plan_Node& n : plan.Nodes) {
     using namespace MBus_Node;
-    Put(a, node_at, ID_Type, n.ID_Type);
-    Put(a, node_at, Address, n.Address);
-    Put(a, node_at, Variables, n.Vars.size());
-    Put(a, node_at, First_Variable, var_at);
-    Put(a, node_at, SND_NKE, n.SND_NKE);
-    Put(a, node_at, Reset_App, n.Reset_App);
-    Put(a, node_at, Node_State, n.Node_State);
-    Put(a, node_at, Add_NS, n.Add_NS);
-    Put(a, node_at, Ident_Num, n.Ident_Num);
-    Put(a, node_at, Add_IN, n.Add_IN);
-    Put(a, node_at, BCD_IN, n.BCD_IN);
-    Put(a, node_at, Swap_IN, n.Swap_IN);
-    Put(a, node_at, Var_List_Type, n.List_Type);
-    Put(a, node_at, Frames, n.Frames);
+    Put_Field(a, node_at, ID_Type, n.ID_Type);
+    Put_Field(a, node_at, Address, n.Address);
+    Put_Field(a, node_at, Variables, n.Vars.size());
+    Put_Field(a, node_at, First_Variable, var_at);
+    Put_Field(a, node_at, SND_NKE, n.SND_NKE);
+    Put_Field(a, node_at, Reset_App, n.Reset_App);
+    Put_Field(a, node_at, Node_State, n.Node_State);
+    Put_Field(a, node_at, Add_NS, n.Add_NS);
+    Put_Field(a, node_at, Ident_Num, n.Ident_Num);
+    Put_Field(a, node_at, Add_IN, n.Add_IN);
+    Put_Field(a, node_at, BCD_IN, n.BCD_IN);
+    Put_Field(a, node_at, Swap_IN, n.Swap_IN);
+    Put_Field(a, node_at, Var_List_Type, n.List_Type);
+    Put_Field(a, node_at, Frames, n.Frames);
     node_at += Size;
     for (const Plan_Variable& v : n.Vars) {
       using namespace MBus_Variable;
-      Put(a, var_at, Type_Of_Data, v.Type);
-      Put(a, var_at, Function, v.Function);
-      Put(a, var_at, Data_Field, v.Data_Field);
-      Put(a, var_at, Value_Address, v.Value_Address);
-      Put(a, var_at, MBus_Variable::Scale, v.Scale);
-      Put(a, var_at, Scale_Address, v.Value_Address + v.Value_Bytes);
-      Put(a, var_at, Unit, v.Unit);
-      Put(a, var_at, Storage, v.Storage);
-      Put(a, var_at, Tariff, v.Tariff);
-      Put(a, var_at, VIFE, v.VIFE);
-      Put(a, var_at, Options, v.Options);
-      Put(a, var_at, Length, v.Length);
-      Put(a, var_at, VIF_Length, v.VIF_Text.size());
-      Put(a, var_at, VIF_Address, text_at);
-      Put(a, var_at, Position, v.Position);
+      Put_Field(a, var_at, Type_Of_Data, v.Type);
+      Put_Field(a, var_at, Function, v.Function);
+      Put_Field(a, var_at, Data_Field, v.Data_Field);
+      Put_Field(a, var_at, Value_Address, v.Value_Address);
+      Put_Field(a, var_at, MBus_Variable::Scale, v.Scale);
+      Put_Field(a, var_at, Scale_Address, v.Value_Address + v.Value_Bytes);
+      Put_Field(a, var_at, Unit, v.Unit);
+      Put_Field(a, var_at, Storage, v.Storage);
+      Put_Field(a, var_at, Tariff, v.Tariff);
+      Put_Field(a, var_at, VIFE, v.VIFE);
+      Put_Field(a, var_at, Options, v.Options);
+      Put_Field(a, var_at, Length, v.Length);
+      Put_Field(a, var_at, VIF_Length, v.VIF_Text.size());
+      Put_Field(a, var_at, VIF_Address, text_at);
+      Put_Field(a, var_at, Position, v.Position);
       if (vsize == Size_With_Post_Operation)
-        Put(a, var_at, Post_Operation, v.Post_Operation);
+        Put_Field(a, var_at, Post_Operation, v.Post_Operation);
       std::copy(v.VIF_Text.begin(), v.VIF_Text.end(), a.begin() + static_cast<std::ptrdiff_t>(text_at));
       text_at += v.VIF_Text.size();
       var_at += vsize;
@@ -442,18 +434,18 @@ size_t Encode_MBus_Network(Compile_Job& job, size_t start) {
     using namespace MBus_Tail;
     const Settings& s = plan.Set;
     auto ip = [](const Ip4& b) { return uint32_t{b[0]} << 24 | b[1] << 16 | b[2] << 8 | b[3]; };
-    Put(a, text_end, IP_Address, ip(s.IP));
-    Put(a, text_end, Subnet_Mask, ip(s.Mask));
-    Put(a, text_end, Gateway, ip(s.Gateway));
-    Put(a, text_end, Enable_Gateway, s.Enable_Gateway);
-    Put(a, text_end, Ethertype, Profinet_Ethertype);
-    Put(a, text_end, Output_Size, s.Output);
-    Put(a, text_end, Baud, s.Baud_Index);
-    Put(a, text_end, Parity, s.Parity_Index);
-    Put(a, text_end, Request_Delay, s.Request_Delay);
-    Put(a, text_end, Nodes, plan.Nodes.size());
-    Put(a, text_end, Working_Mode, s.Working_Mode);
-    Put(a, text_end, NS_Error_Code, s.NS_Error_Code);
+    Put_Field(a, text_end, IP_Address, ip(s.IP));
+    Put_Field(a, text_end, Subnet_Mask, ip(s.Mask));
+    Put_Field(a, text_end, Gateway, ip(s.Gateway));
+    Put_Field(a, text_end, Enable_Gateway, s.Enable_Gateway);
+    Put_Field(a, text_end, Ethertype, Profinet_Ethertype);
+    Put_Field(a, text_end, Output_Size, s.Output);
+    Put_Field(a, text_end, Baud, s.Baud_Index);
+    Put_Field(a, text_end, Parity, s.Parity_Index);
+    Put_Field(a, text_end, Request_Delay, s.Request_Delay);
+    Put_Field(a, text_end, Nodes, plan.Nodes.size());
+    Put_Field(a, text_end, Working_Mode, s.Working_Mode);
+    Put_Field(a, text_end, NS_Error_Code, s.NS_Error_Code);
     Set_Records(job, plan);
   } else {
     job.MBN.Set(MBN::SNMP_Map_Flag, job.MBus_SNMP_Variable ? 1 : 0);
@@ -482,15 +474,15 @@ void Encode_MBus_SNMP_Map(Compile_Job& job) {
       Refuse_Network(job, "the network maps more than " + std::to_string(Records) +
                               " SNMP objects, the converter's table holds " + std::to_string(Records));
     const size_t at = size_t{count} * Size;
-    Put(t, at, MBus_SNMP_Object::Address, address);
-    Put(t, at, Size_Bits, step * 8);
-    Put(t, at, Options, on_timer ? 0x4 : 0);
-    Put(t, at, Time, static_cast<uint32_t>(timer));
+    Put_Field(t, at, MBus_SNMP_Object::Address, address);
+    Put_Field(t, at, Size_Bits, step * 8);
+    Put_Field(t, at, Options, on_timer ? 0x4 : 0);
+    Put_Field(t, at, Time, static_cast<uint32_t>(timer));
     Put_Text(t, at, Community, community, 15);
     Put_Text(t, at, Description, description, 15);
     std::array<uint8_t, 4> b{};
     Parse_IP_Address(ip, b); // parts that do not parse stay 0
-    Put(t, at, Trap_Address, Ip(b[0], b[1], b[2], b[3]));
+    Put_Field(t, at, Trap_Address, Ip(b[0], b[1], b[2], b[3]));
     address += step;
     ++count;
   };

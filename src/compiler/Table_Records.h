@@ -3,6 +3,9 @@
 // encoders write through these fields and a bank listing names them.
 // Little-endian; texts are 8-bit characters, zero-filled, no terminator; an
 // address is one 32-bit number a << 24 | b << 16 | c << 8 | d.
+#include "platform/Byte_Cursor.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -23,6 +26,16 @@ struct Table_Field {
   uint32_t Width; // bytes
   Table_Field_Kind Kind = Table_Field_Kind::Number;
 };
+
+// Writes a number into field `f` of the record at `record`, in the field's
+// byte order, keeping its low bits; a field outside the bytes throws
+// std::out_of_range.
+inline void Put_Field(std::span<uint8_t> bytes, size_t record, const Table_Field& f, uint64_t value) {
+  if (f.Kind == Table_Field_Kind::Number_MSB_First)
+    Put_Be(bytes, record + f.Offset, f.Width, value);
+  else
+    Put_Le(bytes, record + f.Offset, f.Width, value);
+}
 
 // Fields follow one another from 0 without gap and end at the record size.
 constexpr bool Is_Packed(std::span<const Table_Field> fields, uint32_t size) {

@@ -37,9 +37,6 @@ bool Cell_Upper_Is_Exact(std::string_view cell, std::string_view upper) {
          });
 }
 
-[[gnu::always_inline]] inline void Put(std::vector<uint8_t>& table, size_t record, const Table_Field& f, uint64_t value) {
-  Put_Le(table, record + f.Offset, f.Width, value);
-}
 void Put_Text(std::vector<uint8_t>& table, size_t record, const Table_Field& f, std::string_view utf8) {
   const std::string bytes = Utf8_Low_Bytes(utf8);
   std::fill_n(table.begin() + static_cast<std::ptrdiff_t>(record + f.Offset), f.Width, 0);
@@ -79,23 +76,6 @@ struct Modbus_Access_Columns {
       Format_SNMP, On_Change, Force_F16;
 };
 
-// A cell, already trimmed, equal to an upper-case ASCII text without regard to case.
-bool Trimmed_Upper_Is(std::string_view cell, std::string_view upper) {
-  if (cell.size() != upper.size())
-    return false;
-  for (size_t i = 0; i < cell.size(); ++i) {
-    const char c = cell[i];
-    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[i])
-      return false;
-  }
-  return true;
-}
-
-// A trimmed cell equal to an upper-case ASCII text without regard to case.
-bool Cell_Upper_Is(std::string_view cell, std::string_view upper) {
-  return Trimmed_Upper_Is(Trim_Blanks(cell), upper);
-}
-
 } // namespace
 
 void Encode_Modbus_Access(Compile_Job& job) {
@@ -118,38 +98,38 @@ void Encode_Modbus_Access(Compile_Job& job) {
       return;
     const size_t at = size_t{i} * Access::Size;
     const uint64_t npoint = row.Number(c.NPoint);
-    const std::string_view kind = Trim_Blanks(row.Text(c.Type));
+    const std::string_view kind = row.Text(c.Type);
     int code;
     if (!write)
-      code = Trimmed_Upper_Is(kind, "COIL STATUS")        ? 1
-             : Trimmed_Upper_Is(kind, "INPUT STATUS")     ? 2
-             : Trimmed_Upper_Is(kind, "HOLDING REGISTER") ? 3
-                                                          : 4;
+      code = Cell_Is(kind, "COIL STATUS")        ? 1
+             : Cell_Is(kind, "INPUT STATUS")     ? 2
+             : Cell_Is(kind, "HOLDING REGISTER") ? 3
+                                                 : 4;
     else
-      code = Trimmed_Upper_Is(kind, "COIL STATUS") ? (npoint == 1 ? 5 : 15) : (npoint == 1 ? 6 : 16);
-    Put(t, at, Access::Slave_ID, row.Number(c.Slave_ID));
-    Put(t, at, Access::Address, row.Number(c.Address));
-    Put(t, at, Access::NPoint, npoint);
-    Put(t, at, Access::Poll_Time, row.Number(c.Poll_Time));
-    Put(t, at, Access::Max_Error, row.Number(c.Max_Error));
-    Put(t, at, Access::Position, row.Number(c.Position));
+      code = Cell_Is(kind, "COIL STATUS") ? (npoint == 1 ? 5 : 15) : (npoint == 1 ? 6 : 16);
+    Put_Field(t, at, Access::Slave_ID, row.Number(c.Slave_ID));
+    Put_Field(t, at, Access::Address, row.Number(c.Address));
+    Put_Field(t, at, Access::NPoint, npoint);
+    Put_Field(t, at, Access::Poll_Time, row.Number(c.Poll_Time));
+    Put_Field(t, at, Access::Max_Error, row.Number(c.Max_Error));
+    Put_Field(t, at, Access::Position, row.Number(c.Position));
     const bool bits = code == 1 || code == 2 || code == 5 || code == 15;
-    Put(t, at, Access::Bit, bits ? row.Number(c.Bit) : 0);
-    Put(t, at, Access::Data_Bytes, bits ? (npoint + 7) / 8 : 2 * (npoint & 0xFF));
+    Put_Field(t, at, Access::Bit, bits ? row.Number(c.Bit) : 0);
+    Put_Field(t, at, Access::Data_Bytes, bits ? (npoint + 7) / 8 : 2 * (npoint & 0xFF));
     uint8_t options = 0;
-    if (write && Cell_Upper_Is(row.Text(c.On_Change), "Y"))
+    if (write && Cell_Is(row.Text(c.On_Change), "Y"))
       options |= 0x1;
     if (row.Text(c.Swap) == "Y")
       options |= 0x4;
     if (row.Text(c.Swap_Word) == "Y")
       options |= 0x8;
-    Put(t, at, Access::Options, options);
+    Put_Field(t, at, Access::Options, options);
     const bool format = snmp_format && Has_Feature(type, write ? Feature::SNMP_Format_Write_Polls
                                                                : Feature::SNMP_Format_Read_Polls);
-    Put(t, at, Access::SNMP_Format, format ? Data_Type_Code(row.Text(c.Format_SNMP)) : 0);
-    if (write && Trimmed_Upper_Is(row.Text(c.Force_F16), "Y") && (code == 5 || code == 6))
+    Put_Field(t, at, Access::SNMP_Format, format ? Data_Type_Code(row.Text(c.Format_SNMP)) : 0);
+    if (write && (code == 5 || code == 6) && (row.Text(c.Force_F16) == "Y" || row.Text(c.Force_F16) == "y"))
       code += 10;
-    Put(t, at, Access::Function, code);
+    Put_Field(t, at, Access::Function, code);
     ++i;
   });
   job.Tables.Modbus_Access_Count = i;
@@ -260,21 +240,21 @@ void Encode_SNMP_Traps(Compile_Job& job) {
         options |= 0x2;
       if (Cell_Upper_Is_Exact(row.Text(c.On_Timer), "Y"))
         options |= 0x4;
-      Put(image, at, SNMP_Object::Time, row.Lenient(c.Time, 0));
+      Put_Field(image, at, SNMP_Object::Time, row.Lenient(c.Time, 0));
     }
-    Put(image, at, SNMP_Object::Options, options);
-    Put(image, at, SNMP_Object::Position, row.Lenient(c.Position, 0));
-    Put(image, at, SNMP_Object::Bit, row.Lenient(c.Bit, 0));
+    Put_Field(image, at, SNMP_Object::Options, options);
+    Put_Field(image, at, SNMP_Object::Position, row.Lenient(c.Position, 0));
+    Put_Field(image, at, SNMP_Object::Bit, row.Lenient(c.Bit, 0));
     const uint64_t size = row.Lenient(c.Num_Bits, 1);
-    Put(image, at, SNMP_Object::Size_Bits, is_int ? size : size * 8);
+    Put_Field(image, at, SNMP_Object::Size_Bits, is_int ? size : size * 8);
     Put_Text(image, at, SNMP_Object::Description, row.Text(c.Description));
     if (!write) {
       std::array<uint8_t, 4> ip{};
       Parse_IP_Address(row.Text(c.IP_Address), ip); // parts that do not parse stay 0
-      Put(image, at, SNMP_Object::Trap_Address, Address_Value(ip));
+      Put_Field(image, at, SNMP_Object::Trap_Address, Address_Value(ip));
     }
     if (SNMP_Has_Conversion(t))
-      Put(image, at, SNMP_Object::Conversion, SNMP_Conversion_Code(row.Text(c.Conversion)));
+      Put_Field(image, at, SNMP_Object::Conversion, SNMP_Conversion_Code(row.Text(c.Conversion)));
     ++n;
   });
   job.H.Set(H::SNMP_Read_Count, read_count);
@@ -343,11 +323,11 @@ void Encode_Modbus_TCP_Access(Compile_Job& job) {
       server = server << 8 | (static_cast<uint64_t>(*piece) & 0xFF);
       text = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
     }
-    Put(t, at, TCP_Access::Server, server);
-    Put(t, at, TCP_Access::Port, row.Number(c.Port));
-    Put(t, at, Access::Slave_ID, row.Number(c.Slave_ID));
+    Put_Field(t, at, TCP_Access::Server, server);
+    Put_Field(t, at, TCP_Access::Port, row.Number(c.Port));
+    Put_Field(t, at, Access::Slave_ID, row.Number(c.Slave_ID));
     const uint64_t npoint = row.Number(c.NPoint);
-    Put(t, at, Access::NPoint, npoint);
+    Put_Field(t, at, Access::NPoint, npoint);
     const std::string_view kind = row.Text(c.Type);
     int code = 0;
     if (!write)
@@ -361,25 +341,25 @@ void Encode_Modbus_TCP_Access(Compile_Job& job) {
     else if (Cell_Upper_Is_Exact(kind, "HOLDING REGISTER"))
       code = npoint == 1 ? 6 : 16;
     const bool bits = code == 1 || code == 2 || code == 5 || code == 15;
-    Put(t, at, Access::Data_Bytes, bits ? (npoint + 7) / 8 : 2 * (npoint & 0xFF));
-    Put(t, at, Access::Address, row.Number(c.Address));
-    Put(t, at, Access::Poll_Time, row.Number(c.Poll_Time));
-    Put(t, at, Access::Max_Error, row.Number(c.Max_Error));
+    Put_Field(t, at, Access::Data_Bytes, bits ? (npoint + 7) / 8 : 2 * (npoint & 0xFF));
+    Put_Field(t, at, Access::Address, row.Number(c.Address));
+    Put_Field(t, at, Access::Poll_Time, row.Number(c.Poll_Time));
+    Put_Field(t, at, Access::Max_Error, row.Number(c.Max_Error));
     uint8_t options = write && Cell_Upper_Is_Exact(row.Text(c.On_Change), "Y") ? 0x1 : 0;
-    Put(t, at, Access::Position, row.Number(c.Position));
+    Put_Field(t, at, Access::Position, row.Number(c.Position));
     // A register row may leave its start bit empty: 0 keeps it compilable.
-    Put(t, at, Access::Bit, Trim_Blanks(row.Text(c.Bit)).empty() ? 0 : row.Number(c.Bit));
+    Put_Field(t, at, Access::Bit, Trim_Blanks(row.Text(c.Bit)).empty() ? 0 : row.Number(c.Bit));
     if (row.Text(c.Swap) == "Y")
       options |= 0x4;
     if (row.Text(c.Swap_Word) == "Y")
       options |= 0x8;
-    Put(t, at, Access::Options, options);
+    Put_Field(t, at, Access::Options, options);
     if (job.SNMP_Map == 0 &&
         job.Row.Has(write ? Feature::SNMP_Format_Write_Polls : Feature::SNMP_Format_Read_Polls))
-      Put(t, at, Access::SNMP_Format, Data_Type_Code(row.Text(c.Format_SNMP)));
+      Put_Field(t, at, Access::SNMP_Format, Data_Type_Code(row.Text(c.Format_SNMP)));
     if (write && Cell_Upper_Is_Exact(row.Text(c.Force_F16), "Y") && (code == 5 || code == 6))
       code += 10;
-    Put(t, at, Access::Function, code);
+    Put_Field(t, at, Access::Function, code);
     ++count;
   });
   job.H.Set(H::Master_Access_Count, count);
