@@ -189,7 +189,8 @@ struct Group_Place {
 };
 Group_Place Group_Place_Of(const Grid_Def& grid, int row);
 // Group_Place_Of for the rows of a grid visited in order: the group of the
-// last row is tried before the groups are searched.
+// last row and then the groups after it are tried before the groups are
+// searched.
 class Group_Cursor {
 public:
   explicit Group_Cursor(const Grid_Def& grid) : Grid(&grid) {}
@@ -197,20 +198,15 @@ public:
     if (Span.Count > 0 && row >= Span.First && row < Span.First + Span.Count)
       return {Group, row - Span.First};
     // The next groups, as rows visited in order reach them.
-    const std::vector<int>& rows = Grid->Group_Rows;
-    if (Group >= 0 && row >= Span.First + Span.Count) {
-      Group_Span next{Span.First + Span.Count, 0};
-      for (int k = Group + 1; k < static_cast<int>(rows.size()); ++k, next.First += next.Count) {
-        next.Count = rows[static_cast<size_t>(k)];
-        if (row < next.First + next.Count) {
-          if (next.Count > 0) {
-            Group = k;
-            Span = next;
-            return {Group, row - Span.First};
-          }
-          break;
+    if (Group >= 0) {
+      const std::vector<int>& rows = Grid->Group_Rows;
+      for (int k = Group + 1, first = Span.First + Span.Count;
+           k < static_cast<int>(rows.size()) && row >= first; first += rows[static_cast<size_t>(k++)])
+        if (row < first + rows[static_cast<size_t>(k)]) {
+          Group = k;
+          Span = {first, rows[static_cast<size_t>(k)]};
+          return {Group, row - first};
         }
-      }
     }
     const Group_Place place = Group_Place_Of(*Grid, row);
     if (place.Group >= 0) {
