@@ -4,6 +4,7 @@
 #include "app/Product_Profile.h"
 #include "platform/Ansi_Text.h"
 #include "platform/Line_Index.h"
+#include "platform/Padded_Text.h"
 #include "platform/Read_Input_File.h"
 #include "platform/Xml_Doc.h"
 

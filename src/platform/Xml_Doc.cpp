@@ -1,5 +1,6 @@
 #include "platform/Xml_Doc.h"
 
+#include "platform/Padded_Text.h"
 #include "platform/Read_Input_File.h"
 #include "platform/Weldar_Error.h"
 

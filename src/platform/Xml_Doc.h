@@ -8,7 +8,6 @@
 //   replaced atomically; a version comment may follow the root.
 #include "platform/Atomic_File.h"
 #include "platform/Decimal_Text.h"
-#include "platform/Padded_Text.h"
 
 #include <pugixml.hpp>
 
@@ -18,6 +17,8 @@
 #include <string_view>
 
 namespace weldar {
+
+class Padded_Text;
 
 // Loads a file. Throws Weldar_Error naming the file when it cannot be read
 // (not a regular file, larger than Max_Input_File_Size) or is not
