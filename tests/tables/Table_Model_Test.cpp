@@ -164,11 +164,6 @@ TEST(Table_Model, Each_Type_Lists_Its_Tables) {
   EXPECT_EQ(Project_Table_Names(12), std::vector<std::string>{});
 }
 
-} // namespace weldar
-
-namespace weldar {
-namespace {
-
 // The cursor of grouped rows gives what a search of the groups gives,
 // whether the rows come in order (stepping over empty groups), go back, or
 // lie past every group.
@@ -191,5 +186,4 @@ TEST(Group_Cursor, Finds_The_Group_A_Search_Finds) {
   EXPECT_EQ(Group_Place_Of(grid, rows).Group, -1);
 }
 
-} // namespace
 } // namespace weldar
