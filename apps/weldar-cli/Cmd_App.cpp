@@ -43,7 +43,7 @@ void Register_App_Commands(CLI::App& app, Context& ctx) {
   static std::string language;
   static bool tmpl = false;
   static std::string out;
-  messages->add_option("N", numbers, "Entry numbers (0 to 2099)");
+  messages->add_option("N", numbers, "Entry numbers (0 to 2399)");
   messages->add_option("--language", language, "A language file of the LANGUAGE folder (name without .lng)");
   messages->add_flag("--template", tmpl, "Write a complete language file of the current texts");
   messages->add_option("--out", out, "With --template: the file to write (default: standard output)");

@@ -4,7 +4,7 @@
 
 namespace weldar {
 
-constexpr int Num_Messages = 2100;
+constexpr int Num_Messages = 2400;
 extern const std::array<std::string_view, Num_Messages> Default_Messages;
 
 } // namespace weldar

@@ -49,7 +49,7 @@ const std::string& Message_Catalog::operator[](int n) const {
 // - trimmed, the line must begin with "STR" (case-sensitive), else it is skipped;
 // - the number runs from the fourth character up to, but not including, the
 //   character just before the first "=" (one separating character, normally a
-//   blank, is always dropped), trimmed, decimal, 0 to 2099;
+//   blank, is always dropped), trimmed, decimal, 0 to Num_Messages - 1;
 // - the text is everything after the first "=", trimmed; empty: skipped;
 // - "/#/" starts a comment: the text is cut before it and trimmed again;
 // - a leading pilcrow is removed and the text is cut before the next one, so

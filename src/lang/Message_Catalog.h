@@ -18,7 +18,7 @@ class Message_Catalog {
 public:
   Message_Catalog() { Build_Default_Messages(); }
 
-  // Clears the catalog and appends the 2100 built-in texts.
+  // Clears the catalog and appends the built-in texts.
   void Build_Default_Messages();
   // Reads one language file and replaces the entries it names. Throws
   // Weldar_Error when the file cannot be read.

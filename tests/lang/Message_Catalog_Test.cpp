@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 TEST(Message_Catalog, Holds_The_Built_In_English_Texts) {
   Message_Catalog c;
-  ASSERT_EQ(c.Size(), 2100);
+  ASSERT_EQ(c.Size(), Num_Messages);
   EXPECT_EQ(c[0], "Begin");
   EXPECT_EQ(c[9], "None Configuration Opened ");
   EXPECT_EQ(c[57], " / ");
@@ -23,11 +23,11 @@ TEST(Message_Catalog, Holds_The_Built_In_English_Texts) {
             "\"0\"..\"9\")");
   EXPECT_EQ(c[2005], "!! [Transmit PDO] Num Sync must be between 0 and 127");
   int reserved = 0;
-  for (int n = 0; n < c.Size(); ++n)
+  for (int n = 0; n < 2100; ++n) // the original table
     reserved += c[n] == " ";
   EXPECT_EQ(reserved, 812);
   EXPECT_EQ(c[2099], " ");
-  EXPECT_EQ(c[2100], "");
+  EXPECT_EQ(c[Num_Messages], "");
   EXPECT_EQ(c[-1], "");
 }
 
@@ -48,7 +48,7 @@ TEST(Message_Catalog, Language_Lines_Follow_The_File_Rules) {
       {"STR0 = first = with equals", 0, "first = with equals"},
       {"STR3000 = out of range", -1, ""},
       {"STR-1 = negative", -1, ""},
-      {"STR2100 = just out", -1, ""},
+      {"STR2400 = just out", -1, ""},
       {"str5 = lower case", -1, ""},
       {"; STR5 = comment line", -1, ""},
       {"STR5 = ", -1, ""}, // empty text keeps the entry
