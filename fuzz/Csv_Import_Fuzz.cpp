@@ -22,7 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Table_Def& def = pick.Table->Def;
   const std::string_view csv(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  const Table_Content current = Reset_Table(def);
+  // The grids as the window shows them before loading, made once per table.
+  static std::vector<Table_Content> resets = [&] {
+    std::vector<Table_Content> out;
+    for (const Fuzz_Grid& g : grids)
+      out.push_back(Reset_Table(g.Table->Def));
+    return out;
+  }();
+  const Table_Content& current = resets[data[0] % grids.size()];
   const Csv_Import imported = Import_Grid_Csv(def, pick.Grid, current, csv, catalog);
   if (!imported.Ok())
     return 0;
