@@ -28,6 +28,7 @@ Table_Window_Def Frame_Window(bool receive) {
 
 Table_Def CAN_Frame_Window_Table(bool receive, int type) {
   Table_Def t = CAN_Frame_Table(receive, type);
+  t.Grids[0].Tab_Title = receive ? 297 : 316; // the frames' tab, named as the window
   for (Field_Def& f : t.Grids[0].Fields)
     if (f.Attribute == "RTR" && f.Title < 0)
       f.Title = RTR_Title;

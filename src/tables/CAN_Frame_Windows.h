@@ -14,8 +14,9 @@ namespace weldar {
 // (TFCAN_Send_Frame): one grid of 500 frames each, Delete Row and Insert Row.
 Table_Window_Def CAN_Rec_Frames_Window();
 Table_Window_Def CAN_Send_Frame_Window();
-// The frame table as its window shows it: the send grid's RTR column is
-// titled from the catalog too (message 1860).
+// The frame table as its window shows it: the grid's tab is captioned
+// (messages 297 and 316) and the send grid's RTR column is titled from the
+// catalog too (message 1860).
 Table_Def CAN_Frame_Window_Table(bool receive, int product_type);
 
 // The texts of a byte map window ("Receive CAN Frames Info" or "Send CAN

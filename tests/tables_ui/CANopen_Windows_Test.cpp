@@ -244,12 +244,19 @@ TEST_F(CANopen_Window_Test, A_Failing_Check_Names_The_Row_Selects_The_Cell_And_W
     EXPECT_FALSE(fs::exists(w->Table.Path));
     EXPECT_NE(w->result(), QDialog::Accepted);
   }
-  // The same transmit row passes outside sync mode, and 15 fits the receive grid's 20 bytes.
+  // The same transmit row passes outside sync mode (Num Sync keeps its 500
+  // but is not checked), and 15 fits the receive grid's 20 bytes.
   std::unique_ptr<Table_Window> w = Make<TFSet_PDO_Access>()(State, Dlg);
   w->Form_Show();
   Dlg.Messages.clear();
   Fill(*w, 1, 1,
-       {{"COB-ID", "1"}, {"Dimension", "1"}, {"Address_B1", "0"}, {"Send_Time", "0"}, {"NumSync", "500"}});
+       {{"COB-ID", "1"},
+        {"Dimension", "1"},
+        {"Address_B1", "0"},
+        {"Send_Time", "0"},
+        {"EnableSync", "Y"},
+        {"NumSync", "500"},
+        {"EnableSync", "N"}});
   Fill(*w, 0, 1, {{"COB-ID", "1"}, {"Dimension", "1"}, {"Address_B1", "15"}, {"TimeOut", "0"}});
   w->Btn_OKClick();
   EXPECT_TRUE(Dlg.Messages.empty()) << Dlg.Messages[0].Text;
@@ -287,6 +294,9 @@ TEST_F(CANopen_Window_Test, Cells_Out_Of_Use_Are_Greyed_And_The_Row_Number_Tells
   EXPECT_EQ(pdo.Row_Hint(1, 1), "Mode 0x07");
   Fill(pdo, 1, 1, {{"EnableSync", "Y"}});
   EXPECT_EQ(pdo.Row_Hint(1, 1), "Mode 0x0D");
+  // The row number, in the row header, shows it as its hint.
+  EXPECT_EQ(pdo.Grids[1]->model()->headerData(0, Qt::Vertical, Qt::ToolTipRole).toString(), "Mode 0x0D");
+  EXPECT_FALSE(pdo.Grids[1]->model()->headerData(1, Qt::Vertical, Qt::ToolTipRole).isValid());
   EXPECT_FALSE(pdo.Cell_Greyed(1, 1, num_sync));
   EXPECT_EQ(pdo.Row_Hint(1, 2), "") << "an unused row sends nothing";
   EXPECT_EQ(pdo.Row_Hint(0, 1), "");

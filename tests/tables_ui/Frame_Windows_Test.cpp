@@ -133,7 +133,8 @@ TEST_F(Frame_Windows_Test, Every_Window_Shows_All_Its_Columns_Under_No_Tab_Bar) 
     w->Form_Show();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    EXPECT_EQ(w->width(), Frame_Window_Size(kind).Width);
+    // As drawn, or wider where the font needs more room for the titles.
+    EXPECT_GE(w->width(), Frame_Window_Size(kind).Width);
     EXPECT_FALSE(w->Pages->tabBar()->isVisible());
     EXPECT_EQ(w->Grids[0]->horizontalScrollBar()->maximum(), 0);
     EXPECT_GT(w->Grids[0]->columnWidth(w->Table.Def.Grids[0].Column_Of("Mnemonic")), 150);

@@ -3,8 +3,6 @@
 #include "platform/Weldar_Error.h"
 #include "tables/CAN_Frame_Windows.h"
 
-#include <QHeaderView>
-
 namespace weldar {
 
 CAN_Frame_Window::CAN_Frame_Window(App_State& state, Dialogs& dialogs, bool receive, QWidget* parent)
@@ -12,13 +10,6 @@ CAN_Frame_Window::CAN_Frame_Window(App_State& state, Dialogs& dialogs, bool rece
       Receive(receive) {}
 
 void CAN_Frame_Window::Build_Extra_Controls() {
-  // A narrow number column, the list texts whole, the Mnemonic to the edge.
-  QTableView* grid = Grids[0];
-  grid->setColumnWidth(0, 44);
-  grid->setColumnWidth(2, 120);
-  if (!Receive)
-    grid->setColumnWidth(5, 130);
-  grid->horizontalHeader()->setStretchLastSection(true);
   // The row buttons go through this window's handlers, which remember the edit.
   for (auto [button, handler] : {std::pair{Btn_DelRow, &CAN_Frame_Window::Btn_DelRowClick},
                                  std::pair{Btn_InsRow, &CAN_Frame_Window::Btn_InsRowClick}}) {

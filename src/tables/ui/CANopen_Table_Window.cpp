@@ -3,15 +3,13 @@
 #include "tables/CANopen_Windows.h"
 
 #include <QAbstractItemView>
-#include <QHelpEvent>
-#include <QToolTip>
+#include <QHeaderView>
 
 namespace weldar {
 
 CANopen_Cell_Delegate::CANopen_Cell_Delegate(const Table_Grid_Model& model,
-                                             std::function<bool(int row, int column)> greyed,
-                                             std::function<std::string(int row)> hint, QObject* parent)
-    : Table_Cell_Delegate(model, parent), Is_Greyed(std::move(greyed)), Hint(std::move(hint)) {}
+                                             std::function<bool(int row, int column)> greyed, QObject* parent)
+    : Table_Cell_Delegate(model, parent), Is_Greyed(std::move(greyed)) {}
 
 void CANopen_Cell_Delegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
   Table_Cell_Delegate::initStyleOption(option, index);
@@ -20,18 +18,6 @@ void CANopen_Cell_Delegate::initStyleOption(QStyleOptionViewItem* option, const 
   option->state &= ~QStyle::State_Enabled;
   option->palette.setCurrentColorGroup(QPalette::Disabled);
   option->backgroundBrush = option->palette.brush(QPalette::Disabled, QPalette::Window);
-}
-
-bool CANopen_Cell_Delegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
-                                      const QStyleOptionViewItem& option, const QModelIndex& index) {
-  if (event && event->type() == QEvent::ToolTip && index.isValid() && index.column() == 0) {
-    const std::string hint = Hint(index.row() + 1);
-    if (!hint.empty()) {
-      QToolTip::showText(event->globalPos(), QString::fromStdString(hint), view);
-      return true;
-    }
-  }
-  return Table_Cell_Delegate::helpEvent(event, view, option, index);
 }
 
 CANopen_Table_Window::CANopen_Table_Window(App_State& state, Dialogs& dialogs, Table_Window_Def def,
@@ -63,18 +49,21 @@ std::string CANopen_Table_Window::Row_Hint(int grid, int row) const {
 void CANopen_Table_Window::Build_Extra_Controls() {
   for (size_t g = 0; g < Grids.size(); ++g) {
     const int grid = static_cast<int>(g);
+    auto greyed = [this, grid](int row, int column) { return Cell_Greyed(grid, row, column); };
     QAbstractItemDelegate* old = Grids[g]->itemDelegate();
-    Grids[g]->setItemDelegate(new CANopen_Cell_Delegate(
-        *Models[g], [this, grid](int row, int column) { return Cell_Greyed(grid, row, column); },
-        [this, grid](int row) { return Row_Hint(grid, row); }, Grids[g]));
+    Grids[g]->setItemDelegate(new CANopen_Cell_Delegate(*Models[g], greyed, Grids[g]));
     delete old;
+    Models[g]->Set_Cell_Locked(greyed);
+    Models[g]->Set_Row_Hint([this, grid](int row) { return Row_Hint(grid, row); });
   }
 }
 
 void CANopen_Table_Window::Cell_Edited(int grid, int row, int column) {
   Table_Window::Cell_Edited(grid, row, column);
-  // A size or sync cell changes which cells of its row are in use.
+  // A size or sync cell changes which cells of its row are in use, and the
+  // row's mode.
   Grids.at(grid)->viewport()->update();
+  Grids.at(grid)->verticalHeader()->viewport()->update();
 }
 
 } // namespace weldar

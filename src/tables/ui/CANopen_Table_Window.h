@@ -10,24 +10,22 @@
 
 namespace weldar {
 
-// The grid's editors, painting the cells `Greyed` names as disabled. They
-// stay editable: a value typed before the size is set is kept.
+// The grid's editors, painting the cells `Greyed` names as disabled. Such
+// cells take no value (the model refuses them) but keep the one they hold,
+// which counts again when the row's size reaches them.
 class CANopen_Cell_Delegate : public Table_Cell_Delegate {
   Q_OBJECT
 public:
   CANopen_Cell_Delegate(const Table_Grid_Model& model, std::function<bool(int row, int column)> greyed,
-                        std::function<std::string(int row)> hint, QObject* parent = nullptr);
+                        QObject* parent = nullptr);
   // Row from 1, as in the grid.
   bool Greyed(int row, int column) const { return Is_Greyed(row, column); }
-  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                 const QModelIndex& index) override;
 
 protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
   std::function<bool(int, int)> Is_Greyed;
-  std::function<std::string(int)> Hint;
 };
 
 class CANopen_Table_Window : public Table_Window {

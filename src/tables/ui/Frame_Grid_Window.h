@@ -1,6 +1,7 @@
 #pragma once
 // The base of the four J1939 and NMEA 2000 frame windows: one grid without a
-// tab bar, its columns as wide as Frame_Column_Widths makes them.
+// tab bar, its columns at least as wide as Frame_Column_Widths makes them,
+// and the window wide enough to show them all.
 #include "tables/Frame_Table_Windows.h"
 #include "tables/ui/Table_Window.h"
 
@@ -14,13 +15,12 @@ public:
 
 protected:
   void Build_Extra_Controls() override { Pages->setTabBarAutoHide(true); } // a single grid
-  // Every showing: the grid's reset gives its columns the default width.
-  void After_Load() override {
-    const std::vector<int> widths = Frame_Column_Widths(Table.Def.Grids[0]);
-    for (size_t c = 0; c < widths.size(); ++c)
-      if (widths[c] > 0)
-        Grids[0]->setColumnWidth(static_cast<int>(c), widths[c]);
+  // The widths the window is drawn for, where the texts need less.
+  int Column_Min_Width(int grid, int column) const override {
+    const std::vector<int> widths = Frame_Column_Widths(Table.Def.Grids.at(grid));
+    return column >= 0 && column < static_cast<int>(widths.size()) ? widths[column] : 0;
   }
+  bool Shows_All_Columns() const override { return true; }
 };
 
 } // namespace weldar

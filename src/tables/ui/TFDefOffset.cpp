@@ -1,9 +1,12 @@
 #include "tables/ui/TFDefOffset.h"
 
 #include "platform/Weldar_Error.h"
+#include "tables/ui/Grid_Column_Fit.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace weldar {
 
@@ -37,7 +40,17 @@ void TFDefOffset::Build_Extra_Controls() {
   // OK finds a failing byte in the slave's rows the tabs show.
   disconnect(Btn_OK, &QPushButton::clicked, this, nullptr);
   connect(Btn_OK, &QPushButton::clicked, this, [this] { Btn_OKClick(); });
-  Apply_Size(Def.Size(State.Product_Type, State.Files));
+}
+
+QSize TFDefOffset::Minimum_Client_Size() const {
+  const QSize least = Table_Window::Minimum_Client_Size();
+  return {least.width(), std::max(least.height(), Lower_Top + 100 + 44)};
+}
+
+void TFDefOffset::Fit_Slave_Columns() {
+  for (int c = 0; c < ACG_DN_Slaves->columnCount(); ++c)
+    ACG_DN_Slaves->setColumnWidth(
+        c, std::max(Column_Title_Width(ACG_DN_Slaves, c), Column_Cells_Width(ACG_DN_Slaves, c)));
 }
 
 void TFDefOffset::Apply_Size(const Table_Window_Size& size) {
@@ -61,6 +74,7 @@ void TFDefOffset::Set_Lang_Extra() {
   for (int m = 572; m <= 575; ++m)
     titles << Q(State.Msg(m));
   ACG_DN_Slaves->setHorizontalHeaderLabels(titles);
+  Fit_Slave_Columns();
 }
 
 void TFDefOffset::After_Load() {
@@ -86,6 +100,7 @@ void TFDefOffset::After_Load() {
         ACG_DN_Slaves->setItem(r, c, new QTableWidgetItem(Q(cells[c])));
     }
   }
+  Fit_Slave_Columns();
   Slave_Before_Select = -1;
   ACG_DN_SlavesClick(List_Slaves_DN.empty() ? -1 : 0);
 }

@@ -39,8 +39,11 @@ protected:
   void Set_Lang_Extra() override;
   void Cell_Edited(int grid, int row, int column) override;
   void Apply_Size(const Table_Window_Size& size) override;
+  QSize Minimum_Client_Size() const override;
 
 private:
+  // The slaves' columns as wide as their titles and texts.
+  void Fit_Slave_Columns();
   // The tabs' grids: the selected slave's rows of the table's grids.
   Grid_Def Slave_Grid[2];
   Grid_Content Slave_Data[2];

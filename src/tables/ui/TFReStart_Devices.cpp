@@ -2,8 +2,9 @@
 
 #include "tables/CANopen_Node_Tables.h"
 
-#include <QHeaderView>
 #include <QTabBar>
+
+#include <algorithm>
 
 namespace weldar {
 
@@ -11,20 +12,14 @@ TFReStart_Devices::TFReStart_Devices(App_State& state, Dialogs& dialogs, QWidget
     : Table_Window(state, dialogs, Restart_Devices_Window(), parent) {}
 
 void TFReStart_Devices::Build_Extra_Controls() {
-  // One grid: no tab to choose; the names take the width left.
+  // One grid: no tab to choose.
   Pages->tabBar()->hide();
-  Grids[0]->horizontalHeader()->setStretchLastSection(true);
   Btn_SelectAll = new QPushButton(this);
   Btn_ClearAll = new QPushButton(this);
+  Btn_SelectAll->setAutoDefault(false);
+  Btn_ClearAll->setAutoDefault(false);
   connect(Btn_SelectAll, &QPushButton::clicked, this, [this] { Select_Clear_All_Click(true); });
   connect(Btn_ClearAll, &QPushButton::clicked, this, [this] { Select_Clear_All_Click(false); });
-  Apply_Size(Def.Size(State.Product_Type, State.Files));
-}
-
-void TFReStart_Devices::After_Load() {
-  // The grid's columns were made anew with the file: the tick column's
-  // title needs more than the default width.
-  Grids[0]->setColumnWidth(1, 120);
 }
 
 void TFReStart_Devices::Set_Lang_Extra() {
@@ -41,8 +36,18 @@ void TFReStart_Devices::Apply_Size(const Table_Window_Size& size) {
   if (!Btn_SelectAll || !Btn_OK)
     return;
   const QRect ok = Btn_OK->geometry();
-  Btn_SelectAll->setGeometry(8, ok.top(), ok.width(), ok.height());
-  Btn_ClearAll->setGeometry(8 + ok.width() + 6, ok.top(), ok.width(), ok.height());
+  const int select = std::max(ok.width(), Btn_SelectAll->sizeHint().width());
+  const int clear = std::max(ok.width(), Btn_ClearAll->sizeHint().width());
+  Btn_SelectAll->setGeometry(8, ok.top(), select, ok.height());
+  Btn_ClearAll->setGeometry(8 + select + 6, ok.top(), clear, ok.height());
+}
+
+QSize TFReStart_Devices::Minimum_Client_Size() const {
+  QSize least = Table_Window::Minimum_Client_Size();
+  for (const QPushButton* b : {Btn_SelectAll, Btn_ClearAll})
+    if (b)
+      least.rwidth() += std::max(b->sizeHint().width(), 110) + 6;
+  return least;
 }
 
 void TFReStart_Devices::Select_Clear_All_Click(bool select_all) {

@@ -21,9 +21,9 @@ public:
 
 protected:
   void Build_Extra_Controls() override;
-  void After_Load() override;
   void Set_Lang_Extra() override;
   void Apply_Size(const Table_Window_Size& size) override;
+  QSize Minimum_Client_Size() const override;
 };
 
 } // namespace weldar

@@ -28,13 +28,28 @@ void Table_Grid_Model::Set_Grid(const Grid_Def* grid, Grid_Content* data) {
 void Table_Grid_Model::Content_Changed() {
   if (rowCount() > 0 && columnCount() > 0)
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  // The hints of the rows follow their cells.
+  if (Hint && rowCount() > 0)
+    emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
 }
 
 void Table_Grid_Model::Set_Row_Labels(std::vector<std::string> labels) {
   Row_Labels = std::move(labels);
-  if (rowCount() > 0)
-    emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
+  Row_Labels_Changed();
 }
+
+void Table_Grid_Model::Row_Labels_Changed() {
+  if (rowCount() == 0)
+    return;
+  emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
+  emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+}
+
+void Table_Grid_Model::Set_Cell_Locked(std::function<bool(int row, int column)> locked) {
+  Locked = std::move(locked);
+}
+
+void Table_Grid_Model::Set_Row_Hint(std::function<std::string(int row)> hint) { Hint = std::move(hint); }
 
 void Table_Grid_Model::Set_Read_Only(bool read_only) {
   if (Read_Only == read_only)
@@ -67,20 +82,19 @@ int Table_Grid_Model::columnCount(const QModelIndex& parent) const {
   return parent.isValid() || !Def ? 0 : Def->Column_Count();
 }
 
+QString Table_Grid_Model::Row_Label(int row) const {
+  if (!Row_Labels.empty())
+    return row < static_cast<int>(Row_Labels.size()) ? Q(Row_Labels[static_cast<size_t>(row)]) : QString();
+  return QString::number(row + 1);
+}
+
 QVariant Table_Grid_Model::data(const QModelIndex& index, int role) const {
   const Field_Def* f = index.isValid() ? Field_At(index.column()) : nullptr;
   if (!f)
     return {};
   const int row = index.row() + 1;
-  if (f->Editor == Editor_Kind::Fixed) {
-    if (role != Qt::DisplayRole)
-      return {};
-    if (!Row_Labels.empty())
-      return index.row() < static_cast<int>(Row_Labels.size())
-                 ? Q(Row_Labels[static_cast<size_t>(index.row())])
-                 : QString();
-    return QString::number(row);
-  }
+  if (f->Editor == Editor_Kind::Fixed)
+    return role == Qt::DisplayRole ? QVariant(Row_Label(index.row())) : QVariant();
   const std::string& cell = Cell(row, index.column());
   if (f->Editor == Editor_Kind::Check_Box) {
     if (role == Qt::CheckStateRole)
@@ -96,7 +110,8 @@ QVariant Table_Grid_Model::data(const QModelIndex& index, int role) const {
 
 bool Table_Grid_Model::setData(const QModelIndex& index, const QVariant& value, int role) {
   const Field_Def* f = index.isValid() ? Field_At(index.column()) : nullptr;
-  if (!f || Read_Only || f->Editor == Editor_Kind::Fixed || index.row() >= rowCount())
+  if (!f || Read_Only || f->Editor == Editor_Kind::Fixed || index.row() >= rowCount() ||
+      Cell_Locked(index.row() + 1, index.column()))
     return false;
   std::string text;
   if (f->Editor == Editor_Kind::Check_Box) {
@@ -133,7 +148,18 @@ bool Table_Grid_Model::setData(const QModelIndex& index, const QVariant& value, 
 }
 
 QVariant Table_Grid_Model::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+  if (orientation == Qt::Vertical) {
+    if (section < 0 || section >= rowCount())
+      return {};
+    if (role == Qt::DisplayRole)
+      return Row_Label(section);
+    if (role == Qt::ToolTipRole && Hint) {
+      const std::string hint = Hint(section + 1);
+      return hint.empty() ? QVariant() : QVariant(Q(hint));
+    }
+    return {};
+  }
+  if (role != Qt::DisplayRole)
     return {};
   const Field_Def* f = Field_At(section);
   return f && f->Title >= 0 ? Q(Catalog[f->Title]) : QVariant();
@@ -144,7 +170,7 @@ Qt::ItemFlags Table_Grid_Model::flags(const QModelIndex& index) const {
   if (!f)
     return Qt::NoItemFlags;
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (Read_Only || f->Editor == Editor_Kind::Fixed)
+  if (Read_Only || f->Editor == Editor_Kind::Fixed || Cell_Locked(index.row() + 1, index.column()))
     return flags;
   return flags | (f->Editor == Editor_Kind::Check_Box ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
 }

@@ -3,7 +3,9 @@
 // its Grid_Content, without an item per cell, so a grid of 1,024 rows costs
 // no more than the texts it holds. Check-box cells are "Y" / "N" behind a
 // check state; list cells take only their items; text cells are cut at
-// their length. The delegate gives each column the editor of its field.
+// their length. Column 0 (the row numbers or labels) is also the vertical
+// header, so a view can keep it in place while the cells scroll. The
+// delegate gives each column the editor of its field.
 #include "lang/Message_Catalog.h"
 #include "tables/Table_Model.h"
 
@@ -31,6 +33,12 @@ public:
   void Set_Row_Labels(std::vector<std::string> labels);
   // No cell can be edited (a file that could not be read is shown).
   void Set_Read_Only(bool read_only);
+  // Cells (row from 1) that take no value for now, whatever sets them: an
+  // editor, a check box, a paste. They keep what they hold.
+  void Set_Cell_Locked(std::function<bool(int row, int column)> locked);
+  bool Cell_Locked(int row, int column) const { return Locked && Locked(row, column); }
+  // The hint of a row's header (row from 1); none when empty.
+  void Set_Row_Hint(std::function<std::string(int row)> hint);
 
   // The cell text as stored (row from 1, as in the grid).
   const std::string& Cell(int row, int column) const;
@@ -48,11 +56,15 @@ signals:
 
 private:
   const Field_Def* Field_At(int column) const;
+  QString Row_Label(int row) const; // row from 0
+  void Row_Labels_Changed();
   const Message_Catalog& Catalog;
   const Grid_Def* Def = nullptr;
   Grid_Content* Content = nullptr;
   std::vector<std::string> Row_Labels;
   bool Read_Only = false;
+  std::function<bool(int, int)> Locked;
+  std::function<std::string(int)> Hint;
 };
 
 // Editors by field: a line edit held to the field's length, a list of the

@@ -4,10 +4,18 @@
 #include "platform/Read_Input_File.h"
 #include "platform/Weldar_Error.h"
 #include "tables/Grid_Routines.h"
+#include "tables/ui/Grid_Column_Fit.h"
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+
+#include <algorithm>
 
 namespace weldar {
 
@@ -17,13 +25,24 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr int Title_Height = 70;
 constexpr int Button_Row_Height = 44; // the buttons' strip under the tabs
-constexpr int Button_Width = 110;
+constexpr int Button_Width = 110;     // at least: a longer caption widens its button
 constexpr int Button_Height = 30;
+constexpr int Button_Gap = 6;
+constexpr int Min_Grid_Height = 120;
+// A cell's text widens its column up to here; a longer one scrolls in its editor.
+constexpr int Max_Cell_Text_Width = 480;
+
+int Button_Width_For(const QPushButton* b) { return std::max(Button_Width, b->sizeHint().width()); }
 
 } // namespace
 
 Table_Window::Table_Window(App_State& state, Dialogs& dialogs, Table_Window_Def def, QWidget* parent)
     : Weldar_Dialog(parent), Def(std::move(def)), State(state), Dlg(dialogs) {
+  // A table holds more than any window shows: the user may resize it.
+  Qt::WindowFlags flags = Fixed_Dialog_Flags | Qt::WindowMaximizeButtonHint;
+  flags.setFlag(Qt::MSWindowsFixedSizeDialogHint, false);
+  setWindowFlags(flags);
+  setSizeGripEnabled(true);
   // Only the caption at start: the grids are built when the window is first
   // shown, so that every table window together costs little at start-up.
   Set_Lang();
@@ -48,8 +67,10 @@ void Table_Window::Build_Controls() {
     auto* model = new Table_Grid_Model(State.Catalog, view);
     view->setModel(model);
     view->setItemDelegate(new Table_Cell_Delegate(*model, view));
-    view->verticalHeader()->hide();
+    // The row numbers (column 0) as the row header: they stay in place
+    // while the cells scroll sideways. The last column takes the width left.
     view->verticalHeader()->setDefaultSectionSize(20);
+    view->horizontalHeader()->setStretchLastSection(true);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
@@ -68,6 +89,8 @@ void Table_Window::Build_Controls() {
     if (message < 0)
       return nullptr;
     auto* b = new QPushButton(this);
+    // Enter belongs to the grid: it never presses a button of the window.
+    b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, handler);
     return b;
   };
@@ -86,13 +109,76 @@ void Table_Window::Build_Controls() {
     Btn_OK->setDefault(false), Btn_OK->setAutoDefault(false);
 
   Refresh_Grids();
-  Apply_Size(Def.Size ? Def.Size(type, State.Files) : Table_Window_Size{});
   Build_Extra_Controls();
+  // The grids' shape follows the model each view shows (a window may have
+  // put one of its own before the grid's), after the view took each change.
+  for (size_t g = 0; g < Grids.size(); ++g) {
+    const int grid = static_cast<int>(g);
+    QAbstractItemModel* shown = Grids[g]->model();
+    connect(shown, &QAbstractItemModel::modelReset, this, [this, grid] { Shape_Grid(grid); });
+    connect(shown, &QAbstractItemModel::headerDataChanged, this, [this, grid](Qt::Orientation o, int, int) {
+      if (o == Qt::Horizontal)
+        Fit_Columns(grid);
+      Fit_Row_Header(grid);
+    });
+    connect(shown, &QAbstractItemModel::dataChanged, this,
+            [this, grid](const QModelIndex& top_left, const QModelIndex& bottom_right) {
+              Widen_Columns(grid, top_left, bottom_right);
+            });
+    Shape_Grid(grid);
+  }
   Set_Lang();
+  Size_Window();
+}
+
+int Table_Window::Column_Min_Width(int, int) const { return 0; }
+
+QSize Table_Window::Minimum_Client_Size() const {
+  // Every button in its strip, and a few rows of the grid.
+  int width = 16;
+  for (QPushButton* b : {Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_Export_CSV, Btn_Import_CSV,
+                         Btn_Cancel, Btn_OK})
+    if (b)
+      width += Button_Width_For(b) + Button_Gap;
+  return {width + 24, Title_Height + 4 + Min_Grid_Height + Button_Row_Height};
+}
+
+void Table_Window::Size_Window() {
+  Table_Window_Size size = Def.Size ? Def.Size(State.Product_Type, State.Files) : Table_Window_Size{};
+  if (Shows_All_Columns())
+    size.Width = std::max(size.Width, Width_For_All_Columns());
+  Default_Size = QSize(size.Width, size.Height);
+  const QSize least = Minimum_Client_Size();
+  setMinimumSize(least);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  resize(User_Size.value_or(Default_Size).expandedTo(least));
+  Apply_Size({width(), height()});
+}
+
+int Table_Window::Width_For_All_Columns() const {
+  if (Grids.empty())
+    return 0;
+  const QTableView* view = Grids[0];
+  int columns = 0;
+  for (int c = 0; c < view->model()->columnCount(); ++c)
+    if (!view->isColumnHidden(c))
+      columns += view->columnWidth(c);
+  // The grid's row header, frame and scroll bar, the tab page's frame
+  // (measured on a page of any size) and the window's margins.
+  QStyleOptionTabWidgetFrame pane;
+  pane.initFrom(Pages);
+  pane.rect = QRect(0, 0, 1000, 500);
+  pane.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Pages);
+  pane.shape = QTabBar::RoundedNorth;
+  const int page = style()->subElementRect(QStyle::SE_TabWidgetTabContents, &pane, Pages).width();
+  const int chrome =
+      (pane.rect.width() - page) + 2 * view->frameWidth() +
+      style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) +
+      std::max(view->verticalHeader()->minimumWidth(), view->verticalHeader()->sizeHint().width());
+  return 16 + chrome + columns + 2;
 }
 
 void Table_Window::Apply_Size(const Table_Window_Size& size) {
-  Set_Client_Size(size.Width, size.Height);
   Title.Panel->setGeometry(0, 0, size.Width, Title_Height);
   Title.L_SW_Desc->setGeometry(12, 46, size.Width - 24, 18);
   Pages->setGeometry(8, Title_Height + 4, size.Width - 16,
@@ -102,16 +188,82 @@ void Table_Window::Apply_Size(const Table_Window_Size& size) {
   int left = 8;
   for (QPushButton* b : {Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow, Btn_Export_CSV, Btn_Import_CSV})
     if (b) {
-      b->setGeometry(left, top, Button_Width, Button_Height);
-      left += Button_Width + 6;
+      const int width = Button_Width_For(b);
+      b->setGeometry(left, top, width, Button_Height);
+      left += width + Button_Gap;
     }
   int right = size.Width - 8;
   for (QPushButton* b : {Btn_Cancel, Btn_OK})
     if (b) {
-      right -= Button_Width;
-      b->setGeometry(right, top, Button_Width, Button_Height);
-      right -= 6;
+      const int width = Button_Width_For(b);
+      right -= width;
+      b->setGeometry(right, top, width, Button_Height);
+      right -= Button_Gap;
     }
+}
+
+void Table_Window::resizeEvent(QResizeEvent* event) {
+  Weldar_Dialog::resizeEvent(event);
+  if (Is_Built())
+    Apply_Size({width(), height()});
+}
+
+void Table_Window::hideEvent(QHideEvent* event) {
+  Weldar_Dialog::hideEvent(event);
+  // The window object lives as long as the program: a size the user chose
+  // is where the next showing starts.
+  if (Is_Built() && !event->spontaneous())
+    User_Size = size() != Default_Size ? std::optional<QSize>(size()) : std::nullopt;
+}
+
+void Table_Window::Shape_Grid(int g) {
+  const Grid_Def* grid = Models[g]->Grid();
+  if (!grid)
+    return;
+  // Column 0 shows as the row header; hidden fields stay hidden.
+  for (const Field_Def& f : grid->Fields)
+    Grids[g]->setColumnHidden(f.Column, f.Hidden || f.Editor == Editor_Kind::Fixed);
+  Fit_Columns(g);
+  Fit_Row_Header(g);
+}
+
+void Table_Window::Fit_Columns(int g) {
+  const Grid_Def* grid = Models[g]->Grid();
+  if (!grid)
+    return;
+  QTableView* view = Grids[g];
+  for (const Field_Def& f : grid->Fields) {
+    if (view->isColumnHidden(f.Column))
+      continue;
+    int width = std::max({Column_Min_Width(g, f.Column), Column_Title_Width(view, f.Column),
+                          std::min(Column_Cells_Width(view, f.Column), Max_Cell_Text_Width)});
+    if (f.Editor == Editor_Kind::List) {
+      QStringList items;
+      for (const std::string& item : List_Items(f))
+        items << QString::fromStdString(item);
+      width = std::max(width, List_Editor_Width(view, items, f.Free_Text));
+    }
+    view->setColumnWidth(f.Column, width);
+  }
+}
+
+void Table_Window::Fit_Row_Header(int g) {
+  QTableView* view = Grids[g];
+  const QString title = view->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+  Set_Row_Header_Title(view, title);
+  view->verticalHeader()->setMinimumWidth(Row_Header_Width(view, title));
+}
+
+void Table_Window::Widen_Columns(int g, const QModelIndex& top_left, const QModelIndex& bottom_right) {
+  QTableView* view = Grids[g];
+  for (int c = std::max(1, top_left.column()); c <= bottom_right.column(); ++c) {
+    if (view->isColumnHidden(c))
+      continue;
+    const int width =
+        std::min(Column_Cells_Width(view, c, top_left.row(), bottom_right.row()), Max_Cell_Text_Width);
+    if (width > view->columnWidth(c))
+      view->setColumnWidth(c, width);
+  }
 }
 
 void Table_Window::Set_Lang() {
@@ -168,23 +320,38 @@ void Table_Window::Form_Show() {
     }
   }
   Refresh_Grids();
-  Apply_Size(Def.Size ? Def.Size(State.Product_Type, State.Files) : Table_Window_Size{});
-  Pages->setCurrentIndex(0);
+  int first = 0;
+  while (first + 1 < Pages->count() && !Pages->isTabVisible(first))
+    ++first;
+  Pages->setCurrentIndex(first);
   for (QTableView* view : Grids)
     view->setCurrentIndex(view->model()->index(0, 1));
   After_Load();
+  Size_Window();
+  // Typing starts in the first cell, not on the tab bar (which would take
+  // the first key as a tab choice).
+  if (first < static_cast<int>(Grids.size()))
+    Grids[first]->setFocus(Qt::OtherFocusReason);
 }
 
 void Table_Window::Refresh_Grids() {
   for (size_t g = 0; g < Models.size() && g < Table.Def.Grids.size(); ++g) {
     const Grid_Def& grid = Table.Def.Grids[g];
-    Models[g]->Set_Grid(&grid, &Content.Grids[g]);
+    Models[g]->Set_Grid(&grid, &Content.Grids[g]); // the reset shapes the grid's columns
     Models[g]->Set_Read_Only(Load_Failed);
-    for (const Field_Def& f : grid.Fields)
-      Grids[g]->setColumnHidden(f.Column, f.Hidden);
     Pages->setTabVisible(static_cast<int>(g), !grid.Hidden);
     Refresh_Row_Labels(static_cast<int>(g));
   }
+  // A single grid without a caption has no tab to choose.
+  int shown = 0;
+  bool captioned = true;
+  for (const Grid_Def& grid : Table.Def.Grids)
+    if (!grid.Hidden) {
+      ++shown;
+      captioned = captioned && grid.Tab_Title >= 0;
+    }
+  if (shown == 1 && !captioned)
+    Pages->tabBar()->hide();
   if (Btn_OK)
     Btn_OK->setEnabled(!Load_Failed);
 }
@@ -211,7 +378,8 @@ void Table_Window::Select_Cell(int grid, int row, int column) {
     return;
   Pages->setCurrentIndex(grid);
   QTableView* view = Grids[grid];
-  const QModelIndex index = view->model()->index(std::max(0, row - 1), std::max(0, column));
+  // Column 0 is the row header: a check of a whole row shows its first cell.
+  const QModelIndex index = view->model()->index(std::max(0, row - 1), std::max(1, column));
   view->setCurrentIndex(index);
   view->scrollTo(index);
   view->setFocus();

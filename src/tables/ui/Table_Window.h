@@ -5,6 +5,12 @@
 // the table model; OK checks the whole table and writes the file; Cancel
 // discards. A simple window is its Table_Window_Def; a window with controls
 // of its own overrides the hooks below.
+//
+// The row numbers stand in the grids' row headers, so they stay in place
+// while the cells scroll sideways. Columns are as wide as their texts (the
+// title in bold, the cells, a list's items). The window opens at its
+// definition's size; the user may resize it, and a size the user chose is
+// kept for the next showing.
 #include "app/App_State.h"
 #include "platform/Dialogs.h"
 #include "platform/ui/Title_Panel.h"
@@ -13,9 +19,11 @@
 #include "tables/ui/Table_Grid_Model.h"
 
 #include <QPushButton>
+#include <QSize>
 #include <QTabWidget>
 #include <QTableView>
 
+#include <optional>
 #include <vector>
 
 namespace weldar {
@@ -52,6 +60,13 @@ public:
   int Current_Row() const;
   void Select_Cell(int grid, int row, int column);
 
+  // Sizes a grid's columns to their texts, and its row header to the row
+  // labels and the row-number column's title. Runs whenever the grid is
+  // reset or its titles change; a cell that gets a longer text widens its
+  // column.
+  void Fit_Columns(int grid);
+  void Fit_Row_Header(int grid);
+
   const Table_Window_Def Def;
   Project_Table Table;   // the description and file of the open project
   Table_Content Content; // what the grids show
@@ -85,9 +100,18 @@ protected:
   virtual void Set_Lang_Extra() {}
   // A cell was changed by the user.
   virtual void Cell_Edited(int grid, int row, int column);
-  // Places the base's controls in a client area of this size; a window with
-  // extra panels may place them around.
+  // Places the base's controls in a client area of this size (the window's
+  // size, after every resize); a window with extra panels may place them
+  // around.
   virtual void Apply_Size(const Table_Window_Size& size);
+  // The least width of a column, where the window asks for more than the
+  // texts need (0: the texts decide).
+  virtual int Column_Min_Width(int grid, int column) const;
+  // Whether the window opens wide enough to show every column of its first
+  // grid without scrolling.
+  virtual bool Shows_All_Columns() const { return false; }
+  // The smallest client area the window may be resized to.
+  virtual QSize Minimum_Client_Size() const;
 
   // Column 0 again, after rows changed.
   void Refresh_Row_Labels(int grid);
@@ -100,8 +124,20 @@ protected:
 private:
   void Build_Controls() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   // The table for the open project; shows and returns false on a failure.
   bool Take_Table();
+  // After a grid's model was reset: its hidden columns and widths.
+  void Shape_Grid(int grid);
+  // A changed range of cells widens the columns its texts no longer fit.
+  void Widen_Columns(int grid, const QModelIndex& top_left, const QModelIndex& bottom_right);
+  // The window at the size the user left it, else at its definition's.
+  void Size_Window();
+  int Width_For_All_Columns() const;
+
+  QSize Default_Size;             // the definition's size at the last showing
+  std::optional<QSize> User_Size; // the size the user left the window at
 };
 
 } // namespace weldar
