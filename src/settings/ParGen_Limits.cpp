@@ -254,8 +254,9 @@ bool Holds_Form(const ParGen_Element& e, std::string_view text) {
   switch (e.Form) {
   case Value_Form::Flag: return text == "0" || text == "1";
   case Value_Form::Index: {
+    // As the writer puts it: some readers compare the text itself ("0" is RS232).
     const std::optional<long long> v = Parse_Decimal(text);
-    return v && *v >= 0 && *v < static_cast<long long>(e.Items.size());
+    return v && *v >= 0 && *v < static_cast<long long>(e.Items.size()) && text == std::to_string(*v);
   }
   case Value_Form::Item: return Is_Item(text, e.Items);
   case Value_Form::Text: return Is_Single_Line_Text(text);

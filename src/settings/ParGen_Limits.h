@@ -56,7 +56,8 @@ std::optional<uint64_t> Number_Limit(const ParGen_Element& element);
 bool Is_Free_Text(const ParGen_Element& element);
 
 // Whether a text is a value of the element's form as the file stores it:
-// "0" or "1" for a flag, a number of the item list for an index, one of the
+// "0" or "1" for a flag, a number of the item list (in plain digits) for an
+// index, one of the
 // item texts (trimmed, without regard to case) for an item, a single-line
 // text for a text. Numbers are checked against their fields by Controllo_Dati
 // (Check_Number_Limits), after the window's own ranges.

@@ -100,6 +100,10 @@ TEST(ParGen_Limits, Values_Of_Each_Form) {
       {4, "MODBUS_MASTER_PARITY", "3", false},
       {4, "MODBUS_MASTER_PARITY", "-1", false},
       {4, "MODBUS_MASTER_PARITY", "EVEN", false},
+      // The compiler takes "0" itself for RS232.
+      {4, "MODBUS_MASTER_SERIAL", "0", true},
+      {4, "MODBUS_MASTER_SERIAL", " 0", false},
+      {4, "MODBUS_MASTER_SERIAL", "+0", false},
       {22, "DMX_TYPE", "1", true},
       {22, "DMX_TYPE", "2", false},
       // Item texts are read trimmed and without regard to case.
