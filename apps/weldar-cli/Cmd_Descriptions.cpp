@@ -49,6 +49,10 @@ void Register_Description_Commands(CLI::App& app, Context& ctx) {
       return;
     if (!Has_Gsdml_Variant(ctx.Product_Type))
       return ctx.User_Error("product type " + std::to_string(ctx.Product_Type) + " has no GSDML description");
+    if (!Is_Gsdml_User_Part(gsdml.User_Part))
+      return ctx.User_Error("--user-part: a file name part cannot hold \\ / : * ? \" < > | or control "
+                            "characters, nor more than " +
+                            std::to_string(Max_Gsdml_User_Part) + " characters");
     std::filesystem::path target = gsdml.Out;
     if (std::filesystem::is_directory(target))
       target /= Build_Gsdml_File_Name(Gsdml_Name_Prefix(ctx.Product_Type), gsdml.User_Part,

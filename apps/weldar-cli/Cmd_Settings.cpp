@@ -3,14 +3,17 @@
 #include "Cli_Context.h"
 
 #include "app/Projects.h"
+#include "platform/Read_Input_File.h"
 #include "settings/Controllo_Dati.h"
 #include "settings/MBus_Working_Mode.h"
 #include "settings/ParGen_Assign.h"
 #include "settings/ParGen_File.h"
+#include "settings/ParGen_Limits.h"
 #include "tables/Project_Tables.h"
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,11 +33,20 @@ ParGen_Fields Window_Fields(Context& ctx, const Project_Files& files) {
   return f;
 }
 
+// A failed check as the window shows it; where the window points at a field
+// whose element the message does not name, the element goes in front.
+void Refuse(Context& ctx, const Check_Result& r) {
+  const std::string element = Failing_Element(ctx.Product_Type, r);
+  if (element.empty())
+    return ctx.User_Error(r);
+  ctx.User_Error(element + ": " + Check_Text(ctx.State().Catalog, r));
+}
+
 // Validates and writes, as OK of the window does.
 bool Check_And_Save(Context& ctx, const Project_Files& files, const ParGen_Fields& f) {
   Check_Result r = Controllo_Dati(ctx.Product_Type, f, Read_Poll_Bytes(ctx.Product_Type, files));
   if (!r.Ok()) {
-    ctx.User_Error(r);
+    Refuse(ctx, r);
     return false;
   }
   Save_ParGen_File(ctx.Product_Type, f, files.ParGen);
@@ -47,6 +59,47 @@ bool Set_Elements(Context& ctx, ParGen_Fields& f, const std::vector<std::string>
   if (!wrong.empty())
     ctx.User_Error(wrong);
   return wrong.empty();
+}
+
+// Standard input is read whole, up to the size of the largest file a user
+// may hand the program: far above the few pass phrases a script gives, and an
+// endless input (a device, a runaway pipe) does not fill the memory.
+constexpr size_t Max_Stdin_Size = Max_Input_File_Size;
+
+// The ELEMENT=VALUE lines of standard input (blank lines skipped, a CR before
+// the line break dropped), or nothing after a user error.
+std::optional<std::vector<std::string>> Read_Stdin_Assignments(Context& ctx) {
+  std::string input;
+  char chunk[65536];
+  while (std::cin.read(chunk, sizeof chunk) || std::cin.gcount() > 0) {
+    input.append(chunk, static_cast<size_t>(std::cin.gcount()));
+    if (input.size() > Max_Stdin_Size) {
+      ctx.User_Error("standard input is longer than " + std::to_string(Max_Stdin_Size) +
+                     " bytes: pargen-set --stdin reads ELEMENT=VALUE lines");
+      return std::nullopt;
+    }
+  }
+  std::vector<std::string> lines;
+  size_t number = 0;
+  for (size_t start = 0; start < input.size();) {
+    size_t end = input.find('\n', start);
+    if (end == std::string::npos)
+      end = input.size();
+    std::string line = input.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    if (line.empty())
+      continue;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos || eq == 0 || line.find('\0') != std::string::npos) {
+      ctx.User_Error("standard input line " + std::to_string(number) + " is not ELEMENT=VALUE");
+      return std::nullopt;
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 } // namespace
@@ -76,10 +129,18 @@ void Register_Settings_Commands(CLI::App& app, Context& ctx) {
     auto files = ctx.Project_Files_Of(project);
     if (!files)
       return;
+    // A value outside its element's form, which the window would silently
+    // replace by the default, is refused with the file and line.
+    if (const std::optional<Stored_Fault> bad = Find_Stored_Fault(ctx.Product_Type, files->ParGen)) {
+      const ParGen_Element* e = Find_ParGen_Element(ctx.Product_Type, bad->Element);
+      const std::string where = bad->Line > 0 ? " line " + std::to_string(bad->Line) : std::string();
+      return ctx.User_Error(files->ParGen.string() + where + ": " + bad->Element + " holds " +
+                            Quoted_Value(bad->Text) + "; it takes " + Form_Takes(*e));
+    }
     ParGen_Fields f = Window_Fields(ctx, *files);
     Check_Result r = Controllo_Dati(ctx.Product_Type, f, Read_Poll_Bytes(ctx.Product_Type, *files));
     if (!r.Ok())
-      return ctx.User_Error(r);
+      return Refuse(ctx, r);
     if (auto t = Check_Project_Tables(ctx.Product_Type, *files))
       ctx.User_Error(t->File.filename().string() + ": " + Table_Check_Text(ctx.State().Catalog, t->Check));
   });
@@ -94,19 +155,19 @@ void Register_Settings_Commands(CLI::App& app, Context& ctx) {
   set->add_option("ELEMENT=VALUE", assignments, "Elements to set, e.g. PROFINET_NAME_STA=press1");
   set->add_flag(
       "--stdin", from_stdin,
-      "Also read ELEMENT=VALUE lines from standard input (keeps pass phrases off the command line)");
+      "Also read ELEMENT=VALUE lines from standard input, at most 16 MiB (keeps pass phrases off the "
+      "command line)");
   set->callback([&] {
     auto files = ctx.Project_Files_Of(project);
     if (!files)
       return;
     std::vector<std::string> all = assignments;
-    if (from_stdin)
-      for (std::string line; std::getline(std::cin, line);) {
-        if (!line.empty() && line.back() == '\r')
-          line.pop_back();
-        if (!line.empty())
-          all.push_back(line);
-      }
+    if (from_stdin) {
+      std::optional<std::vector<std::string>> lines = Read_Stdin_Assignments(ctx);
+      if (!lines)
+        return;
+      all.insert(all.end(), lines->begin(), lines->end());
+    }
     ParGen_Fields f = Window_Fields(ctx, *files);
     if (Set_Elements(ctx, f, all))
       Check_And_Save(ctx, *files, f);

@@ -201,10 +201,7 @@ void Write_Banks(const Compiled_Banks& banks, const fs::path& bin_folder) {
 }
 
 Check_Result Check_Before_Compile(int product_type, const Project_Files& files) {
-  if (files.ParGen.empty())
-    return Check_Result::Pass();
-  return Controllo_Dati(product_type, Load_ParGen_File(product_type, files.ParGen),
-                        Read_Poll_Bytes(product_type, files));
+  return Check_ParGen_File(product_type, files);
 }
 
 std::vector<Written_Bank> Update_Device_Compile(int product_type, const Project_Files& files) {

@@ -4,6 +4,8 @@
 #include "app/Maker_Identity.h"
 #include "app/Product_Profile.h"
 #include "descriptions/Gsdml_Writer.h"
+#include "platform/Ansi_Text.h"
+#include "settings/ParGen_Limits.h"
 
 #include <cstdio>
 
@@ -35,6 +37,14 @@ std::string Build_Gsdml_File_Name(std::string_view prefix, std::string_view user
   }
   name += suffix;
   return name;
+}
+
+bool Is_Gsdml_User_Part(std::string_view user_part) {
+  if (!Is_Single_Line_Text(user_part) || user_part.find_first_of("\\/:*?\"<>|\x7F") != std::string_view::npos)
+    return false;
+  // Well-formed UTF-8 has at least as many bytes as UTF-16 code units.
+  return user_part.size() <= Max_Gsdml_User_Part ||
+         Utf8_To_Utf16(user_part).size() <= static_cast<size_t>(Max_Gsdml_User_Part);
 }
 
 File_Name_Window_Layout Compute_File_Name_Window_Layout(int product_type) {

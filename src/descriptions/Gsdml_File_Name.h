@@ -21,6 +21,19 @@ std::string Gsdml_Name_Suffix(const std::tm& date);
 std::string Build_Gsdml_File_Name(std::string_view prefix, std::string_view user_part,
                                   std::string_view suffix);
 
+// The longest user part, in characters as the window counts them: with the
+// prefix and the date the name stays well inside the 255 bytes a file name
+// may take.
+inline constexpr int Max_Gsdml_User_Part = 64;
+
+// Whether a user part can stand in the middle of the file name: well-formed
+// UTF-8 of at most Max_Gsdml_User_Part characters, without a folder separator
+// or another character that a file name cannot hold on the desktop
+// (\ / : * ? " < > |), and without control characters. The file-name window
+// refuses any other on OK, and so does `weldar-cli gsdml --user-part`: the
+// name must never reach outside the chosen folder.
+bool Is_Gsdml_User_Part(std::string_view user_part);
+
 // Where the file-name window places its size-dependent controls: some GSDML
 // variants have a wider window and move the user and date parts right.
 struct File_Name_Window_Layout {

@@ -308,7 +308,21 @@ Check_Result Controllo_Dati(int t, const ParGen_Fields& fields, const Poll_Bytes
   // script) would overrun their fields in the device's records.
   if (c.R.Ok())
     c.R = Check_Field_Lengths(t, fields);
+  // Nor may a text hold what the file cannot store, or a number more than
+  // its field in the device takes, box ticked or not.
+  if (c.R.Ok())
+    c.R = Check_Stored_Texts(t, fields);
+  if (c.R.Ok())
+    c.R = Check_Number_Limits(t, fields);
   return c.R;
+}
+
+Check_Result Check_ParGen_File(int t, const Project_Files& files) {
+  if (files.ParGen.empty())
+    return Check_Result::Pass();
+  if (const std::optional<Stored_Fault> fault = Find_Stored_Fault(t, files.ParGen))
+    return Stored_Fault_Check(*fault);
+  return Controllo_Dati(t, Load_ParGen_File(t, files.ParGen), Read_Poll_Bytes(t, files));
 }
 
 } // namespace weldar

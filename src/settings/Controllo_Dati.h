@@ -32,8 +32,18 @@ Poll_Bytes Read_Poll_Bytes(int product_type, const Project_Files& files);
 
 // The first failing check of the product type's fields, or success. Numbers
 // are decimal integers; a text that is not one fails its range check. Last,
-// every text must fit the window's length limit (ParGen_Limits.h).
+// every text must fit the window's length limit and hold only what the file
+// can store, and every number must fit its field in the device
+// (ParGen_Limits.h).
 Check_Result Controllo_Dati(int product_type, const ParGen_Fields& fields, const Poll_Bytes& polls);
+
+// What the compile checks before it encodes a project's "ParGen.xml": every
+// element the file holds is a value of its form (Find_Stored_Fault: the
+// compiler reads some flags and list numbers as they stand), then
+// Controllo_Dati over the values the file gives. A project without the file
+// passes. Throws Weldar_Error when the file cannot be read or is not
+// well-formed XML.
+Check_Result Check_ParGen_File(int product_type, const Project_Files& files);
 
 // Every character is 0-9, A-F or a-f; an empty text passes.
 bool check_Hex_Privacy_Pass(std::string_view text);

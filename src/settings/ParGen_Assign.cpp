@@ -1,6 +1,7 @@
 #include "settings/ParGen_Assign.h"
 
 #include "settings/MBus_Working_Mode.h"
+#include "settings/ParGen_Limits.h"
 
 namespace weldar {
 
@@ -21,6 +22,10 @@ std::string Set_ParGen_Elements(int type, ParGen_Fields& fields,
     if (e->Rule == Value_Rule::Fixed && value != e->Fixed)
       return name + " of product type " + std::to_string(type) + " is always \"" + std::string(e->Fixed) +
              "\"";
+    // The reader would drop a value outside its form for the default, and
+    // the file cannot hold a control character.
+    if (!Holds_Form(*e, value))
+      return name + " takes " + Form_Takes(*e) + ", not " + Quoted_Value(value);
     // One of the SNMP version flags set to "1" selects that version alone.
     if (e->Rule == Value_Rule::Choice && value == "1")
       for (const ParGen_Element& other : ParGen_Elements(type))

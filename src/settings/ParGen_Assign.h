@@ -12,9 +12,11 @@ namespace weldar {
 
 // ELEMENT=VALUE assignments applied to the fields in order. Returns what is
 // wrong with the first bad assignment (not ELEMENT=VALUE, an element the
-// product type's file does not have, another text for a fixed element), or
-// an empty text when all were applied. The values are not checked here:
-// Controllo_Dati does that, as OK of the window does.
+// product type's file does not have, another text for a fixed element, a
+// value outside the element's form: a flag other than "0" or "1", a list
+// entry that is not on the list, a text the file cannot hold), naming the
+// element and what it takes, or an empty text when all were applied. Ranges
+// are not checked here: Controllo_Dati does that, as OK of the window does.
 std::string Set_ParGen_Elements(int product_type, ParGen_Fields& fields,
                                 const std::vector<std::string>& assignments);
 

@@ -72,6 +72,26 @@ TEST_F(Description_Cli, Names_A_Gsdml_File_In_A_Folder_By_The_Convention) {
               ::testing::MatchesRegex("GSDML-V2\\.31-Norvane-GZ012_line1-20[0-9]{6}\\.xml"));
 }
 
+TEST_F(Description_Cli, Refuses_A_User_Part_That_Would_Reach_Outside_The_Folder) {
+  std::filesystem::create_directories(Dir / "out/a/b");
+  for (const char* user : {"x/../../escape", "../escape", "..\\escape", "a:b",
+                           "a\x01"
+                           "b"}) {
+    SCOPED_TRACE(user);
+    int status = 0;
+    const std::string said = Cli("gsdml " + Quoted(Fixture("gsdml/type12")) + " --out " +
+                                     Quoted(Dir / "out/a/b") + " --user-part '" + user + "'",
+                                 status);
+    EXPECT_EQ(status, 1) << said;
+    EXPECT_THAT(said, HasSubstr("--user-part: a file name part cannot hold"));
+  }
+  // No GSDML file was written anywhere under the test's folder.
+  for (const auto& e : std::filesystem::recursive_directory_iterator(Dir))
+    EXPECT_FALSE(e.path().filename().string().starts_with("GSDML") ||
+                 e.path().filename().string().find("escape") != std::string::npos)
+        << e.path();
+}
+
 TEST_F(Description_Cli, Exits_1_On_User_Errors_And_2_On_Unexpected_Failures) {
   std::filesystem::create_directories(Dir / "empty");
   Write_File(Dir / "bad" / "ParGen.xml", "<Par_Gen><PROFIBUS_SLAVE_NB_IN>");

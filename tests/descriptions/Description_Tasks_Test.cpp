@@ -37,6 +37,45 @@ TEST(Gsdml_File_Name, Joins_Prefix_User_Part_And_Date) {
   EXPECT_EQ(Gsdml_Name_Prefix(29), "GSDML-V2.31-Norvane-GZ029");
 }
 
+TEST(Gsdml_File_Name, The_User_Part_Holds_Only_What_Can_Stand_In_A_File_Name) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {" a b ", true},
+      {"_line1", true},
+      {"..", true}, // without a separator it is only part of the name
+      {"Linie-\xC3\xA4.1", true},
+      {std::string(Max_Gsdml_User_Part, 'x'), true},
+      {std::string(Max_Gsdml_User_Part + 1, 'x'), false},
+      {[] {
+         std::string s;
+         for (int k = 0; k < Max_Gsdml_User_Part; ++k)
+           s += "\xE2\x82\xAC"; // counted as the window counts: one character each
+         return s;
+       }(),
+       true},
+      {"x/../../escape", false},
+      {"..\\..\\escape", false},
+      {"/etc", false},
+      {"a:b", false},
+      {"a*b", false},
+      {"a?b", false},
+      {"a\"b", false},
+      {"a<b", false},
+      {"a>b", false},
+      {"a|b", false},
+      {"a\x01"
+       "b",
+       false},
+      {"a\tb", false},
+      {"a\x7F"
+       "b",
+       false},
+      {"\xFF", false},
+  };
+  for (const auto& [user, ok] : cases)
+    EXPECT_EQ(Is_Gsdml_User_Part(user), ok) << "[" << user << "]";
+}
+
 TEST(Gsdml_File_Name, Widens_The_Window_For_Types_25_26_And_29) {
   for (int type : All_Product_Types()) {
     File_Name_Window_Layout l = Compute_File_Name_Window_Layout(type);

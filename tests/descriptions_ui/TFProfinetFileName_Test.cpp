@@ -59,6 +59,33 @@ TEST(TFProfinetFileName, Builds_The_Name_From_The_Users_Part) {
   EXPECT_EQ(w.W->result(), QDialog::Rejected);
 }
 
+TEST(TFProfinetFileName, A_User_Part_That_Cannot_Stand_In_A_File_Name_Keeps_The_Window_Open) {
+  Window w(12);
+  for (const char* typed : {"x/../../escape", "a\\b", "a:b",
+                            "a\x01"
+                            "b"}) {
+    SCOPED_TRACE(typed);
+    w.W->Form_Show();
+    w.W->E_XML_User->setText(QString::fromUtf8(typed));
+    w.Dialogs.Messages.clear();
+    w.W->Name_File_XML.clear();
+    w.W->Btn_OK->click();
+    ASSERT_EQ(w.Dialogs.Messages.size(), 1u);
+    EXPECT_EQ(w.Dialogs.Messages[0].Text, "Error!! The User Part cannot hold \\ / : * ? \" < > | or control "
+                                          "characters, nor more than 64 characters");
+    EXPECT_EQ(w.Dialogs.Messages[0].Icon, Msg_Icon::Error);
+    EXPECT_NE(w.W->result(), QDialog::Accepted);
+    EXPECT_EQ(w.W->Name_File_XML, "");
+  }
+  // The field stops typing at the limit the check applies.
+  w.W->E_XML_User->clear();
+  QTest::keyClicks(w.W->E_XML_User, QString(70, 'x'));
+  EXPECT_EQ(w.W->E_XML_User->text().size(), 64);
+  w.W->Btn_OK->click();
+  EXPECT_EQ(w.W->result(), QDialog::Accepted);
+  EXPECT_EQ(w.W->Name_File_XML, "GSDML-V2.31-Norvane-GZ012_" + std::string(64, 'x') + "-20130109.xml");
+}
+
 TEST(TFProfinetFileName, Places_The_Parts_By_Product_Type) {
   struct Case {
     int Type;

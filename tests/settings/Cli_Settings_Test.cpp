@@ -21,8 +21,13 @@ struct Run_Result {
 class Cli : public ::testing::Test {
 protected:
   Run_Result Run(const std::string& args, const std::string& input = {}) {
-    const auto out = Dir / "out.txt", err = Dir / "err.txt", in = Dir / "in.txt";
+    const auto in = Dir / "in.txt";
     Write_File_Atomic(in, input);
+    return Run_From(args, in);
+  }
+  // With standard input read from a file (or a device).
+  Run_Result Run_From(const std::string& args, const std::filesystem::path& in) {
+    const auto out = Dir / "out.txt", err = Dir / "err.txt";
     const std::string cmd = std::string(WELDAR_BIN_DIR) + "/weldar-cli --app-folder '" +
                             (Dir / "app").string() + "' " + args + " <'" + in.string() + "' >'" +
                             out.string() + "' 2>'" + err.string() + "'";
@@ -185,6 +190,133 @@ TEST_F(Cli, Check_And_Pargen_Set_Apply_The_Length_Limits_Of_The_Window) {
     Run_Result check = Run(type + "check " + Project());
     EXPECT_EQ(check.Exit, c.Err.empty() ? 0 : 1);
     EXPECT_EQ(check.Err, c.Err);
+  }
+}
+
+TEST_F(Cli, Pargen_Set_Refuses_What_An_Element_Cannot_Hold) {
+  const std::string no_text = " takes a single-line text in UTF-8 without control characters, not ";
+  const std::string no_room =
+      "Error!! This value cannot be stored in the device: it must be a whole number between 0 and ";
+  struct Case {
+    int Type;
+    std::string Args;
+    std::string Err;
+  } cases[] = {
+      {15, "SNMP_VER3_SECURITY_LEVEL=zz",
+       "SNMP_VER3_SECURITY_LEVEL takes one of \"NoAuth NoPriv\", \"Auth NoPriv\", \"Auth Priv\", not "
+       "\"zz\"\n"},
+      {10, "Working_mode=banana", "Working_mode takes 0 or 1, not \"banana\"\n"},
+      {4, "MODBUS_MASTER_BAUDRATE=11",
+       "MODBUS_MASTER_BAUDRATE takes an item number from 0 to 10 (0 1200, 1 2400, 2 4800, 3 9600, 4 19200, "
+       "5 38400, 6 57600, 7 115200, 8 230400, 9 500000, 10 625000), not \"11\"\n"},
+      // Ranges the window checks only while a box is ticked still end at the
+      // device field's width.
+      {8, "CANopen_Delay=-1", "CANopen_Delay: " + no_room + "4294967\n"},
+      {8, "CANopen_Sync_Time=99999999999", "CANopen_Sync_Time: " + no_room + "4294967\n"},
+      {8, "CANopen_Network_Start=1 CANopen_Delay=-1",
+       "Error CANopen!! Delay must be between 0 and 255 seconds\n"},
+      {2004, "MODBUS_MASTER_TIMEOUT=4294967296", "MODBUS_MASTER_TIMEOUT: " + no_room + "4294967295\n"},
+      {12,
+       "'PROFINET_NAME_STA=a\x01"
+       "b'",
+       "PROFINET_NAME_STA" + no_text + "\"a?b\"\n"},
+      {12, "'PROFINET_NAME_STA=\xFF'", "PROFINET_NAME_STA" + no_text + "\"?\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Type) + " " + c.Args);
+    std::filesystem::remove(ParGen());
+    Run_Result bad =
+        Run("--product-type " + std::to_string(c.Type) + " pargen-set " + Project() + " " + c.Args);
+    EXPECT_EQ(bad.Exit, 1);
+    EXPECT_EQ(bad.Err, c.Err);
+    EXPECT_FALSE(std::filesystem::exists(ParGen())) << "a refused value is not written";
+  }
+}
+
+TEST_F(Cli, Check_And_Compile_Refuse_A_Hand_Edited_Value_That_Would_Not_Survive) {
+  struct Case {
+    int Type;
+    const char* Element;
+    std::string Text;
+    std::string Check_Err; // after the file's path
+    std::string Compile_Err;
+  } cases[] = {
+      {8, "CANopen_Delay", "-1",
+       "CANopen_Delay: Error!! This value cannot be stored in the device: it must be a whole number between "
+       "0 and "
+       "4294967\n",
+       "Error!! This value cannot be stored in the device: it must be a whole number between 0 and "
+       "4294967\n"},
+      {10, "Working_mode", "banana", " line 1: Working_mode holds \"banana\"; it takes 0 or 1\n",
+       "Error!! The file \"ParGen.xml\" holds a value that its element cannot take: "
+       "Working_mode=\"banana\"\n"},
+      {4, "MODBUS_MASTER_PARITY", "7",
+       " line 1: MODBUS_MASTER_PARITY holds \"7\"; it takes an item number from 0 to 2 (0 NONE, 1 ODD, 2 "
+       "EVEN)\n",
+       "Error!! The file \"ParGen.xml\" holds a value that its element cannot take: "
+       "MODBUS_MASTER_PARITY=\"7\"\n"},
+      {12, "PROFINET_NAME_STA",
+       "a\x01"
+       "b",
+       " line 1: PROFINET_NAME_STA holds \"a?b\"; it takes a single-line text in UTF-8 without control "
+       "characters\n",
+       "Error!! The file \"ParGen.xml\" holds a value that its element cannot take: "
+       "PROFINET_NAME_STA=\"a?b\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Type) + " " + c.Element);
+    std::filesystem::remove_all(Dir / "p/bin");
+    const std::string type = "--product-type " + std::to_string(c.Type) + " ";
+    pugi::xml_document doc;
+    Write_ParGen(doc, c.Type, ParGen_New_Values(c.Type));
+    Xml_Root(doc).child(c.Element).text().set(c.Text.c_str());
+    Save_Xml_File(doc, ParGen());
+
+    Run_Result check = Run(type + "check " + Project());
+    EXPECT_EQ(check.Exit, 1);
+    EXPECT_EQ(check.Err, (c.Check_Err.front() == ' ' ? ParGen().string() : std::string()) + c.Check_Err);
+    Run_Result compile = Run(type + "compile " + Project());
+    EXPECT_EQ(compile.Exit, 1);
+    EXPECT_EQ(compile.Err, c.Compile_Err);
+    EXPECT_FALSE(std::filesystem::exists(Dir / "p/bin")) << "no bank is written";
+  }
+
+  // Old files without some elements still read their defaults.
+  Write_File_Atomic(ParGen(),
+                    "<Par_Gen><PROFINET_IP4>7</PROFINET_IP4><CANopen_IDDev>3</CANopen_IDDev></Par_Gen>");
+  Run_Result old = Run("--product-type 8 check " + Project());
+  EXPECT_EQ(old.Exit, 0) << old.Err;
+  EXPECT_EQ(Run("--product-type 8 compile " + Project()).Exit, 0);
+}
+
+TEST_F(Cli, Pargen_Set_Reads_A_Bounded_Standard_Input_Of_Assignment_Lines) {
+  Run_Result endless = Run_From("pargen-set --stdin " + Project(), "/dev/zero");
+  EXPECT_EQ(endless.Exit, 1);
+  EXPECT_EQ(endless.Err,
+            "standard input is longer than 16777216 bytes: pargen-set --stdin reads ELEMENT=VALUE lines\n");
+  EXPECT_FALSE(std::filesystem::exists(ParGen()));
+
+  struct Case {
+    std::string Input;
+    std::string Err; // empty: accepted
+  } cases[] = {
+      {"PROFINET_IP4=7\nnonsense\n", "standard input line 2 is not ELEMENT=VALUE\n"},
+      {"\n\r\n=7\n", "standard input line 3 is not ELEMENT=VALUE\n"},
+      {std::string("PROFINET_IP4=7\0\n", 16), "standard input line 1 is not ELEMENT=VALUE\n"},
+      {"PROFINET_IP4=7\r\n" + std::string(16 * 1024 * 1024 - 16, '\n'), ""},
+      {"PROFINET_IP4=7\r\n" + std::string(16 * 1024 * 1024 - 15, '\n'),
+       "standard input is longer than 16777216 bytes: pargen-set --stdin reads ELEMENT=VALUE lines\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Input.substr(0, 20));
+    std::filesystem::remove(ParGen());
+    Run_Result r = Run("pargen-set --stdin " + Project(), c.Input);
+    EXPECT_EQ(r.Exit, c.Err.empty() ? 0 : 1);
+    EXPECT_EQ(r.Err, c.Err);
+    EXPECT_EQ(std::filesystem::exists(ParGen()), c.Err.empty());
+    if (c.Err.empty()) {
+      EXPECT_EQ(Element("PROFINET_IP4"), "7");
+    }
   }
 }
 

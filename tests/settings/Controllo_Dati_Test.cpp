@@ -214,7 +214,10 @@ TEST(Controllo_Dati, Second_Sides) {
       // J1939 and NMEA 2000.
       {6, {{"E_TO_J1939", "100001"}}, 178},
       {14, {{"E_J1939_DeviceID", "256"}}, 998},
-      {32, {{"E_J1939_En_Not_Std_Cancel_Data", "256"}}, -1},
+      // Unticked, the window's range does not apply, but the device's byte
+      // field still cannot take 256.
+      {32, {{"E_J1939_En_Not_Std_Cancel_Data", "255"}}, -1},
+      {32, {{"E_J1939_En_Not_Std_Cancel_Data", "256"}}, 2141, "255"},
       {32, {{"CB_J1939_En_Not_Std_Cancel_Data", "1"}, {"E_J1939_En_Not_Std_Cancel_Data", "256"}}, 999},
       {28, {{"E_TO_NMEA2000", "-5"}}, 179},
       // CANopen: the triggered SDO needs 10 bytes in and 5 out.
@@ -230,7 +233,8 @@ TEST(Controllo_Dati, Second_Sides) {
        996,
        "4"},
       {8, {{"CB_PROFINET_En_Diagnostic", "1"}, {"E_PROFINET_Node_Not_Present", "256"}}, 1859},
-      {8, {{"E_PROFINET_Node_Not_Present", "256"}}, -1},
+      {8, {{"E_PROFINET_Node_Not_Present", "255"}}, -1},
+      {8, {{"E_PROFINET_Node_Not_Present", "256"}}, 2141, "255"},
       {8, {{"CB_PROFINET_CANopen_CMD", "1"}, {"E_PROFINET_CANopen_CMD", "1426"}}, 976, "1425"},
       {8, {{"CB_PROFINET_En_Status_Byte", "1"}, {"E_PROFINET_En_Status_Byte", "1438"}}, 1854, "1437"},
       {8, {{"CB_PROFINET_En_TimeOut_Sync", "1"}, {"E_PROFINET_TimeOut_Sync", "0"}}, 1856},

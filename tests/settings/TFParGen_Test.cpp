@@ -161,6 +161,35 @@ TEST(TFParGen, A_Failed_Check_Shows_One_Message_And_Writes_Nothing) {
   EXPECT_EQ(Element(w.ParGen(), "MODBUS_TCP_Slave_NB_IN"), "100");
 }
 
+TEST(TFParGen, OK_Refuses_A_Text_The_File_Cannot_Hold_And_A_Number_Its_Field_Cannot) {
+  struct Case {
+    int Type;
+    const char* Field;
+    const char* Text;
+    const char* Message;
+  } cases[] = {
+      {12, "E_Profinet_Name_Station",
+       "a\x01"
+       "b",
+       "Error!! A text holds a character that cannot be saved: control characters and invalid characters are "
+       "not "
+       "allowed"},
+      // The delay box is not ticked: the window's own range does not apply.
+      {8, "E_NO_Delay_CANopen", "-1",
+       "Error!! This value cannot be stored in the device: it must be a whole number between 0 and 4294967"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Field);
+    Window w(c.Type);
+    w.Show();
+    w.Edit(c.Field)->setText(QString::fromUtf8(c.Text));
+    w.W->Btn_OK_Click();
+    EXPECT_EQ(w.Messages(), std::string(c.Message) + "\n");
+    EXPECT_TRUE(w.W->isVisible());
+    EXPECT_FALSE(std::filesystem::exists(w.ParGen()));
+  }
+}
+
 TEST(TFParGen, A_File_That_Is_Not_Well_Formed_Opens_On_New_Values_And_Stays_Until_OK) {
   Window w(12);
   Write_File_Atomic(w.ParGen(), "<Par_Gen><PROFINET_IP1>10</PROFINET_IP1>");

@@ -30,7 +30,7 @@ void Size_To_Text(QLabel* label) { label->resize(label->sizeHint().width(), labe
 } // namespace
 
 TFProfinetFileName::TFProfinetFileName(App_State& state, Dialogs& dialogs, QWidget* parent, Clock& clock)
-    : Weldar_Dialog(parent), State(state) {
+    : Weldar_Dialog(parent), State(state), Dlg(dialogs) {
   const File_Name_Window_Layout layout = Compute_File_Name_Window_Layout(state.Product_Type);
 
   const std::string_view code = Profile_Of(state.Product_Type).Sw_Code;
@@ -47,6 +47,7 @@ TFProfinetFileName::TFProfinetFileName(App_State& state, Dialogs& dialogs, QWidg
   L_XML_Fix1 = new QLabel(QString::fromStdString(Gsdml_Name_Prefix(state.Product_Type)), this);
   L_UsedPart = new QLabel(this);
   E_XML_User = new QLineEdit(this);
+  E_XML_User->setMaxLength(Max_Gsdml_User_Part);
   L_FixPart_2 = new QLabel(this);
   L_XML_Fix2 = new QLabel(QString::fromStdString(Gsdml_Name_Suffix(Local_Time(clock.Wall_Now()))), this);
   Btn_OK = new QPushButton(this);
@@ -110,8 +111,14 @@ void TFProfinetFileName::Set_Lang() {
 }
 
 void TFProfinetFileName::Btn_OKClick() {
-  Name_File_XML = Build_Gsdml_File_Name(L_XML_Fix1->text().toStdString(), E_XML_User->text().toStdString(),
-                                        L_XML_Fix2->text().toStdString());
+  const std::string user = E_XML_User->text().toStdString();
+  if (!Is_Gsdml_User_Part(user)) {
+    Dlg.Error(State.Msg(2143));
+    E_XML_User->setFocus();
+    return;
+  }
+  Name_File_XML =
+      Build_Gsdml_File_Name(L_XML_Fix1->text().toStdString(), user, L_XML_Fix2->text().toStdString());
   accept();
 }
 

@@ -23,6 +23,8 @@ public:
                      Clock& clock = Real_Clock());
 
   void Set_Lang() override;
+  // Builds the name and closes, or, for a user part that a file name cannot
+  // hold, says so and stays open.
   void Btn_OKClick();
 
   // The name built on OK (a name only, no folder).
@@ -42,6 +44,7 @@ public:
 
 private:
   App_State& State;
+  Dialogs& Dlg;
 };
 
 // The main window's PROFINET XML task: the file-name window, then on OK the
