@@ -8,6 +8,8 @@
 //
 // Counters: max_stall_ms (the longest the event loop was kept from the
 // timer, the goal is under 50 ms), p99_stall_ms, ticks, meters, records.
+#include "Bench_Simulator.h"
+
 #include "app/App_State.h"
 #include "mbus/ui/TFScanDecode.h"
 #include "platform/Dialogs.h"
@@ -19,17 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace weldar {
 namespace {
@@ -37,73 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path Frames = fs::path(WELDAR_TEST_DATA) / "third_party" / "mbus-frames";
-// Meters whose identification numbers start with different digits: the
-// walk reads each after one selection, so the scan is short and mostly reads.
-const char* const Meter_Files[] = {"kamstrup_multical_601.hex",
-                                   "frame2.hex",
-                                   "eastron_sdm630.hex",
-                                   "minol_minocal_wr3.hex",
-                                   "ELS_Elster-F96-Plus.hex",
-                                   "elv_temp_humid.hex",
-                                   "sen_pollucom_e.hex",
-                                   "abb_delta.hex",
-                                   "oms_frame2.hex"};
-
-// A loopback address of this process, apart from the tests' nets.
-std::string Own_Loopback() {
-  const unsigned pid = static_cast<unsigned>(::getpid());
-  return "127.91." + std::to_string(pid / 254 % 254 + 1) + "." + std::to_string(pid % 254 + 1);
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// weldar-sim serving the meters, ended with this object.
-class Simulator {
-public:
-  Simulator(const std::string& address, const fs::path& folder) : Log(folder / "sim.log") {
-    std::vector<std::string> args = {(fs::path(WELDAR_BIN_DIR) / "weldar-sim").string(),
-                                     "--address",
-                                     address,
-                                     "--product-type",
-                                     "10",
-                                     "--state",
-                                     (folder / "sim").string(),
-                                     "--no-boot"};
-    int primary = 1;
-    for (const char* f : Meter_Files)
-      args.insert(args.end(), {"--meter", std::to_string(primary++) + "=" + (Frames / f).string()});
-    std::vector<char*> argv;
-    for (auto& a : args)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    ::posix_spawn_file_actions_init(&fa);
-    ::posix_spawn_file_actions_addopen(&fa, 1, Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::posix_spawn_file_actions_addopen(&fa, 2, Log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (::posix_spawn(&Pid, argv[0], &fa, nullptr, argv.data(), environ) != 0)
-      Pid = -1;
-    ::posix_spawn_file_actions_destroy(&fa);
-    for (int i = 0; i < 300 && Slurp(Log).find(":10000") == std::string::npos; ++i)
-      std::this_thread::sleep_for(10ms);
-  }
-  ~Simulator() {
-    if (Pid > 0) {
-      ::kill(Pid, SIGTERM);
-      ::waitpid(Pid, nullptr, 0);
-    }
-  }
-  bool Listening() const { return Pid > 0 && Slurp(Log).find(":10000") != std::string::npos; }
-
-private:
-  fs::path Log;
-  pid_t Pid = -1;
-};
+using bench::Own_Loopback;
+using bench::Simulator;
+using bench::Slurp;
 
 void BM_Scan_Window_Stall(benchmark::State& st) {
   const fs::path folder = fs::temp_directory_path() / ("scan_window_stall_" + std::to_string(::getpid()));

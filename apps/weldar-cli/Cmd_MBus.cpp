@@ -31,31 +31,48 @@ struct Decode_Options {
 
 // One JSON line per telegram, printed as soon as it is read, so a file of
 // any size is decoded in constant memory; exit 1 when any is not a valid data
-// answer.
+// answer. The lines gather in a block that goes out whole when it is full
+// and before each wait for input.
 class Telegram_Printer {
 public:
   explicit Telegram_Printer(Context& ctx) : Ctx(ctx), When(Make_Decode_Time(Real_Clock().Wall_Now())) {}
+  ~Telegram_Printer() { Flush(); }
 
   void Print(std::span<const uint8_t> bytes) {
     ++Printed;
     std::string_view problem = Data_Answer_Problem(bytes);
     if (!problem.empty())
       return Error("not a valid M-Bus data answer: " + std::string(problem));
-    std::vector<TSlave_MBus> slaves;
-    Decode_Frame_Slave(slaves, -1, bytes, When);
-    std::cout << Slave_Json(slaves.front()) << "\n";
+    Slaves.clear();
+    Decode_Frame_Slave(Slaves, -1, bytes, When);
+    Append_Slave_Json(Out, Slaves.front());
+    End_Line();
   }
   void Error(const std::string& text) {
     ++Printed;
-    std::cout << Error_Json(text) << "\n";
+    Out.Append(Error_Json(text));
+    End_Line();
     Ctx.Exit = 1;
   }
   size_t Count() const { return Printed; }
+  void Flush() {
+    std::cout.write(Out.Text().data(), static_cast<std::streamsize>(Out.Size()));
+    std::cout.flush();
+    Out.Clear();
+  }
 
 private:
+  static constexpr size_t Block = 64 * 1024;
+  void End_Line() {
+    Out.Append("\n");
+    if (Out.Size() >= Block)
+      Flush();
+  }
   Context& Ctx;
   Decode_Time When;
   size_t Printed = 0;
+  std::vector<TSlave_MBus> Slaves;
+  Json_Out Out;
 };
 
 // The telegrams of a file of hexadecimal text, read a piece at a time. Text
@@ -77,7 +94,7 @@ void Decode_File(const std::string& file, Telegram_Printer& printer) {
   std::vector<char> text(64 * 1024);
   std::vector<uint8_t> bytes;
   for (;;) {
-    std::cout.flush(); // what is decoded shows before the wait for more
+    printer.Flush(); // what is decoded shows before the wait for more
     ssize_t n = ::read(in.N, text.data(), text.size());
     if (n < 0 && errno == EINTR)
       continue;

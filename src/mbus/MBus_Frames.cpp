@@ -2,7 +2,7 @@
 
 #include "platform/Byte_Cursor.h"
 
-#include <cctype>
+#include <algorithm>
 
 namespace weldar {
 
@@ -89,27 +89,50 @@ std::string_view Data_Answer_Problem(std::span<const uint8_t> f) {
   return {};
 }
 
+namespace {
+
+// What each character is to hexadecimal text: a digit's value, blank (the
+// whitespace of the C locale) or neither.
+constexpr uint8_t Blank = 16, Not_Hex = 17;
+constexpr std::array<uint8_t, 256> Hex_Class = [] {
+  std::array<uint8_t, 256> t{};
+  t.fill(Not_Hex);
+  for (int c = '0'; c <= '9'; ++c)
+    t[c] = static_cast<uint8_t>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c)
+    t[c] = t[c - 'a' + 'A'] = static_cast<uint8_t>(c - 'a' + 10);
+  for (char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+    t[static_cast<unsigned char>(c)] = Blank;
+  return t;
+}();
+
+} // namespace
+
 bool Hex_Text_Reader::Feed(std::string_view text, std::vector<uint8_t>& out) {
+  // Every two characters make at most one byte: the bytes are written in
+  // place and the rest of the room given back at the end.
+  const size_t before = out.size();
+  out.resize(before + text.size() / 2 + 1);
+  uint8_t* o = out.data() + before;
+  int high = High_Nibble;
+  bool ok = true;
   for (char c : text) {
-    if (std::isspace(static_cast<unsigned char>(c)))
-      continue;
-    int v;
-    if (c >= '0' && c <= '9')
-      v = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      v = c - 'A' + 10;
-    else
-      return false;
-    if (High_Nibble < 0) {
-      High_Nibble = v;
-    } else {
-      out.push_back(static_cast<uint8_t>(High_Nibble << 4 | v));
-      High_Nibble = -1;
+    const uint8_t v = Hex_Class[static_cast<unsigned char>(c)];
+    if (v < 16) {
+      if (high < 0) {
+        high = v;
+      } else {
+        *o++ = static_cast<uint8_t>(high << 4 | v);
+        high = -1;
+      }
+    } else if (v == Not_Hex) {
+      ok = false;
+      break;
     }
   }
-  return true;
+  High_Nibble = high;
+  out.resize(static_cast<size_t>(o - out.data()));
+  return ok;
 }
 
 std::optional<std::vector<uint8_t>> Parse_Hex_Bytes(std::string_view text) {
@@ -133,8 +156,25 @@ std::string Hex_Text(std::span<const uint8_t> bytes) {
 }
 
 void Telegram_Splitter::Feed(std::span<const uint8_t> bytes) {
-  for (uint8_t b : bytes)
-    Feed_Byte(b);
+  while (!bytes.empty()) {
+    if (Unframed) {
+      // The rest is kept by its first bytes only.
+      const size_t n = std::min(bytes.size(), Unframed_Kept - std::min(Pending.size(), Unframed_Kept));
+      Pending.insert(Pending.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+      return;
+    }
+    if (Pending.size() >= 4 && Pending[0] == 0x68) {
+      // The header of a long frame holds: the rest of the frame comes at once.
+      const size_t n = std::min(bytes.size(), Pending[1] + 6u - Pending.size());
+      Pending.insert(Pending.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+      bytes = bytes.subspan(n);
+      if (Pending.size() == Pending[1] + 6u)
+        Hand_Over();
+      continue;
+    }
+    Feed_Byte(bytes.front());
+    bytes = bytes.subspan(1);
+  }
 }
 
 void Telegram_Splitter::Feed_Byte(uint8_t b) {

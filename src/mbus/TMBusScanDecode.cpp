@@ -61,11 +61,16 @@ void TMBusScanDecode::Execute() {
       break;
     In_Step = true;
     bool scanning = FInScan;
+    // An answer stored from here on, during the step or after it, ends the
+    // pause after the step: it is looked at as soon as it came.
+    Answer_Wake.Reset();
     if (scanning)
       Step();
     In_Step = false;
     std::chrono::milliseconds pause = scanning ? Pause_After_Step() : 10ms;
-    if (pause.count() > 0)
+    if (pause.count() > 0 && scanning && Waits_For_Answer())
+      Clk.Sleep_Unless_Woken(pause, Answer_Wake);
+    else if (pause.count() > 0)
       Clk.Sleep_For(pause);
   }
 }
@@ -135,6 +140,7 @@ void TMBusScanDecode::On_Answer(std::string_view datagram) {
   std::memcpy(Ans_Array.data(), datagram.data(), n);
   Ans_Len = static_cast<int32_t>(n);
   Answer_Arrived.store(true, std::memory_order_release);
+  Answer_Wake.Raise();
 }
 
 int32_t TMBusScanDecode::Short_Timeout() const { return 330000 / Baudrate + 400 + Add_TimeOut + 50; }
@@ -196,9 +202,7 @@ void TMBusScanDecode::Decode_Answer() {
   Reading_Cut = !r.Last && ID_Dev_Found;
 }
 
-std::chrono::milliseconds TMBusScanDecode::Pause_After_Step() const {
-  if (!FInScan)
-    return std::chrono::milliseconds(10);
+bool TMBusScanDecode::Waits_For_Answer() const {
   switch (Step_Scan) {
   case S::Wait_Enable:
   case S::Wait_Set_Line:
@@ -211,17 +215,23 @@ std::chrono::milliseconds TMBusScanDecode::Pause_After_Step() const {
   case S::Wait_Snd_Nke_255:
   case S::Wait_Select:
   case S::Wait_Selected:
-  case S::Wait_Leave: {
-    // Look for the answer every 40 ms, and once just after the timeout, so
-    // a silent address costs its timeout and no more.
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        Start_Send + std::chrono::milliseconds(TimeOut_Calc) - Clk.Now());
-    return std::clamp(left + std::chrono::milliseconds(1), std::chrono::milliseconds(1), Step_Pause);
+  case S::Wait_Leave: return true;
+  default: return false;
   }
-  default:
-    // The next step sends or decides at once.
+}
+
+std::chrono::milliseconds TMBusScanDecode::Pause_After_Step() const {
+  if (!FInScan)
+    return std::chrono::milliseconds(10);
+  // The next step sends or decides at once.
+  if (!Waits_For_Answer())
     return std::chrono::milliseconds(0);
-  }
+  // Look for the answer at least every 40 ms (the thread's loop wakes as it
+  // comes), and once just after the timeout, so a silent address costs its
+  // timeout and no more.
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      Start_Send + std::chrono::milliseconds(TimeOut_Calc) - Clk.Now());
+  return std::clamp(left + std::chrono::milliseconds(1), std::chrono::milliseconds(1), Step_Pause);
 }
 
 // A meter read to its end, and a note when `Cut_After` cut its reading.

@@ -4,9 +4,10 @@
 // the secondary addresses digit by digit, reads each meter that answers and
 // decodes its telegrams into the slave list, then leaves the analyzer mode.
 //
-// The work is a state machine run one step at a time: the worker thread runs
-// a step every 40 ms while a scan is on. Each step sends or checks and
-// returns; only the waits before a request (500 or 800 ms) sleep inside it.
+// The work is a state machine run one step at a time: while a request waits
+// for its answer, the worker thread runs a step when the answer comes, and
+// at least every 40 ms. Each step sends or checks and returns; only the
+// waits before a request (500 or 800 ms) sleep inside it.
 // The window thread starts, stops and aborts through atomic flags, answers
 // arrive on the link's thread into the answer buffer, and progress goes to a
 // callback on the worker thread. Its clock and link are injected, so tests
@@ -132,8 +133,9 @@ public:
   // One step of the machine.
   void Step();
   // How long the loop waits before the next step: nothing after a step
-  // that only moved on, up to 40 ms while a request waits for its answer,
-  // and just past its timeout, not a whole period later.
+  // that only moved on, up to 40 ms while a request waits for its answer
+  // (the thread's loop ends the wait when the answer comes), and just past
+  // its timeout, not a whole period later.
   std::chrono::milliseconds Pause_After_Step() const;
   static constexpr std::chrono::milliseconds Step_Pause{40};
   Step_Id Current_Step() const { return Step_Scan; }
@@ -147,6 +149,7 @@ public:
 
 private:
   void Execute();
+  bool Waits_For_Answer() const;
   void On_Answer(std::string_view datagram);
   void Send_Request(std::string_view bytes);
   bool Timed_Out() const;
@@ -192,6 +195,7 @@ private:
 
   Step_Id Step_Scan = Step_Id::Idle;
   std::atomic<bool> Answer_Arrived{false};
+  Wake_Signal Answer_Wake; // raised when an answer is stored
   std::array<uint8_t, 2051> Ans_Array{};
   int32_t Ans_Len = 0;
   int32_t TimeOut_Calc = 0;

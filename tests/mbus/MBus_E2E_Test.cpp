@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -325,6 +326,50 @@ TEST(MBus_E2E, Decode_Prints_Before_The_Input_Ends) {
   std::fclose(in);
   EXPECT_EQ(cli.Wait(), 0);
   EXPECT_EQ(Split_Lines(cli.Out()).size(), 300u);
+}
+
+// The JSON of every real telegram of the test data, given one by one, is the
+// golden text byte for byte; so is that of a file of the valid ones, one
+// after another with all kinds of blanks between them, long enough that
+// telegrams straddle the pieces the file is read in and the blocks the
+// output is written in.
+TEST(MBus_E2E, Decode_Of_The_Real_Telegrams_Prints_The_Golden_Text) {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::recursive_directory_iterator(Frames))
+    if (e.path().extension() == ".hex")
+      files.push_back(e.path());
+  std::sort(files.begin(), files.end(),
+            [](const fs::path& a, const fs::path& b) { return a.generic_string() < b.generic_string(); });
+  const std::string golden_text =
+      Read_File(fs::path(WELDAR_TEST_DATA) / "mbus" / "mbus_decode_real_frames.jsonl");
+  const std::vector<std::string> golden = Split_Lines(golden_text);
+  ASSERT_EQ(golden.size(), files.size()) << "one line per telegram file";
+
+  std::vector<std::string> args = {"mbus-decode"};
+  for (const fs::path& f : files)
+    args.push_back(Read_File(f));
+  Run_Result one_by_one = Run_Cli(args);
+  EXPECT_EQ(one_by_one.Exit, 1) << "some files are no data answers";
+  const std::vector<std::string> lines = Split_Lines(one_by_one.Out);
+  ASSERT_EQ(lines.size(), files.size());
+  for (size_t i = 0; i < files.size(); ++i)
+    EXPECT_EQ(lines[i], golden[i]) << files[i];
+  EXPECT_EQ(one_by_one.Out, golden_text);
+
+  const char* const blanks[] = {"\n", "\r\n", "", " \t", "\v\f\n"};
+  std::string stream, expected;
+  size_t k = 0;
+  while (stream.size() < 300 * 1024)
+    for (size_t i = 0; i < files.size(); ++i)
+      if (golden[i].rfind("{\"error\"", 0) != 0) {
+        stream += args[i + 1] + blanks[k++ % std::size(blanks)];
+        expected += golden[i] + "\n";
+      }
+  Temp_Folder temp("decode_golden");
+  Write_File_Atomic(temp / "all.hex", stream);
+  Run_Result file = Run_Cli({"mbus-decode", "--file", (temp / "all.hex").string()});
+  EXPECT_EQ(file.Exit, 0) << file.Err;
+  EXPECT_TRUE(file.Out == expected) << "the JSON of the file differs from the golden text";
 }
 
 TEST(MBus_E2E, A_Converter_That_Does_Not_Answer_Is_Reported) {

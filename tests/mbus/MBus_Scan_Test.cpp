@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <tuple>
@@ -479,6 +480,54 @@ TEST_F(Scan, The_Thread_Runs_Only_While_The_Window_Lets_It) {
     std::this_thread::sleep_for(1ms);
   ASSERT_FALSE(Worker.InScan());
   EXPECT_EQ(Worker.Slave_List().size(), 1u);
+}
+
+// The thread's loop looks at an answer as soon as it is stored: an answered
+// request costs the pause before it and nothing after, a silent one its pause
+// and its timeout (and the millisecond past it that shows it over). From the
+// analyzer's enabling to the end of the scan, that is all the time it takes.
+TEST(Scan_Thread, Takes_Each_Answer_As_It_Comes) {
+  struct Case {
+    const char* Name;
+    int First, Last;
+    std::vector<uint8_t> Meters;
+    int Answered, Silent; // REQ_UD2 requests
+  };
+  const Case cases[] = {
+      {"one meter", 1, 1, {1}, 1, 0},
+      {"no meter", 4, 4, {}, 0, 1},
+      {"a meter between silent addresses", 1, 3, {2}, 1, 2},
+      {"meters only", 1, 3, {1, 2, 3}, 3, 0},
+  };
+  for (const Case& c : cases) {
+    Virtual_Clock clock;
+    Scripted_Link link(clock);
+    for (uint8_t a : c.Meters)
+      link.Analyzer.Bus.Meters.push_back(
+          Meter(a, {"04 13 10 27 00 00"}, std::string("78 56 34 1") + char('0' + a)));
+    TMBusScanDecode worker(link, clock);
+    Scan_Settings s;
+    s.IP_Address = "127.0.0.2";
+    s.First_Address = c.First;
+    s.Last_Address = c.Last;
+    // Read on the worker's thread when the scan ends, before its loop goes on.
+    std::atomic<int64_t> took{-1};
+    worker.Start_Thread();
+    ASSERT_TRUE(worker.Start_Scan(s, [&](int kind, uint32_t, int, int) {
+      if (kind == Scan_Finished)
+        took = std::chrono::duration_cast<std::chrono::milliseconds>(clock.Now().time_since_epoch() -
+                                                                     link.Sent.front().When)
+                   .count();
+    }));
+    worker.Set_Run(true);
+    for (int i = 0; i < 5000 && took < 0; ++i)
+      std::this_thread::sleep_for(1ms);
+    worker.Stop_Thread();
+    ASSERT_GE(took, 0) << c.Name << ": the scan does not end";
+    const int64_t broadcast = 500 + worker.Short_Timeout() + 1;
+    const int64_t reads = (c.Answered + c.Silent) * 500 + c.Silent * (worker.Long_Timeout() + 1);
+    EXPECT_EQ(took, broadcast + reads) << c.Name;
+  }
 }
 
 TEST(Scan_Texts, Addresses_And_Codes_Keep_Their_Leading_Zeros) {
