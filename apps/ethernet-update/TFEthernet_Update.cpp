@@ -20,7 +20,8 @@ int Percent(size_t done, size_t total) { return total == 0 ? 100 : static_cast<i
 
 } // namespace
 
-TFEthernet_Update::TFEthernet_Update(const Update_Params& params, const Message_Catalog& texts, QWidget* parent)
+TFEthernet_Update::TFEthernet_Update(const Update_Params& params, const Message_Catalog& texts,
+                                     QWidget* parent)
     : Weldar_Dialog(parent), Texts(texts), Params(params), Plan(Transfer_Plan(params)) {
   setObjectName("FEthernet_Update");
   setWindowTitle(Q(Params.Title));
@@ -41,7 +42,8 @@ TFEthernet_Update::TFEthernet_Update(const Update_Params& params, const Message_
     File_Row row;
     const std::string name = std::filesystem::path(item.File).filename().string();
     const std::string shown = "[" + std::to_string(i + 1) + "/" + std::to_string(Plan.size()) + "] " + name;
-    row.Name = new QLabel(Q(item.Cpu == boot::Processor::Second ? Fill_Message(Texts, 2121, {shown}) : shown), this);
+    row.Name =
+        new QLabel(Q(item.Cpu == boot::Processor::Second ? Fill_Message(Texts, 2121, {shown}) : shown), this);
     row.Name->setToolTip(Q(item.File));
     row.Bar = new QProgressBar(this);
     row.Bar->setRange(0, 100);
@@ -113,9 +115,8 @@ void TFEthernet_Update::On_Event(const Transfer_Event& e) {
   File_Row& row = Rows[e.Item];
   switch (e.What) {
   case Kind::File_Started:
-    row.Name->setToolTip(Q(Fill_Message(Texts, 2132,
-                                        {Plan[e.Item].File, std::to_string(e.Total), Plan[e.Item].Device,
-                                         Hex_0x(e.Start)})));
+    row.Name->setToolTip(Q(Fill_Message(
+        Texts, 2132, {Plan[e.Item].File, std::to_string(e.Total), Plan[e.Item].Device, Hex_0x(e.Start)})));
     row.Bar->setFormat(Q(Fill_Message(Texts, 2130, {"%p"})));
     row.Bar->setValue(0);
     row.State->setText(Text(2123));

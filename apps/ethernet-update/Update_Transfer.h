@@ -68,7 +68,8 @@ Transfer_Result Run_Transfer(const Update_Params& params, const Transfer_Callbac
                              const Message_Catalog& texts = Built_In_Catalog());
 
 // The result of an updater that could not read its parameters.
-Transfer_Result Parameters_Unreadable(const std::string& why, const Message_Catalog& texts = Built_In_Catalog());
+Transfer_Result Parameters_Unreadable(const std::string& why,
+                                      const Message_Catalog& texts = Built_In_Catalog());
 
 // The texts of the configurator whose app folder is `app_folder`: its
 // language as its settings file names it; the built-in texts where there is

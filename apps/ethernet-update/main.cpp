@@ -80,12 +80,11 @@ Transfer_Result Run_On_Console(const Update_Params& params) {
   const std::vector<Transfer_Item> plan = Transfer_Plan(params);
   if (plan.empty()) {
     std::cout << Program_Name << ": nothing to transfer" << std::endl;
-    return Run_Transfer(params, [](const Transfer_Event&) {}, Texts());
+    return Run_Transfer(
+        params, [](const Transfer_Event&) {}, Texts());
   }
   int shown = -1;
-  return Run_Transfer(
-      params,
-      [&](const Transfer_Event& e) {
+  const Transfer_Callback report = [&](const Transfer_Event& e) {
     using Kind = Transfer_Event::Kind;
     switch (e.What) {
     case Kind::File_Started: {
@@ -112,8 +111,8 @@ Transfer_Result Run_On_Console(const Update_Params& params) {
         std::cout << Program_Name << ": update complete" << std::endl;
       break;
     }
-      },
-      Texts());
+  };
+  return Run_Transfer(params, report, Texts());
 }
 
 bool On_A_Display() {

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
   case Weldar_Command_Line::Action::Run: break;
   }
   const std::filesystem::path& app_folder = line.App_Folder;
-  const std::filesystem::path& screenshots = line.Screenshots; // pictures of every window, for the documentation
+  const std::filesystem::path& screenshots =
+      line.Screenshots; // pictures of every window, for the documentation
   std::vector<std::string> qt_arguments{argv[0]};
   qt_arguments.insert(qt_arguments.end(), line.Qt_Arguments.begin(), line.Qt_Arguments.end());
   std::vector<char*> qt_argv;

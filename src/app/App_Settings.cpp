@@ -51,7 +51,8 @@ std::filesystem::path Shipped_Language_Folder(const std::filesystem::path& progr
   return {};
 }
 
-int Install_Language_Files(const std::filesystem::path& language_folder, const std::filesystem::path& shipped) {
+int Install_Language_Files(const std::filesystem::path& language_folder,
+                           const std::filesystem::path& shipped) {
   std::error_code ec;
   if (shipped.empty() || Holds_Language_File(language_folder) ||
       std::filesystem::equivalent(language_folder, shipped, ec))

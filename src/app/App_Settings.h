@@ -35,7 +35,8 @@ std::filesystem::path Shipped_Language_Folder(const std::filesystem::path& progr
 // files that come with the program: each "*.lng" and "*.bmp" of `shipped`,
 // written atomically. Returns how many it copied; a file that cannot be copied
 // is left out, as a folder that cannot be made is (the built-in texts serve).
-int Install_Language_Files(const std::filesystem::path& language_folder, const std::filesystem::path& shipped);
+int Install_Language_Files(const std::filesystem::path& language_folder,
+                           const std::filesystem::path& shipped);
 
 // The desktop entry's id: an installed copy has "<id>.desktop" in
 // share/applications beside its bin folder.

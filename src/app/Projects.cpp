@@ -38,7 +38,8 @@ char16_t Fold(char16_t c) {
 
 } // namespace
 
-void Set_ParGen_Element(const std::filesystem::path& pargen, std::string_view element, std::string_view text) {
+void Set_ParGen_Element(const std::filesystem::path& pargen, std::string_view element,
+                        std::string_view text) {
   // Comments are part of what is kept (the version comment after the root).
   const std::string bytes = Read_Input_File(pargen);
   pugi::xml_document doc;

@@ -107,7 +107,8 @@ std::string Check_Text(const Message_Catalog& catalog, const Check_Result& r) {
   return r.Prefix + text;
 }
 
-std::string Fill_Message(const Message_Catalog& catalog, int n, std::initializer_list<std::string_view> values) {
+std::string Fill_Message(const Message_Catalog& catalog, int n,
+                         std::initializer_list<std::string_view> values) {
   std::string text = catalog[n];
   size_t from = 0;
   for (std::string_view v : values) {

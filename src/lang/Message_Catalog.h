@@ -55,7 +55,8 @@ std::string Check_Text(const Message_Catalog& catalog, const Check_Result& resul
 // Message N with each "%s" in it replaced by the next value, in order; a
 // value without a "%s" left for it (a translation that dropped one) is
 // appended after a blank, so nothing the user must read goes missing.
-std::string Fill_Message(const Message_Catalog& catalog, int n, std::initializer_list<std::string_view> values);
+std::string Fill_Message(const Message_Catalog& catalog, int n,
+                         std::initializer_list<std::string_view> values);
 
 // The built-in English texts, for code that shows texts before any language
 // is known.

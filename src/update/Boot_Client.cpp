@@ -45,8 +45,9 @@ void Boot_Client::Open(const std::string& address, uint16_t port, uint16_t secon
       // and why it refused, only the device can say.
       if (!reply->Done)
         throw Transfer_Error("the device at " + address + " refused the session opened with " +
-                             (hello.Codes.empty() ? std::string("no protection codes")
-                                                  : "the protection codes '" + Printable_Text(hello.Codes) + "'") +
+                             (hello.Codes.empty()
+                                  ? std::string("no protection codes")
+                                  : "the protection codes '" + Printable_Text(hello.Codes) + "'") +
                              ": " + Printable_Text(reply->Payload));
       Device_Code = reply->Payload;
       return;

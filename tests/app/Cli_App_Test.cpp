@@ -80,11 +80,11 @@ TEST_F(Cli_App, A_Fresh_App_Folder_Gets_The_English_Language_File) {
   ASSERT_EQ(r.Exit, 0) << r.Err;
   EXPECT_EQ(Read_File(app / "LANGUAGE" / "English.lng"), Read_File(shipped));
   EXPECT_EQ(r.Out, Read_File(shipped)); // the English file is the built-in texts, whole
-  for (const char* line :
-       {"STR2100 = Compare with device\r\n", "STR2104 = The device could not be read: %s\r\n",
-        "STR2108 = Update complete\r\n", "STR2110 = %s: this file to send does not exist; the update was not "
-        "started\r\n",
-        "STR2111 = Copy Variable\r\n", "STR2122 = waiting\r\n"})
+  for (const char* line : {"STR2100 = Compare with device\r\n",
+                           "STR2104 = The device could not be read: %s\r\n", "STR2108 = Update complete\r\n",
+                           "STR2110 = %s: this file to send does not exist; the update was not "
+                           "started\r\n",
+                           "STR2111 = Copy Variable\r\n", "STR2122 = waiting\r\n"})
     EXPECT_NE(r.Out.find(line), std::string::npos) << line;
 }
 

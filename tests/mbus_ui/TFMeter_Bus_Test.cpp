@@ -235,8 +235,8 @@ TEST_F(Editor_Window, OK_Writes_The_Communication_Settings_As_The_Settings_Windo
   EXPECT_EQ(by_editor.st_mode & 0777, by_settings.st_mode & 0777);
   EXPECT_EQ(by_editor.st_mode & 0777, 0600u);
   const std::string after = Read_File(State.Files.ParGen);
-  EXPECT_NE(after.find("<PROFINET_NB_OUT>" + std::to_string(Calcola_Byte_Usati(Load_MBus_Network(
-                                                                  State.Files.M_Bus, 10))) +
+  EXPECT_NE(after.find("<PROFINET_NB_OUT>" +
+                       std::to_string(Calcola_Byte_Usati(Load_MBus_Network(State.Files.M_Bus, 10))) +
                        "</PROFINET_NB_OUT>"),
             std::string::npos)
       << after;

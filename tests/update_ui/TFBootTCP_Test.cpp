@@ -290,7 +290,8 @@ TEST_F(Boot_Window, The_Updaters_Result_Is_Shown_When_It_Has_Ended) {
       "Update failed: no boot loader answers at 127.0.0.2 (ports 2008 and 2007)",
       "Update failed: the device at 127.0.0.2 refused the session opened with the protection codes '0x5C, "
       "0x1AC': this GZ010 boot loader holds other protection codes",
-      "Update failed: /home/engineer/.local/share/weldar/PROJECTS/Pumping station north/bin/bank1.bin: cannot "
+      "Update failed: /home/engineer/.local/share/weldar/PROJECTS/Pumping station north/bin/bank1.bin: "
+      "cannot "
       "be read",
       "Update failed: " + std::string(200, 'x') + "/MASTER/SimGZ012.sim: cannot be read",
   };

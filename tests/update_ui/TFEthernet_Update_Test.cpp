@@ -162,7 +162,9 @@ TEST(TFEthernet_Update, Its_Texts_Come_From_The_Catalog) {
   // The result words that the update window shows come from it too.
   EXPECT_EQ(Parameters_Unreadable("why", texts).Text,
             "Update failed: the parameters cannot be read: why (2137)");
-  EXPECT_EQ(Run_Transfer(Update_Params{}, [](const Transfer_Event&) {}, texts).Text,
+  EXPECT_EQ(Run_Transfer(
+                Update_Params{}, [](const Transfer_Event&) {}, texts)
+                .Text,
             "Nothing to transfer (2133)");
 }
 

@@ -187,8 +187,8 @@ void TFBootTCP::Show_Launch_Result(const Launch_Result& r, const std::filesystem
     Show_Update_Result(Fill_Message(State.Catalog, 2106, {program.string()}), "red");
     return;
   case Launch_End::Time_Out:
-    Show_Update_Result(
-        Fill_Message(State.Catalog, 2107, {std::to_string(Launch_Wait_Bound.count() / 1000)}), "black");
+    Show_Update_Result(Fill_Message(State.Catalog, 2107, {std::to_string(Launch_Wait_Bound.count() / 1000)}),
+                       "black");
     return;
   case Launch_End::Ended: break;
   }
@@ -200,7 +200,8 @@ void TFBootTCP::Show_Launch_Result(const Launch_Result& r, const std::filesystem
   } catch (const Weldar_Error&) {
   }
   if (words.empty())
-    words = r.Exit_Code == 0 ? State.Msg(2108) : Fill_Message(State.Catalog, 2109, {std::to_string(r.Exit_Code)});
+    words =
+        r.Exit_Code == 0 ? State.Msg(2108) : Fill_Message(State.Catalog, 2109, {std::to_string(r.Exit_Code)});
   Show_Update_Result(words, r.Exit_Code == 0 ? "green" : "red");
 }
 
