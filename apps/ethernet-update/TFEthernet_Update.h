@@ -20,7 +20,9 @@ namespace weldar::updater {
 class TFEthernet_Update : public Weldar_Dialog {
   Q_OBJECT
 public:
-  TFEthernet_Update(const Update_Params& params, QWidget* parent = nullptr);
+  // Its texts come from `texts`, which must outlive the window.
+  explicit TFEthernet_Update(const Update_Params& params, const Message_Catalog& texts = Built_In_Catalog(),
+                             QWidget* parent = nullptr);
   ~TFEthernet_Update() override;
 
   // Starts the transfer on a worker thread.
@@ -50,6 +52,8 @@ protected:
   void reject() override;
 
 private:
+  QString Text(int n) const;
+  const Message_Catalog& Texts;
   Update_Params Params;
   std::vector<Transfer_Item> Plan;
   std::thread Worker;

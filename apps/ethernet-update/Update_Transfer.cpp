@@ -1,9 +1,11 @@
 #include "Update_Transfer.h"
 
+#include "app/App_Settings.h"
 #include "platform/Atomic_File.h"
 #include "platform/Printable_Text.h"
 #include "platform/Udp_Socket.h"
 #include "platform/Weldar_Error.h"
+#include "platform/Xml_Doc.h"
 #include "update/Boot_Client.h"
 #include "update/Protection_Codes.h"
 
@@ -61,7 +63,8 @@ std::vector<Transfer_Item> Transfer_Plan(const Update_Params& params) {
   return plan;
 }
 
-Transfer_Result Run_Transfer(const Update_Params& params, const Transfer_Callback& report) {
+Transfer_Result Run_Transfer(const Update_Params& params, const Transfer_Callback& report,
+                             const Message_Catalog& texts) {
   const std::vector<Transfer_Item> plan = Transfer_Plan(params);
   const std::vector<Step> steps = Update_Steps(params);
   Transfer_Result result;
@@ -70,15 +73,16 @@ Transfer_Result Run_Transfer(const Update_Params& params, const Transfer_Callbac
     for (; i < plan.size(); ++i)
       Send_Operation(params, steps[i], plan[i], i, report);
     if (plan.empty())
-      result.Text = "Nothing to transfer";
+      result.Text = texts[2133];
+    else if (plan.size() == 1)
+      result.Text = Fill_Message(texts, 2134, {params.IP_Address_Dev});
     else
-      result.Text = "Update complete: " + std::to_string(plan.size()) +
-                    (plan.size() == 1 ? " file" : " files") + " sent to " + params.IP_Address_Dev;
+      result.Text = Fill_Message(texts, 2135, {std::to_string(plan.size()), params.IP_Address_Dev});
   } catch (const std::exception& e) {
     // Transfer_Error, a socket's Weldar_Error: the transfer stops here.
     result.Exit_Code = Exit_Transfer_Failed;
     result.Reason = e.what();
-    result.Text = "Update failed: " + result.Reason;
+    result.Text = Fill_Message(texts, 2136, {result.Reason});
   }
   Transfer_Event done;
   done.Item = i;
@@ -88,8 +92,23 @@ Transfer_Result Run_Transfer(const Update_Params& params, const Transfer_Callbac
   return result;
 }
 
-Transfer_Result Parameters_Unreadable(const std::string& why) {
-  return {Exit_Parameters_Unreadable, "Update failed: the parameters cannot be read: " + why, why};
+Transfer_Result Parameters_Unreadable(const std::string& why, const Message_Catalog& texts) {
+  return {Exit_Parameters_Unreadable, Fill_Message(texts, 2137, {why}), why};
+}
+
+Message_Catalog Updater_Texts(const std::filesystem::path& app_folder) {
+  Message_Catalog texts;
+  try {
+    // Read only: a settings file the configurator cannot read is its to report.
+    pugi::xml_document doc;
+    std::string language = Load_Xml_File_If_Exists(doc, app_folder / Settings_File_Name)
+                               ? Settings_From_Xml(doc).Language
+                               : App_Settings{}.Language;
+    Load_Language(texts, App_Folders::Of(app_folder).Language, language);
+  } catch (const Weldar_Error&) {
+    texts.Build_Default_Messages(); // a file that cannot be read: the built-in texts
+  }
+  return texts;
 }
 
 } // namespace weldar::updater

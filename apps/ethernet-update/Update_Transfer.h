@@ -3,11 +3,13 @@
 // a parameter set to the boot loader of a converter and reports each step
 // through a callback. The console output and the updater's window are two
 // views of these reports.
+#include "lang/Message_Catalog.h"
 #include "update/Boot_Protocol.h"
 #include "update/Update_Params.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,10 +61,19 @@ struct Transfer_Result {
 // Sends every file of the plan, stopping at the first failure. Reports
 // File_Started, Written (in steps of at most Max_Chunk bytes) and, when asked,
 // Read_Back and Identical, App_Started, and Finished last, always. Runs on
-// the calling thread; `report` runs there too.
-Transfer_Result Run_Transfer(const Update_Params& params, const Transfer_Callback& report);
+// the calling thread; `report` runs there too. The result's words come from
+// `texts` (the update window shows them); the reason of a failure is the
+// device's or the system's.
+Transfer_Result Run_Transfer(const Update_Params& params, const Transfer_Callback& report,
+                             const Message_Catalog& texts = Built_In_Catalog());
 
 // The result of an updater that could not read its parameters.
-Transfer_Result Parameters_Unreadable(const std::string& why);
+Transfer_Result Parameters_Unreadable(const std::string& why,
+                                      const Message_Catalog& texts = Built_In_Catalog());
+
+// The texts of the configurator whose app folder is `app_folder`: its
+// language as its settings file names it; the built-in texts where there is
+// no such file or it cannot be read.
+Message_Catalog Updater_Texts(const std::filesystem::path& app_folder);
 
 } // namespace weldar::updater

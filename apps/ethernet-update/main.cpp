@@ -25,7 +25,9 @@
 //              could not be read;
 //   WELDAR_UPDATE_RESULT=FILE in its environment: it also replaces FILE with
 //              the result in words, one line ("Update complete: 6 files sent
-//              to 127.0.0.2", "Update failed: <what failed and why>").
+//              to 127.0.0.2", "Update failed: <what failed and why>"), in the
+//              language the configurator's settings name (its window shows
+//              them), as the updater's own window is.
 // Texts from the device are printed with their control characters escaped,
 // so that a device cannot rewrite what the user reads.
 #include "Update_Transfer.h"
@@ -59,16 +61,30 @@ using namespace weldar::updater;
 
 std::string Program_Name;
 
+// The configurator's app folder, where it keeps its settings and languages.
+std::filesystem::path App_Folder() {
+  const char* app = std::getenv("WELDAR_APP_FOLDER");
+  return app && *app ? std::filesystem::path(app) : Executable_Folder();
+}
+
+// The texts of the result the update window shows, in the configurator's
+// language (the console's own lines stay English).
+const Message_Catalog& Texts() {
+  static const Message_Catalog texts = Updater_Texts(App_Folder());
+  return texts;
+}
+
 // The console view of the transfer.
 Transfer_Result Run_On_Console(const Update_Params& params) {
   std::cout << Program_Name << ": " << params.Title << std::endl;
   const std::vector<Transfer_Item> plan = Transfer_Plan(params);
   if (plan.empty()) {
     std::cout << Program_Name << ": nothing to transfer" << std::endl;
-    return Run_Transfer(params, [](const Transfer_Event&) {});
+    return Run_Transfer(
+        params, [](const Transfer_Event&) {}, Texts());
   }
   int shown = -1;
-  return Run_Transfer(params, [&](const Transfer_Event& e) {
+  const Transfer_Callback report = [&](const Transfer_Event& e) {
     using Kind = Transfer_Event::Kind;
     switch (e.What) {
     case Kind::File_Started: {
@@ -95,7 +111,8 @@ Transfer_Result Run_On_Console(const Update_Params& params) {
         std::cout << Program_Name << ": update complete" << std::endl;
       break;
     }
-  });
+  };
+  return Run_Transfer(params, report, Texts());
 }
 
 bool On_A_Display() {
@@ -120,7 +137,7 @@ std::optional<Transfer_Result> Run_In_Window(int argc, char** argv, const Update
   Update_Params shown = params ? *params : Update_Params{};
   if (!params)
     shown.Title = Program_Name;
-  TFEthernet_Update w(shown);
+  TFEthernet_Update w(shown, Texts());
   w.show();
   if (failed)
     w.Finish(*failed);
@@ -195,14 +212,13 @@ int main(int argc, char** argv) {
     std::cerr << "usage: " << Program_Name << " [--params FILE]\n";
     return Exit_Parameters_Unreadable;
   } else {
-    const char* app = std::getenv("WELDAR_APP_FOLDER");
-    file = (app && *app ? std::filesystem::path(app) : Executable_Folder()) / Update_Params_File_Name;
+    file = App_Folder() / Update_Params_File_Name;
   }
   Update_Params params;
   try {
     params = Read_Update_Params(file);
   } catch (const std::exception& e) {
-    const Transfer_Result failed = Parameters_Unreadable(e.what());
+    const Transfer_Result failed = Parameters_Unreadable(e.what(), Texts());
     return Finish(argc, argv, nullptr, &failed);
   }
   return Finish(argc, argv, &params, nullptr);

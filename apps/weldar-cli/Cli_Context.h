@@ -24,7 +24,7 @@ struct Context {
   App_State& State() {
     if (!Started) {
       Started = std::make_unique<App_State>();
-      Start_App_State(*Started, Product_Type, Resolve_App_Folder(App_Folder));
+      Start_App_State(*Started, Product_Type, Resolve_App_Folder(App_Folder), Program_Language_Folder());
       if (Started->Settings_Status.Malformed) // as the window says at start
         std::cerr << "weldar-cli: " << Settings_Problem_Text(Started->Settings_Status) << "\n";
     }

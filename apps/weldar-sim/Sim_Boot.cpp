@@ -120,12 +120,14 @@ private:
       auto codes = Split_Codes(h->Codes);
       std::sort(codes.begin(), codes.end());
       const auto& addresses = Protection_Addresses[static_cast<size_t>(h->Cpu)];
+      // Each refusal names the product this boot loader belongs to.
       if (addresses.empty())
-        return std::string("this converter has no ") + Cpu_Name(h->Cpu) + " processor";
+        return "this " + Device_Code() + " boot loader has no " + Cpu_Name(h->Cpu) + " processor";
       if (std::find(addresses.begin(), addresses.end(), h->Protection_Address) == addresses.end())
-        return "protection address " + Hex_0x(h->Protection_Address) + " is not this converter's";
+        return "protection address " + Hex_0x(h->Protection_Address) + " is not this " + Device_Code() +
+               " boot loader's";
       if (codes != Announced)
-        return "protection codes '" + Printable_Text(h->Codes) + "' are not " + Device_Code() + "'s";
+        return "this " + Device_Code() + " boot loader holds other protection codes";
       s.Opened[static_cast<size_t>(h->Cpu)] = true;
       Log(Config, "boot",
           "hello on port " + std::to_string(port) + " (" + Cpu_Name(h->Cpu) + "), codes " +

@@ -1,4 +1,5 @@
 // weldar: the configurator. Its product type is fixed when it is built.
+#include "Command_Line.h"
 #include "Window_Set.h"
 
 #include "app/App_State.h"
@@ -12,38 +13,44 @@
 #include <QEvent>
 #include <QTimer>
 
-#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
   using namespace weldar;
-  // Options of our own, before Qt sees the command line.
-  std::filesystem::path app_folder;
-  bool quit_after_start = false;     // for the start-up benchmark
-  std::filesystem::path screenshots; // pictures of every window, for the documentation
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--app-folder") == 0 && i + 1 < argc)
-      app_folder = argv[++i];
-    else if (std::strcmp(argv[i], "--screenshots") == 0 && i + 1 < argc)
-      screenshots = argv[++i];
-    else if (std::strcmp(argv[i], "--quit-after-start") == 0)
-      quit_after_start = true;
-    else if (std::strcmp(argv[i], "--version") == 0) {
-      std::cout << "weldar " << Profile_Of(WELDAR_PRODUCT_TYPE).Sw_Code << " "
-                << Profile_Of(WELDAR_PRODUCT_TYPE).Version << "\n";
-      return 0;
-    }
+  // Our own options are read before Qt sees the command line; Qt gets only
+  // its own.
+  const Weldar_Command_Line line = Parse_Weldar_Command_Line(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.What) {
+  case Weldar_Command_Line::Action::Help: std::cout << Weldar_Usage(); return 0;
+  case Weldar_Command_Line::Action::Version:
+    std::cout << "weldar " << Profile_Of(WELDAR_PRODUCT_TYPE).Sw_Code << " "
+              << Profile_Of(WELDAR_PRODUCT_TYPE).Version << "\n";
+    return 0;
+  case Weldar_Command_Line::Action::Refuse: std::cerr << "weldar: " << line.Problem << "\n"; return 1;
+  case Weldar_Command_Line::Action::Run: break;
   }
+  const std::filesystem::path& app_folder = line.App_Folder;
+  const std::filesystem::path& screenshots =
+      line.Screenshots; // pictures of every window, for the documentation
+  std::vector<std::string> qt_arguments{argv[0]};
+  qt_arguments.insert(qt_arguments.end(), line.Qt_Arguments.begin(), line.Qt_Arguments.end());
+  std::vector<char*> qt_argv;
+  for (std::string& a : qt_arguments)
+    qt_argv.push_back(a.data());
+  qt_argv.push_back(nullptr);
+  int qt_argc = static_cast<int>(qt_arguments.size());
 
-  QApplication app(argc, argv);
+  QApplication app(qt_argc, qt_argv.data());
   // No display name: Qt would append it to every window's title.
   QApplication::setApplicationName("Weldar");
   // The desktop matches the window to its menu entry and icon by this id.
   QApplication::setDesktopFileName(Desktop_Entry_Id);
 
   App_State state;
-  Start_App_State(state, WELDAR_PRODUCT_TYPE, Resolve_App_Folder(app_folder));
+  Start_App_State(state, WELDAR_PRODUCT_TYPE, Resolve_App_Folder(app_folder), Program_Language_Folder());
   Qt_Dialogs dialogs;
   dialogs.Title = QString::fromUtf8(Profile_Of(WELDAR_PRODUCT_TYPE).Title.data()).trimmed();
   TFWeldareFirmWare main_window(state, dialogs);
@@ -72,7 +79,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (quit_after_start) {
+  if (line.Quit_After_Start) {
     // The start-up benchmark: quit once the main window has been painted.
     struct Quit_On_Paint : QObject {
       bool eventFilter(QObject*, QEvent* e) override {

@@ -31,6 +31,49 @@ void Make_App_Folders(const App_Folders& folders) {
 
 namespace {
 
+bool Has_Extension(const std::filesystem::path& p, std::string_view ext) { return p.extension() == ext; }
+
+bool Holds_Language_File(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (Has_Extension(it->path(), ".lng") && it->is_regular_file(ec))
+      return true;
+  return false;
+}
+
+} // namespace
+
+std::filesystem::path Shipped_Language_Folder(const std::filesystem::path& program_folder) {
+  for (const std::filesystem::path& folder :
+       {program_folder / "LANGUAGE", program_folder.parent_path() / "share" / "weldar" / "LANGUAGE"})
+    if (Holds_Language_File(folder))
+      return folder;
+  return {};
+}
+
+int Install_Language_Files(const std::filesystem::path& language_folder,
+                           const std::filesystem::path& shipped) {
+  std::error_code ec;
+  if (shipped.empty() || Holds_Language_File(language_folder) ||
+      std::filesystem::equivalent(language_folder, shipped, ec))
+    return 0;
+  int copied = 0;
+  for (std::filesystem::directory_iterator it(shipped, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& from = it->path();
+    std::error_code type_ec;
+    if (!(Has_Extension(from, ".lng") || Has_Extension(from, ".bmp")) || !it->is_regular_file(type_ec))
+      continue;
+    try {
+      Write_File_Atomic(language_folder / from.filename(), Read_File(from));
+      ++copied;
+    } catch (const Weldar_Error&) {
+    }
+  }
+  return copied;
+}
+
+namespace {
+
 std::filesystem::path Normal(const std::filesystem::path& p) {
   return std::filesystem::absolute(p).lexically_normal();
 }

@@ -25,6 +25,19 @@ struct App_Folders {
 // LANGUAGE where missing (one level; a failure is not reported).
 void Make_App_Folders(const App_Folders& folders);
 
+// The folder of the language files that come with the program: "LANGUAGE"
+// beside the executable (a build folder, an unpacked copy), else
+// "share/weldar/LANGUAGE" beside its bin folder (an installed copy); empty
+// when neither holds one.
+std::filesystem::path Shipped_Language_Folder(const std::filesystem::path& program_folder);
+
+// Gives a language folder without any language file (a new app folder) the
+// files that come with the program: each "*.lng" and "*.bmp" of `shipped`,
+// written atomically. Returns how many it copied; a file that cannot be copied
+// is left out, as a folder that cannot be made is (the built-in texts serve).
+int Install_Language_Files(const std::filesystem::path& language_folder,
+                           const std::filesystem::path& shipped);
+
 // The desktop entry's id: an installed copy has "<id>.desktop" in
 // share/applications beside its bin folder.
 constexpr const char* Desktop_Entry_Id = "example.norvane.Weldar";

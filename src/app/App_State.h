@@ -39,8 +39,15 @@ struct App_State {
 };
 
 // The start of the program without its windows: the folders beside the
-// program are created, the settings read, the catalog built and the last
-// project restored (when its name is safe and its folder exists).
-void Start_App_State(App_State& state, int product_type, const std::filesystem::path& app_folder);
+// program are created (a new language folder gets the language files of
+// `shipped_languages`, see Install_Language_Files), the settings read, the
+// catalog built and the last project restored (when its name is safe and its
+// folder exists).
+void Start_App_State(App_State& state, int product_type, const std::filesystem::path& app_folder,
+                     const std::filesystem::path& shipped_languages = {});
+
+// The language files that come with this program (Shipped_Language_Folder of
+// its executable's folder).
+std::filesystem::path Program_Language_Folder();
 
 } // namespace weldar

@@ -3,6 +3,8 @@
 #include "app/Product_Family.h"
 #include "app/Product_Profile.h"
 #include "platform/Ansi_Text.h"
+#include "platform/Read_Input_File.h"
+#include "platform/Xml_Doc.h"
 
 #include <algorithm>
 
@@ -35,6 +37,23 @@ char16_t Fold(char16_t c) {
 }
 
 } // namespace
+
+void Set_ParGen_Element(const std::filesystem::path& pargen, std::string_view element,
+                        std::string_view text) {
+  // Comments are part of what is kept (the version comment after the root).
+  const std::string bytes = Read_Input_File(pargen);
+  pugi::xml_document doc;
+  if (!doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_comments) ||
+      !Xml_Root(doc))
+    Load_Xml_Bytes(doc, bytes, pargen); // throws the reader's error naming the file
+  pugi::xml_node root = Xml_Root(doc);
+  const std::string name(element);
+  pugi::xml_node node = root.child(name.c_str());
+  if (!node)
+    node = root.append_child(name.c_str());
+  node.text().set(std::string(text).c_str());
+  Save_Xml_File(doc, pargen, ParGen_File_Access);
+}
 
 Project_Files Set_Files(int t, const std::filesystem::path& folder) {
   Project_Files f;

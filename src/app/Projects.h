@@ -1,6 +1,7 @@
 #pragma once
 // Projects: a project is a folder in PROJECTS whose name is the project name.
 // It holds the XML files of the windows and a "bin" folder for the banks.
+#include "platform/Atomic_File.h"
 #include "platform/Check_Result.h"
 
 #include <filesystem>
@@ -26,6 +27,16 @@ struct Project_Files {
   std::filesystem::path SNMP_Trap;
   std::filesystem::path Bin; // the "bin" folder of the bank files
 };
+
+// "ParGen.xml" holds the SNMPv3 pass phrases, so every writer of it keeps it
+// to its owner, whichever window writes it.
+constexpr File_Access ParGen_File_Access = File_Access::Owner_Only;
+
+// Sets one element of "ParGen.xml" (appended under the root when missing),
+// keeping every other node and comment as it stands, and writes the file as
+// the settings window does. Throws Weldar_Error naming the file when it
+// cannot be read, parsed or written.
+void Set_ParGen_Element(const std::filesystem::path& pargen, std::string_view element, std::string_view text);
 
 // The file paths of a project folder for the product type (empty folder: no
 // project, all paths empty).

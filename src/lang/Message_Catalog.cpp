@@ -107,6 +107,29 @@ std::string Check_Text(const Message_Catalog& catalog, const Check_Result& r) {
   return r.Prefix + text;
 }
 
+std::string Fill_Message(const Message_Catalog& catalog, int n,
+                         std::initializer_list<std::string_view> values) {
+  std::string text = catalog[n];
+  size_t from = 0;
+  for (std::string_view v : values) {
+    const size_t at = text.find("%s", from);
+    if (at == std::string::npos) {
+      text += ' ';
+      text += v;
+      from = text.size();
+      continue;
+    }
+    text.replace(at, 2, v);
+    from = at + v.size();
+  }
+  return text;
+}
+
+const Message_Catalog& Built_In_Catalog() {
+  static const Message_Catalog catalog;
+  return catalog;
+}
+
 bool Is_Valid_Language_Name(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
          name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;

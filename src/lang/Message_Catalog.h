@@ -6,6 +6,7 @@
 #include "platform/Check_Result.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,16 @@ std::optional<std::pair<int, std::string>> Parse_Language_Line(std::string_view 
 // A failed check as the windows and the CLI show it: the catalog text with
 // the appended text in place of a "%d" in it, or after it.
 std::string Check_Text(const Message_Catalog& catalog, const Check_Result& result);
+
+// Message N with each "%s" in it replaced by the next value, in order; a
+// value without a "%s" left for it (a translation that dropped one) is
+// appended after a blank, so nothing the user must read goes missing.
+std::string Fill_Message(const Message_Catalog& catalog, int n,
+                         std::initializer_list<std::string_view> values);
+
+// The built-in English texts, for code that shows texts before any language
+// is known.
+const Message_Catalog& Built_In_Catalog();
 
 // Whether a name can be a language: a file name, not a path.
 bool Is_Valid_Language_Name(std::string_view name);

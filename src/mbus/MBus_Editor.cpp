@@ -2,6 +2,7 @@
 
 #include "app/Common_Routines.h"
 #include "app/Product_Profile.h"
+#include "app/Projects.h"
 #include "platform/Weldar_Error.h"
 #include "platform/Xml_Doc.h"
 
@@ -243,17 +244,9 @@ Editor_Selection Selection_After_Delete(const std::vector<TNodo>& nodes, const E
 
 void Save_Editor_Network(int product_type, const Editor_Limits& limits, const std::filesystem::path& pargen,
                          const std::filesystem::path& mbus_file, const std::vector<TNodo>& nodes) {
-  pugi::xml_document doc;
-  const bool update_pargen =
-      !Is_SNMP_Type(product_type) && limits.Auto_Calc_Byte_Used && Load_Xml_File_If_Exists(doc, pargen);
-  if (update_pargen) {
-    pugi::xml_node root = Xml_Root(doc);
-    pugi::xml_node nb = root.child("PROFINET_NB_OUT");
-    if (!nb)
-      nb = root.append_child("PROFINET_NB_OUT");
-    nb.text().set(std::to_string(Calcola_Byte_Usati(nodes)).c_str());
-    Save_Xml_File(doc, pargen);
-  }
+  std::error_code ec;
+  if (!Is_SNMP_Type(product_type) && limits.Auto_Calc_Byte_Used && std::filesystem::exists(pargen, ec))
+    Set_ParGen_Element(pargen, "PROFINET_NB_OUT", std::to_string(Calcola_Byte_Usati(nodes)));
   Save_MBus_Network(mbus_file, nodes, product_type);
 }
 

@@ -3,6 +3,7 @@
 #include "app/Common_Routines.h"
 #include "app/Product_Family.h"
 #include "app/Product_Profile.h"
+#include "app/Projects.h"
 #include "platform/Read_Input_File.h"
 #include "platform/Weldar_Error.h"
 #include "settings/Stable_Name.h"
@@ -687,24 +688,12 @@ ParGen_Fields Load_ParGen_File(int type, const std::filesystem::path& path) {
 void Save_ParGen_File(int type, const ParGen_Fields& f, const std::filesystem::path& path) {
   pugi::xml_document doc;
   Write_ParGen(doc, type, f);
-  Save_Xml_File(doc, path, File_Access::Owner_Only);
+  Save_Xml_File(doc, path, ParGen_File_Access);
 }
 
 void Set_ParGen_Element_In_File(const std::filesystem::path& path, std::string_view element,
                                 std::string_view text) {
-  // Comments are part of what is kept (the version comment after the root).
-  const std::string bytes = Read_Input_File(path);
-  pugi::xml_document doc;
-  if (!doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_comments) ||
-      !Xml_Root(doc))
-    Load_Xml_Bytes(doc, bytes, path); // throws the reader's error naming the file
-  pugi::xml_node root = Xml_Root(doc);
-  const std::string name(element);
-  pugi::xml_node node = root.child(name.c_str());
-  if (!node)
-    node = root.append_child(name.c_str());
-  node.text().set(std::string(text).c_str());
-  Save_Xml_File(doc, path, File_Access::Owner_Only);
+  Set_ParGen_Element(path, element, text);
 }
 
 } // namespace weldar

@@ -41,9 +41,14 @@ void Boot_Client::Open(const std::string& address, uint16_t port, uint16_t secon
   for (uint16_t p : {port, second_port}) {
     Device = {address, p};
     if (auto reply = Call(Command::Hello, Payload(hello), false)) {
+      // The codes are the ones this side sent; which product the device is
+      // and why it refused, only the device can say.
       if (!reply->Done)
-        throw Transfer_Error("the device at " + address +
-                             " refused the session: " + Printable_Text(reply->Payload));
+        throw Transfer_Error("the device at " + address + " refused the session opened with " +
+                             (hello.Codes.empty()
+                                  ? std::string("no protection codes")
+                                  : "the protection codes '" + Printable_Text(hello.Codes) + "'") +
+                             ": " + Printable_Text(reply->Payload));
       Device_Code = reply->Payload;
       return;
     }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +109,66 @@ TEST_F(Program_Folder, The_User_Data_Folder_Is_Created_On_First_Start_With_The_L
     EXPECT_TRUE(std::filesystem::is_directory(app / sub)) << sub;
   Save_Settings(state.Folders.App, state.Settings);
   EXPECT_TRUE(std::filesystem::exists(app / "Weldar.xml"));
+}
+
+// The language files that come with the program: beside it (a build folder,
+// an unpacked copy) or in share/weldar of an installed copy.
+TEST_F(Program_Folder, The_Shipped_Languages_Are_Found_Beside_Or_Below_Share) {
+  const std::filesystem::path copy = Dir / "copy" / "bin", installed = Dir / "usr" / "bin";
+  for (const auto& p : {copy / "LANGUAGE", installed.parent_path() / "share" / "weldar" / "LANGUAGE"}) {
+    std::filesystem::create_directories(p);
+    Write_File_Atomic(p / "English.lng", "STR0 = Begin\n");
+  }
+  std::filesystem::create_directories(installed);
+  EXPECT_EQ(Shipped_Language_Folder(copy), copy / "LANGUAGE");
+  EXPECT_EQ(Shipped_Language_Folder(installed), Dir / "usr" / "share" / "weldar" / "LANGUAGE");
+  // A folder without a language file is no source.
+  std::filesystem::create_directories(Dir / "empty" / "bin" / "LANGUAGE");
+  EXPECT_EQ(Shipped_Language_Folder(Dir / "empty" / "bin"), std::filesystem::path());
+}
+
+// A new app folder takes the program's language files on its first start; a
+// folder that holds a language of its own keeps it as it is.
+TEST_F(Program_Folder, A_New_App_Folder_Gets_The_Shipped_Languages_Once) {
+  const std::filesystem::path shipped = Dir / "shipped";
+  std::filesystem::create_directories(shipped / "sub.lng");
+  Write_File_Atomic(shipped / "English.lng", "STR17 = New Configuration\n");
+  Write_File_Atomic(shipped / "English.bmp", "flag");
+  Write_File_Atomic(shipped / "README", "not a language");
+
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Before; // files in LANGUAGE before the start
+    std::vector<std::string> After;
+  };
+  const Case cases[] = {
+      {"new", {}, {"English.bmp", "English.lng"}},
+      {"a flag alone is no language", {"Deutsch.bmp"}, {"Deutsch.bmp", "English.bmp", "English.lng"}},
+      {"a language of its own", {"Deutsch.lng"}, {"Deutsch.lng"}},
+      {"an edited English", {"English.lng"}, {"English.lng"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::filesystem::path app = Dir / c.Name;
+    std::filesystem::create_directories(app / "LANGUAGE");
+    for (const std::string& f : c.Before)
+      Write_File_Atomic(app / "LANGUAGE" / f, "STR17 = mine\n");
+    App_State state;
+    Start_App_State(state, 12, app, shipped);
+    std::vector<std::string> after;
+    for (const auto& e : std::filesystem::directory_iterator(app / "LANGUAGE"))
+      after.push_back(e.path().filename().string());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, c.After);
+    EXPECT_EQ(state.Msg(17), c.Before.empty() || c.Before[0] != "English.lng" ? "New Configuration" : "mine");
+  }
+  // The program's own folder as the app folder: nothing to copy.
+  EXPECT_EQ(Install_Language_Files(shipped, shipped), 0);
+  // Without shipped files the start goes on with the built-in texts.
+  App_State bare;
+  Start_App_State(bare, 12, Dir / "bare", Dir / "no-such-folder");
+  EXPECT_TRUE(std::filesystem::is_empty(Dir / "bare" / "LANGUAGE"));
+  EXPECT_EQ(bare.Msg(17), "New Configuration");
 }
 
 TEST(App_Folder_Choice, This_Process_Honours_The_Environment_Then_The_Option) {

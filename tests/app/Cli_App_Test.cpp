@@ -70,6 +70,24 @@ TEST_F(Cli_App, A_Fresh_App_Folder_Is_Made_As_The_Configurator_Makes_It) {
   EXPECT_FALSE(fs::exists(help_app));
 }
 
+// The program comes with its English language file; a fresh app folder takes
+// it, so a language can be chosen, and every text a window shows is in it.
+TEST_F(Cli_App, A_Fresh_App_Folder_Gets_The_English_Language_File) {
+  const fs::path shipped = fs::path(WELDAR_BIN_DIR) / "LANGUAGE" / "English.lng";
+  ASSERT_TRUE(fs::exists(shipped));
+  const fs::path app = Dir / "app";
+  Run_Result r = Run("--app-folder " + Quoted(app) + " messages --template");
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_EQ(Read_File(app / "LANGUAGE" / "English.lng"), Read_File(shipped));
+  EXPECT_EQ(r.Out, Read_File(shipped)); // the English file is the built-in texts, whole
+  for (const char* line : {"STR2100 = Compare with device\r\n",
+                           "STR2104 = The device could not be read: %s\r\n", "STR2108 = Update complete\r\n",
+                           "STR2110 = %s: this file to send does not exist; the update was not "
+                           "started\r\n",
+                           "STR2111 = Copy Variable\r\n", "STR2122 = waiting\r\n"})
+    EXPECT_NE(r.Out.find(line), std::string::npos) << line;
+}
+
 TEST_F(Cli_App, Global_Options_Stand_Before_Or_After_The_Subcommand) {
   const std::string app = Quoted(Dir / "app");
   ASSERT_EQ(Run("--app-folder " + app + " new-project P").Exit, 0);

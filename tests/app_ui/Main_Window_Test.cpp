@@ -6,7 +6,9 @@
 #include "platform/ui/Weldar_Dialog.h"
 #include "support/Temp_Folder.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -71,6 +73,50 @@ TEST_F(Main_Window, Type_12_Shows_Its_Identity_And_Steps) {
   EXPECT_EQ(Main->Button_Of(Button::Btn_CreateBin)->geometry(), QRect(80, 244, 170, 36));
   EXPECT_FALSE(Main->Button_Of(Button::Btn_PROFIBUS_GSD)->isVisibleTo(Main.get()));
   EXPECT_EQ(Main->Button_Of(Button::Btn_Opz)->toolTip(), "Options");
+}
+
+// Tab walks the buttons as the steps run: step 1, then each later step left
+// to right, then the header buttons; hidden buttons are passed over.
+TEST_F(Main_Window, Tab_Follows_The_Steps) {
+  struct Case {
+    int Type;
+    std::vector<std::string> Order;
+  };
+  const std::vector<std::string> header{"Btn_Info", "Btn_Opz", "Btn_Close"};
+  const Case cases[] = {
+      {12, {"Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_PROFINET_XML", "Btn_CreateBin"}},
+      {4, {"Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_ModM_SetAccess", "Btn_PROFINET_XML", "Btn_CreateBin"}},
+      {8,
+       {"Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_SDO_Server_CANopen", "Btn_SDO_Client_CANopen",
+        "Btn_PDO_CANopen", "Btn_NodeGuard_CANopen", "Btn_ReStart_Devices_CANopen", "Btn_PROFINET_XML",
+        "Btn_CANopen_EDS", "Btn_CreateBin"}},
+      {10,
+       {"Btn_New", "Btn_Open", "Btn_ScanDecode", "Btn_Prm_Gen", "Btn_MBus", "Btn_PROFINET_XML",
+        "Btn_CreateBin"}},
+      {2004, {"Btn_Open", "Btn_Prm_Gen", "Btn_CreateBin"}}, // step 1 holds Open alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Type);
+    Start(c.Type);
+    Main->show();
+    QApplication::setActiveWindow(Main.get());
+    std::vector<std::string> expected = c.Order;
+    expected.insert(expected.end(), header.begin(), header.end());
+    // From the first button, Tab by Tab, once round.
+    auto* first = Main->findChild<QPushButton*>(QString::fromStdString(expected[0]));
+    ASSERT_NE(first, nullptr);
+    first->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> walked;
+    for (size_t k = 0; k < expected.size(); ++k) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      walked.push_back(focus->objectName().toStdString());
+      QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(QApplication::focusWidget(), first); // and round again
+    Main.reset();
+  }
 }
 
 TEST_F(Main_Window, New_Creates_A_Project_Or_Names_What_Is_Wrong) {

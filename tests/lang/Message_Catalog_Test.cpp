@@ -159,4 +159,44 @@ TEST(Message_Catalog, The_Template_Reads_Back_As_The_Same_Catalog) {
     ASSERT_EQ(back[n], c[n]) << n;
 }
 
+TEST(Message_Catalog, Filled_Messages_Keep_Every_Value) {
+  Message_Catalog c;
+  c.Load_Language_Bytes("STR2120 = Geraet %s\nSTR2132 = %s: %s Bytes\nSTR2136 = Fehler\n");
+  struct Case {
+    int Message;
+    std::vector<std::string> Values;
+    std::string Filled;
+  };
+  const Case cases[] = {
+      {2120, {"127.0.0.2"}, "Geraet 127.0.0.2"},
+      {2135, {"6", "127.0.0.2"}, "Update complete: 6 files sent to 127.0.0.2"},
+      // Fewer placeholders than values (a translation that dropped one):
+      // the rest follow after a blank.
+      {2132, {"bank.bin", "10", "127.0.0.2", "0x0"}, "bank.bin: 10 Bytes 127.0.0.2 0x0"},
+      {2136, {"no answer"}, "Fehler no answer"},
+      // A value that holds "%s" itself is not filled again.
+      {2135, {"%s", "x"}, "Update complete: %s files sent to x"},
+  };
+  for (const Case& k : cases) {
+    std::string filled;
+    switch (k.Values.size()) {
+    case 1: filled = Fill_Message(c, k.Message, {k.Values[0]}); break;
+    case 2: filled = Fill_Message(c, k.Message, {k.Values[0], k.Values[1]}); break;
+    default: filled = Fill_Message(c, k.Message, {k.Values[0], k.Values[1], k.Values[2], k.Values[3]}); break;
+    }
+    EXPECT_EQ(filled, k.Filled) << k.Message;
+  }
+}
+
+// The English file built beside the programs is the built-in catalog whole.
+TEST(Message_Catalog, The_English_File_Beside_The_Programs_Is_The_Built_In_Texts) {
+  const fs::path english = fs::path(WELDAR_BIN_DIR) / "LANGUAGE" / "English.lng";
+  ASSERT_TRUE(fs::exists(english));
+  EXPECT_EQ(Read_File(english), Language_Template(Built_In_Catalog(), "English"));
+  Message_Catalog read;
+  read.Load_Language_File(english);
+  for (int n = 0; n < read.Size(); ++n)
+    ASSERT_EQ(read[n], Built_In_Catalog()[n]) << n;
+}
+
 } // namespace weldar

@@ -14,13 +14,13 @@ namespace fs = std::filesystem;
 
 class Options_Window : public Temp_Folder_Test {
 protected:
-  void Start(int type, std::vector<std::string> languages) {
+  void Start(int type, std::vector<std::string> languages, const fs::path& shipped = {}) {
     fs::create_directories(Dir / "LANGUAGE");
     for (const std::string& l : languages)
       Write_File_Atomic(Dir / "LANGUAGE" / (l + ".lng"),
                         "STR17 = " + l + " new\nSTR51 = " + l + " options\n");
     State = std::make_unique<App_State>();
-    Start_App_State(*State, type, Dir);
+    Start_App_State(*State, type, Dir, shipped);
     Main = std::make_unique<TFWeldareFirmWare>(*State, Dlg);
     Options = new TFSoftOptions(*State, Dlg, Main.get());
     Main->Register_Window("TFSoftOptions", Options);
@@ -50,6 +50,15 @@ TEST_F(Options_Window, No_Language_Files_Show_An_Empty_First_Page) {
   EXPECT_TRUE(Options->Btn_Next->isVisibleTo(Options));
   QTest::mouseClick(Options->Btn_Next, Qt::LeftButton);
   EXPECT_EQ(Options->Show_Page, 1);
+}
+
+// A fresh app folder of a program that comes with its English file offers
+// that language at once.
+TEST_F(Options_Window, A_Fresh_App_Folder_Offers_The_English_That_Comes_With_The_Program) {
+  Start(12, {}, fs::path(WELDAR_BIN_DIR) / "LANGUAGE");
+  EXPECT_EQ(Options->L_Page_Lang->text(), "Page 1 / 1");
+  EXPECT_EQ(Visible_Slots(), (std::vector<QString>{"English"}));
+  EXPECT_EQ(State->Settings.Language, "English");
 }
 
 TEST_F(Options_Window, Seven_Languages_Take_Two_Pages_And_Read_Only_Files_Are_Left_Out) {

@@ -3,9 +3,13 @@
 #include "mbus/ui/TFMeter_Bus.h"
 #include "mbus/ui/TFNewIDNode.h"
 #include "platform/Atomic_File.h"
+#include "settings/ParGen_File.h"
 #include "support/Temp_Folder.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace weldar {
 namespace {
@@ -110,6 +114,133 @@ TEST_F(Editor_Window, Cancel_Asks_Only_After_An_Edit) {
   Dlg.Answers = {Msg_Answer::No};
   W->LbButton4Click();
   EXPECT_EQ(Dlg.Messages.back().Text, State.Msg(798));
+}
+
+// Every field the variable tab lists for the node's list type is on the tab
+// and takes input, whatever was selected before; the others are not there.
+TEST_F(Editor_Window, The_Variables_Tab_Shows_The_Fields_Of_Its_List_Type) {
+  struct Case {
+    int Type;
+    int List_Type;
+    bool Select_Variable;
+  };
+  const Case cases[] = {{10, 0, false}, {10, 0, true}, {10, 1, true}, {21, 0, true}, {21, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Type) + " list " + std::to_string(c.List_Type) +
+                 (c.Select_Variable ? " variable" : " node"));
+    Open(c.Type);
+    W->Nodi_List[0].Var_List_Type = c.List_Type;
+    W->Nodi_List[0].Var_List.push_back(TVariabile{});
+    W->show();
+    // A round over the other list type first: what it hid must come back.
+    W->Nodi_List[0].Var_List_Type = 1 - c.List_Type;
+    W->Select(0, 0);
+    W->Nodi_List[0].Var_List_Type = c.List_Type;
+    W->Select(0, c.Select_Variable ? 0 : -1);
+    W->Tabs->setCurrentIndex(1);
+    const std::vector<Var_Field> shown = W->Shown_Var_Fields();
+    ASSERT_FALSE(shown.empty());
+    for (const auto& [f, control] : W->Var_Controls) {
+      const bool listed = std::find(shown.begin(), shown.end(), f) != shown.end();
+      EXPECT_EQ(control->isVisible(), listed) << static_cast<int>(f);
+      if (W->Var_Labels.count(f)) {
+        EXPECT_EQ(W->Var_Labels.at(f)->isVisible(), listed) << static_cast<int>(f);
+      }
+    }
+    EXPECT_TRUE(W->btn_Add_Var->isVisible());
+    EXPECT_EQ(W->btn_Add_Var->text().toStdString(), State.Msg(c.Select_Variable ? 782 : 781));
+    W.reset();
+    New_ID.reset();
+  }
+}
+
+TEST_F(Editor_Window, A_Selected_Variable_Is_Modified_From_The_Tab) {
+  Open(10);
+  TVariabile v;
+  v.Description = "old";
+  W->Nodi_List[0].Var_List.push_back(v);
+  W->show();
+  W->Select(0, 0);
+  ASSERT_EQ(W->Tabs->currentIndex(), 1);
+  auto* description = static_cast<QLineEdit*>(W->Var_Controls[Var_Field::Description]);
+  ASSERT_TRUE(description->isVisible());
+  EXPECT_EQ(description->text(), "old");
+  description->setText("energy");
+  QTest::mouseClick(W->btn_Add_Var, Qt::LeftButton);
+  ASSERT_EQ(W->Nodi_List[0].Var_List.size(), 1u);
+  EXPECT_EQ(W->Nodi_List[0].Var_List[0].Description, "energy");
+  EXPECT_EQ(W->TW->topLevelItem(0)->child(0)->child(0)->text(0), "VAR - energy");
+}
+
+TEST_F(Editor_Window, Every_Text_Comes_From_The_Catalog_And_Follows_A_Language_Change) {
+  Open(10);
+  // The bottom row: the address map and the SNMP access table each have
+  // their own caption.
+  EXPECT_EQ(W->Btn_Export_Map->text().toStdString(), State.Msg(906));
+  EXPECT_EQ(W->Btn_SNMP->text().toStdString(), State.Msg(961));
+  EXPECT_EQ(W->Btn_SNMP->text(), "Set SNMP Access");
+
+  struct Text {
+    int Message;
+    std::function<QString()> Shown;
+  };
+  auto action = [this](int k) { return [this, k] { return W->Tree_Menu->actions()[k]->text(); }; };
+  auto check = [this](Var_Field f) {
+    return [this, f] { return static_cast<QCheckBox*>(W->Var_Controls[f])->text(); };
+  };
+  const Text texts[] = {
+      {743, [this] { return W->TW->topLevelItem(0)->text(0); }},
+      {906, [this] { return W->Btn_Export_Map->text(); }},
+      {961, [this] { return W->Btn_SNMP->text(); }},
+      {2111, action(0)},
+      {2112, action(1)},
+      {2113, action(2)},
+      {2114, action(3)},
+      {2115, action(4)},
+      {2116, [this] { return W->CB_Var_List_Type->itemText(0); }},
+      {2117, [this] { return W->CB_Var_List_Type->itemText(1); }},
+      {2118, check(Var_Field::Conv_Float)},
+      {2119, [this] { return W->Var_Labels[Var_Field::Post_Operation]->text(); }},
+  };
+  std::string language;
+  for (const Text& t : texts) {
+    EXPECT_EQ(t.Shown().toStdString(), State.Msg(t.Message)) << t.Message;
+    language += "STR" + std::to_string(t.Message) + " = Text " + std::to_string(t.Message) + "\n";
+  }
+  State.Catalog.Load_Language_Bytes(language);
+  W->Set_Lang();
+  for (const Text& t : texts)
+    EXPECT_EQ(t.Shown().toStdString(), "Text " + std::to_string(t.Message));
+}
+
+// "ParGen.xml" holds pass phrases: the editor's OK writes it as the settings
+// window does, owner-only, and keeps what it does not change.
+TEST_F(Editor_Window, OK_Writes_The_Communication_Settings_As_The_Settings_Window_Does) {
+  Open(10);
+  ParGen_Fields fields = ParGen_New_Values(10);
+  fields.Set("CB_Auto_Calc_Bytes", "1");
+  Save_ParGen_File(10, fields, State.Files.ParGen);
+  struct stat by_settings {};
+  ASSERT_EQ(::stat(State.Files.ParGen.c_str(), &by_settings), 0);
+  // A file that came from elsewhere, readable by all, takes the same mode.
+  const std::string before = Read_File(State.Files.ParGen);
+  Write_File_Atomic(State.Files.ParGen, before);
+  std::filesystem::permissions(State.Files.ParGen, std::filesystem::perms(0644));
+  W->Form_Show();
+  ASSERT_TRUE(W->Limits.Auto_Calc_Byte_Used);
+  W->LbButton2Click();
+  ASSERT_EQ(W->result(), QDialog::Accepted);
+  struct stat by_editor {};
+  ASSERT_EQ(::stat(State.Files.ParGen.c_str(), &by_editor), 0);
+  EXPECT_EQ(by_editor.st_mode & 0777, by_settings.st_mode & 0777);
+  EXPECT_EQ(by_editor.st_mode & 0777, 0600u);
+  const std::string after = Read_File(State.Files.ParGen);
+  EXPECT_NE(after.find("<PROFINET_NB_OUT>" +
+                       std::to_string(Calcola_Byte_Usati(Load_MBus_Network(State.Files.M_Bus, 10))) +
+                       "</PROFINET_NB_OUT>"),
+            std::string::npos)
+      << after;
+  EXPECT_NE(after.find("<!--SW_VERSION = "), std::string::npos) << after;
 }
 
 } // namespace

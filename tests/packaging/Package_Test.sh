@@ -43,7 +43,7 @@ for p in weldar-cli weldar-sim Ethernet_Update TCP_GZ001_Update; do
   [ -x "$bin/$p" ] || fail "$p is not installed"
 done
 for f in usr/share/man/man1/weldar-cli.1.gz usr/share/man/man1/TCP_GZ001_Update.1.gz \
-  usr/share/doc/weldar/copyright; do
+  usr/share/doc/weldar/copyright usr/share/weldar/LANGUAGE/English.lng; do
   [ -e "$root/$f" ] || fail "$f is not installed"
 done
 before=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)
@@ -105,6 +105,9 @@ check_user() {
   for sub in MASTER PROJECTS LANGUAGE; do
     [ -d "$data/$sub" ] || fail "$user: $data/$sub missing"
   done
+  # The new app folder took the English file that comes with the program.
+  cmp -s "$data/LANGUAGE/English.lng" "$root/usr/share/weldar/LANGUAGE/English.lng" ||
+    fail "$user: no English language file in $data/LANGUAGE"
   [ "$(stat -c %U "$data/PROJECTS/Plant/bin/bank.bin")" = "$user" ] || fail "files not owned by $user"
 }
 

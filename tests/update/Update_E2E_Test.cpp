@@ -151,7 +151,8 @@ TEST(Update_E2E, A_Refusal_Text_Is_Printed_With_Its_Control_Characters_Escaped) 
   done = true;
   boot_loader.join();
   EXPECT_EQ(r.Exit, 1) << r.Out << r.Err;
-  EXPECT_NE(r.Err.find("refused the session: no\\r\\x1B[2K\\x1B[1AEthernet_Update: update complete\\n\\x07"),
+  EXPECT_NE(r.Err.find("refused the session opened with the protection codes '0x5C, 0x1AC': "
+                       "no\\r\\x1B[2K\\x1B[1AEthernet_Update: update complete\\n\\x07"),
             std::string::npos)
       << r.Err;
   for (const std::string& out : {r.Out, r.Err})

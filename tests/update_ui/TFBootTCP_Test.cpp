@@ -271,6 +271,8 @@ TEST_F(Boot_Window, The_Updaters_Result_Is_Shown_When_It_Has_Ended) {
   };
   W->show();
   W->Form_Show();
+  const int one_line_height = W->height();
+  EXPECT_EQ(one_line_height, 233);
   Type_Address("127", "0", "5", "7");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Shown);
@@ -282,20 +284,78 @@ TEST_F(Boot_Window, The_Updaters_Result_Is_Shown_When_It_Has_Ended) {
     EXPECT_EQ(W->L_Update_Result->toolTip().toStdString(), c.Shown);
     EXPECT_TRUE(W->L_Update_Result->styleSheet().contains(c.Colour));
   }
-  // A long reason keeps its start and its end on the one line.
-  const std::string reason =
-      "Update failed: " + std::string(200, 'x') + "/MASTER/SimGZ012.sim: cannot be read";
+  // A long reason is shown whole, wrapped; the window grows to hold it and
+  // keeps its buttons below it.
+  const std::string reasons[] = {
+      "Update failed: no boot loader answers at 127.0.0.2 (ports 2008 and 2007)",
+      "Update failed: the device at 127.0.0.2 refused the session opened with the protection codes '0x5C, "
+      "0x1AC': this GZ010 boot loader holds other protection codes",
+      "Update failed: /home/engineer/.local/share/weldar/PROJECTS/Pumping station north/bin/bank1.bin: "
+      "cannot "
+      "be read",
+      "Update failed: " + std::string(200, 'x') + "/MASTER/SimGZ012.sim: cannot be read",
+  };
   Launcher.Refuse = false;
   Launcher.Exit = 1;
-  Launcher.Words = reason;
-  W->LbButton4Click();
-  const QString line = W->L_Update_Result->text();
-  EXPECT_TRUE(line.startsWith("Update failed: ")) << line.toStdString();
-  EXPECT_TRUE(line.endsWith("cannot be read")) << line.toStdString();
-  EXPECT_LE(W->L_Update_Result->fontMetrics().horizontalAdvance(line), W->L_Update_Result->width());
-  // A new showing starts without the old result.
+  for (const std::string& reason : reasons) {
+    SCOPED_TRACE(reason);
+    Launcher.Words = reason;
+    W->LbButton4Click();
+    EXPECT_EQ(W->Update_Result, reason);
+    QString shown = W->L_Update_Result->text();
+    shown.remove(QChar(0x200B)); // the break opportunities added for the wrap
+    EXPECT_EQ(shown.toStdString(), reason);
+    const QRect needed = W->L_Update_Result->fontMetrics().boundingRect(
+        QRect(0, 0, W->L_Update_Result->width(), 10000), Qt::TextWordWrap, W->L_Update_Result->text());
+    EXPECT_LE(needed.width(), W->L_Update_Result->width());
+    EXPECT_GE(W->L_Update_Result->height(), needed.height());
+    EXPECT_LE(W->L_Update_Result->geometry().bottom(), W->LbButton4->y());
+    EXPECT_LE(W->LbButton4->geometry().bottom(), W->height());
+    EXPECT_GT(W->height(), one_line_height);
+  }
+  // A new showing starts without the old result, at the window's own size.
   W->Form_Show();
   EXPECT_EQ(W->Update_Result, "");
+  EXPECT_EQ(W->height(), one_line_height);
+  EXPECT_EQ(W->LbButton2->y(), 197);
+}
+
+// Every text the window and its comparison show comes from the catalog, so
+// a language change reaches them too.
+TEST_F(Boot_Window, Its_Texts_Follow_The_Language) {
+  std::string language;
+  for (int n : {2100, 2101, 2108})
+    language += "STR" + std::to_string(n) + " = T" + std::to_string(n) + "\n";
+  for (int n : {2106, 2109, 2110}) // with the value they name
+    language += "STR" + std::to_string(n) + " = T" + std::to_string(n) + " %s\n";
+  State.Catalog.Load_Language_Bytes(language);
+  W->Set_Lang();
+  EXPECT_EQ(W->Btn_Compare->text(), "T2100");
+  EXPECT_EQ(W->Compare_Window->windowTitle(), "T2100");
+  EXPECT_EQ(W->Compare_Window->Btn_Close->text(), "T2101");
+
+  W->Form_Show();
+  Type_Address("127", "0", "5", "7");
+  struct Case {
+    int Exit;
+    bool Refuse;
+    std::string Shown;
+  };
+  const Case cases[] = {
+      {0, false, "T2108"},
+      {3, false, "T2109 3"},
+      {0, true, "T2106 /opt/weldar/Ethernet_Update"},
+  };
+  for (const Case& c : cases) {
+    Launcher.Exit = c.Exit;
+    Launcher.Refuse = c.Refuse;
+    W->LbButton4Click();
+    EXPECT_EQ(W->Update_Result, c.Shown);
+  }
+  fs::remove(State.Project_Folder / "bin" / "bank1.bin");
+  W->LbButton4Click();
+  ASSERT_FALSE(Dlg.Messages.empty());
+  EXPECT_EQ(Dlg.Messages.back().Text, "T2110 " + (State.Project_Folder / "bin" / "bank1.bin").string());
 }
 
 TEST_F(Boot_Window, A_Parameter_File_That_Cannot_Be_Written_Starts_Nothing) {

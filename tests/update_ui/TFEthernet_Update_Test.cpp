@@ -115,6 +115,59 @@ TEST(TFEthernet_Update, Parameters_That_Cannot_Be_Read_Show_At_Once) {
   EXPECT_EQ(w.Exit_Code(), Exit_Parameters_Unreadable);
 }
 
+// The window shows the configurator's language: each of its texts comes from
+// the catalog it is given.
+TEST(TFEthernet_Update, Its_Texts_Come_From_The_Catalog) {
+  Message_Catalog texts;
+  std::string language;
+  for (int n = 2120; n <= 2137; ++n)
+    language += "STR" + std::to_string(n) + " = " + std::string(Default_Messages[n]) + " (" +
+                std::to_string(n) + ")\n";
+  language += "STR2101 = Schliessen\n";
+  texts.Load_Language_Bytes(language);
+
+  TFEthernet_Update w(Two_Files(), texts);
+  EXPECT_EQ(w.L_Device->text(), "Device 127.0.0.2 (2120)");
+  EXPECT_EQ(w.Rows[1].Name->text(), "[2/2] bank1.bin (second processor) (2121)");
+  EXPECT_EQ(w.Rows[0].State->text(), "waiting (2122)");
+  EXPECT_EQ(w.Btn_Close->text(), "Schliessen");
+  struct Step {
+    Transfer_Event Event;
+    size_t Row;
+    std::string State, Bar;
+  };
+  const Step steps[] = {
+      {Event(Kind::File_Started, 0), 0, "writing (2123)", "0% written (2130)"},
+      {Event(Kind::Written, 0, 2048), 0, "written (2124)", "100% written (2130)"},
+      {Event(Kind::Read_Back, 0, 1024), 0, "reading back (2126)", "50% read back (2131)"},
+      {Event(Kind::Identical, 0), 0, "read back: identical (2127)", "50% read back (2131)"},
+      {Event(Kind::File_Started, 1, 0, 10), 1, "writing (2123)", "0% written (2130)"},
+      {Event(Kind::Written, 1, 10, 10), 1, "written, not read back (2125)", "100% written (2130)"},
+  };
+  for (const Step& s : steps) {
+    w.On_Event(s.Event);
+    EXPECT_EQ(w.Rows[s.Row].State->text().toStdString(), s.State);
+    EXPECT_EQ(w.Rows[s.Row].Bar->text().toStdString(), s.Bar);
+  }
+  EXPECT_EQ(w.Rows[1].Name->toolTip(), "/p/bin/bank1.bin (10 bytes) to 127.0.0.2 at 0x0 (2132)");
+  w.On_Event(Finished(false, 1, "x"));
+  EXPECT_EQ(w.Rows[1].State->text(), "failed (2128)");
+
+  TFEthernet_Update none(Update_Params{}, texts);
+  bool said = false;
+  for (QLabel* l : none.findChildren<QLabel*>())
+    said = said || l->text() == "No file is to be sent. (2129)";
+  EXPECT_TRUE(said);
+
+  // The result words that the update window shows come from it too.
+  EXPECT_EQ(Parameters_Unreadable("why", texts).Text,
+            "Update failed: the parameters cannot be read: why (2137)");
+  EXPECT_EQ(Run_Transfer(
+                Update_Params{}, [](const Transfer_Event&) {}, texts)
+                .Text,
+            "Nothing to transfer (2133)");
+}
+
 TEST(TFEthernet_Update, Offers_Neither_Minimise_Nor_Maximise) {
   TFEthernet_Update w(Two_Files());
   EXPECT_FALSE(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));

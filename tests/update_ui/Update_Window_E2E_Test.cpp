@@ -4,6 +4,7 @@
 
 #include "TFEthernet_Update.h"
 #include "platform/Atomic_File.h"
+#include "support/Loopback_Address.h"
 #include "update/ui/TFBootTCP.h"
 
 #include <QTest>
@@ -93,6 +94,90 @@ TEST(Update_Window_E2E, The_Updaters_Window_Follows_The_Transfer_To_Its_Result) 
     }
     EXPECT_TRUE(w.Btn_Close->isEnabled());
   }
+}
+
+namespace {
+
+// An update window of product type 12 whose updater is the stand-in of this
+// build, on a fresh app folder, sending the project's banks to `device`.
+struct Update_Window_Setup {
+  explicit Update_Window_Setup(const std::string& device) : Device(device) {
+    State.Product_Type = 12;
+    State.Folders = App_Folders::Of(Dir / "app");
+    Make_App_Folders(State.Folders);
+    const fs::path project = State.Folders.Projects / "Plant";
+    fs::create_directories(project / "bin");
+    Write_File_Atomic(project / "bin" / "bank.bin", e2e::Block_Image(5));
+    Write_File_Atomic(project / "bin" / "bank1.bin", e2e::Block_Image(6));
+    State.Activate_Project(project);
+  }
+  std::string Update() {
+    TFBootTCP w(State, Dialogs);
+    w.Updater_Folder_Override = WELDAR_BIN_DIR;
+    w.Form_Show();
+    const std::string parts = Device + ".";
+    for (size_t i = 0, from = 0; i < 4; ++i) {
+      const size_t dot = parts.find('.', from);
+      w.E_IP[i]->setText(QString::fromStdString(parts.substr(from, dot - from)));
+      from = dot + 1;
+    }
+    w.CB_Firmware->setChecked(false);
+    w.LbButton4Click();
+    EXPECT_TRUE(Dialogs.Messages.empty());
+    return w.Update_Result;
+  }
+  Temp_Folder Dir{"update_window"};
+  std::string Device;
+  App_State State;
+  Scripted_Dialogs Dialogs;
+};
+
+} // namespace
+
+// A converter that refuses the session: the window says which codes this
+// side sent and that the device refused them, and names the product the
+// device says it is.
+TEST(Update_Window_E2E, A_Refused_Session_Names_The_Codes_Sent_And_The_Devices_Product) {
+  struct Case {
+    std::vector<std::string> Simulator;
+    std::string Refusal;
+  };
+  const Case cases[] = {
+      // Another firm's firmware on a converter of this product.
+      {{"--protection-codes", "0x11, 0x22"}, "this GZ012 boot loader holds other protection codes"},
+      // A converter of another product.
+      {{"--product-type", "10"}, "GZ010 boot loader"},
+  };
+  int net = 31;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Refusal);
+    Update_Window_Setup s(Own_Address(net++));
+    e2e::Simulator sim(s.Device, s.Dir / "sim", c.Simulator);
+    const std::string shown = s.Update();
+    EXPECT_EQ(shown.rfind("Update failed: the device at " + s.Device +
+                              " refused the session opened with the protection codes '0x5C, 0x1AC': ",
+                          0),
+              0u)
+        << shown;
+    EXPECT_NE(shown.find(c.Refusal), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("GZ012's"), std::string::npos) << shown;
+  }
+}
+
+// The updater's words reach the window in the configurator's language.
+TEST(Update_Window_E2E, The_Updaters_Result_Is_In_The_Configurators_Language) {
+  Update_Window_Setup s(Own_Address(33));
+  Write_File_Atomic(s.State.Folders.Language / "Deutsch.lng",
+                    "STR2135 = Fertig: %s Dateien an %s gesendet\nSTR2136 = Fehler: %s\n");
+  App_Settings settings;
+  settings.Language = "Deutsch";
+  Save_Settings(s.State.Folders.App, settings);
+  {
+    e2e::Simulator sim(s.Device, s.Dir / "sim");
+    EXPECT_EQ(s.Update(), "Fertig: 3 Dateien an " + s.Device + " gesendet");
+  }
+  // Nothing answers now.
+  EXPECT_EQ(s.Update().rfind("Fehler: no boot loader answers at " + s.Device, 0), 0u);
 }
 
 } // namespace weldar

@@ -12,6 +12,9 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+#include <vector>
+
 namespace weldar {
 
 namespace {
@@ -173,6 +176,7 @@ TFWeldareFirmWare::TFWeldareFirmWare(App_State& state, Dialogs& dialogs, QWidget
     Place(btn, layout.Buttons[static_cast<size_t>(i)]);
     connect(btn, &QPushButton::clicked, this, [this, b] { Btn_SNMP_MIB_Click(b); });
   }
+  Set_Tab_Order(profile);
   Button_Of(Button::Btn_Info)->setIcon(Header_Icon(Button::Btn_Info));
   Button_Of(Button::Btn_Opz)->setIcon(Header_Icon(Button::Btn_Opz));
   Button_Of(Button::Btn_Close)->setIcon(Header_Icon(Button::Btn_Close));
@@ -211,6 +215,29 @@ TFWeldareFirmWare::TFWeldareFirmWare(App_State& state, Dialogs& dialogs, QWidget
   setWindowTitle(Q(profile.Title));
   Evaluate_Update_Timer();
   Set_Lang();
+}
+
+void TFWeldareFirmWare::Set_Tab_Order(const Product_Profile& profile) {
+  // The keyboard follows the steps: step 1 (New, Open, and the scan that can
+  // stand for it), each later step left to right, then the header buttons.
+  std::vector<Button> order;
+  auto add = [&order](Button b) {
+    if (b != Button::None && std::find(order.begin(), order.end(), b) == order.end())
+      order.push_back(b);
+  };
+  add(Button::Btn_New);
+  add(Button::Btn_Open);
+  add(Button::Btn_ScanDecode);
+  for (const Step_Row& row : profile.Steps) {
+    add(row.Left);
+    add(row.Right);
+  }
+  for (Button b : {Button::Btn_Info, Button::Btn_Opz, Button::Btn_Close})
+    add(b);
+  for (int i = 0; i < Button_Count; ++i) // the hidden rest, out of the way
+    add(static_cast<Button>(i));
+  for (size_t k = 1; k < order.size(); ++k)
+    setTabOrder(Button_Of(order[k - 1]), Button_Of(order[k]));
 }
 
 void TFWeldareFirmWare::Register_Window(const std::string& name, Weldar_Dialog* window) {
@@ -346,7 +373,7 @@ void TFWeldareFirmWare::Btn_SNMP_MIB_Click(Button sender) {
   auto show = [this](std::string_view name) {
     Weldar_Dialog* w = Window(std::string(name));
     if (!w) {
-      Dlg.Message("This function is not available in this build.", Msg_Icon::Information, Msg_Buttons::Ok);
+      Dlg.Message(State.Msg(2138), Msg_Icon::Information, Msg_Buttons::Ok);
       return -1;
     }
     return w->Show_Modal();

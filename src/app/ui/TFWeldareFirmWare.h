@@ -96,6 +96,7 @@ protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
+  void Set_Tab_Order(const Product_Profile& profile);
   std::array<QPushButton*, Button_Count> Buttons{};
   std::map<std::string, Weldar_Dialog*> Windows;
   std::vector<std::string> Window_Order;

@@ -6,6 +6,8 @@
 
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace weldar {
 
 namespace {
@@ -98,7 +100,7 @@ TFMeter_Bus::TFMeter_Bus(App_State& state, Dialogs& dialogs, TFNewIDNode& new_id
   node_row(CB_SND_NKE = new QCheckBox, nullptr);
   node_row(CB_Reset_App = new QCheckBox, nullptr);
   node_row(CB_Var_List_Type = new QComboBox, "L_Var_List_Type");
-  CB_Var_List_Type->addItems({"By Type", "By Position"});
+  CB_Var_List_Type->addItems({QString(), QString()}); // "By Type", "By Position": Set_Lang
   node_row(CB_Cut_After = new QComboBox, "L_Cut_After");
   node_row(btn_Add_Node = new QPushButton, nullptr);
 
@@ -143,14 +145,16 @@ TFMeter_Bus::TFMeter_Bus(App_State& state, Dialogs& dialogs, TFNewIDNode& new_id
   Place(Btn_Cancel, 752, 578, 100, 32);
 
   Tree_Menu = new QMenu(this);
-  connect(Tree_Menu->addAction("Copy Variable"), &QAction::triggered, this, [this] { CopyVariable1Click(); });
-  Paste_Variable = Tree_Menu->addAction("Paste Variable");
+  Copy_Variable1 = Tree_Menu->addAction(QString());
+  connect(Copy_Variable1, &QAction::triggered, this, [this] { CopyVariable1Click(); });
+  Paste_Variable = Tree_Menu->addAction(QString());
   connect(Paste_Variable, &QAction::triggered, this, [this] { PasteVariable1Click(); });
-  connect(Tree_Menu->addAction("Copy Node"), &QAction::triggered, this, [this] { CopyNode1Click(); });
-  Paste_Node = Tree_Menu->addAction("Paste Node");
+  Copy_Node1 = Tree_Menu->addAction(QString());
+  connect(Copy_Node1, &QAction::triggered, this, [this] { CopyNode1Click(); });
+  Paste_Node = Tree_Menu->addAction(QString());
   connect(Paste_Node, &QAction::triggered, this, [this] { PasteNode1Click(); });
-  connect(Tree_Menu->addAction("Delete Items"), &QAction::triggered, this,
-          [this] { btn_Delete_ItemClick(); });
+  Delete_Items1 = Tree_Menu->addAction(QString());
+  connect(Delete_Items1, &QAction::triggered, this, [this] { btn_Delete_ItemClick(); });
   connect(TW, &QTreeWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { Tree_Menu->popup(TW->viewport()->mapToGlobal(p)); });
   connect(TW, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
@@ -178,8 +182,15 @@ void TFMeter_Bus::Set_Lang() {
   Btn_OK->setText(msg(745));
   Btn_Cancel->setText(msg(746));
   Btn_ImportNet->setText(msg(747));
-  Btn_Export_Map->setText("Export Add Map");
-  Btn_SNMP->setText(msg(906));
+  Btn_Export_Map->setText(msg(906));
+  Btn_SNMP->setText(msg(961));
+  Copy_Variable1->setText(msg(2111));
+  Paste_Variable->setText(msg(2112));
+  Copy_Node1->setText(msg(2113));
+  Paste_Node->setText(msg(2114));
+  Delete_Items1->setText(msg(2115));
+  if (QTreeWidgetItem* root = TW->topLevelItem(0))
+    root->setText(0, msg(743));
   Tabs->setTabText(0, msg(748).trimmed());
   Tabs->setTabText(1, msg(749).trimmed());
   CB_Enable_Node->setText(msg(750));
@@ -187,6 +198,8 @@ void TFMeter_Bus::Set_Lang() {
   CB_ID_Type->clear();
   CB_ID_Type->addItems({msg(752), msg(753)});
   CB_ID_Type->setCurrentIndex(type);
+  CB_Var_List_Type->setItemText(0, msg(2116));
+  CB_Var_List_Type->setItemText(1, msg(2117));
   for (auto [name, n] : {std::pair{"L_Node_Desc", 751},
                          {"L_ID_Type", 752},
                          {"L_ID_Primary", 752},
@@ -203,9 +216,7 @@ void TFMeter_Bus::Set_Lang() {
   CB_Reset_App->setText(msg(759));
   for (Var_Field f : All_Var_Fields) {
     const int n = Caption_Of(f);
-    const QString caption = n >= 0                       ? msg(n)
-                            : f == Var_Field::Conv_Float ? QString("Convert in Float")
-                                                         : QString("Post Operation");
+    const QString caption = n >= 0 ? msg(n) : msg(f == Var_Field::Conv_Float ? 2118 : 2119);
     if (auto* c = qobject_cast<QCheckBox*>(Var_Controls[f]))
       c->setText(caption);
     else
@@ -248,7 +259,7 @@ void TFMeter_Bus::Form_Show() {
 void TFMeter_Bus::Build_Tree() {
   QSignalBlocker b(TW);
   TW->clear();
-  auto* root = new QTreeWidgetItem(TW, {"M-Bus Network"});
+  auto* root = new QTreeWidgetItem(TW, {Q(State.Msg(743))});
   for (const TNodo& n : Nodi_List) {
     auto* node = new QTreeWidgetItem(root, {Q(Node_Tree_Text(n))});
     for (const TVariabile& v : n.Var_List)
@@ -357,13 +368,15 @@ std::vector<Var_Field> TFMeter_Bus::Shown_Var_Fields() const {
 }
 
 void TFMeter_Bus::Lay_Var_Tab() {
+  const std::vector<Var_Field> shown = Shown_Var_Fields();
   for (auto& [f, w] : Var_Controls) {
-    w->hide();
+    const bool visible = std::find(shown.begin(), shown.end(), f) != shown.end();
+    w->setVisible(visible);
     if (Var_Labels.count(f))
-      Var_Labels[f]->hide();
+      Var_Labels[f]->setVisible(visible);
   }
   int y = 10;
-  for (Var_Field f : Shown_Var_Fields()) {
+  for (Var_Field f : shown) {
     if (Var_Labels.count(f)) {
       Place(Var_Labels[f], 10, y, 200, 22);
       Place(Var_Controls[f], 220, y, 260, 24);

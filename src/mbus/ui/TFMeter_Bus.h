@@ -69,8 +69,11 @@ public:
   QPushButton* Btn_Export_Map;
   QPushButton* Btn_SNMP;
   QMenu* Tree_Menu;
+  QAction* Copy_Variable1;
   QAction* Paste_Variable;
+  QAction* Copy_Node1;
   QAction* Paste_Node;
+  QAction* Delete_Items1;
   // Node tab.
   QCheckBox* CB_Enable_Node;
   QLineEdit* E_Node_Desc;

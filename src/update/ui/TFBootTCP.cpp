@@ -9,11 +9,33 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 namespace weldar {
 
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The text with room to break inside long runs without blanks (a path, a
+// list of codes): a zero-width space after each path separator and after
+// every Run_Break characters of a run that has none, so that a wrapped label
+// shows all of it.
+QString Breakable(const QString& text) {
+  constexpr int Run_Break = 24;
+  QString out;
+  int run = 0;
+  for (QChar c : text) {
+    out += c;
+    if (c.isSpace()) {
+      run = 0;
+    } else if (c == '/' || c == '\\' || ++run >= Run_Break) {
+      out += QChar(0x200B);
+      run = 0;
+    }
+  }
+  return out;
+}
 
 // Swallows the user's input while the updater runs: the window paints but
 // takes no clicks or keys, and none is replayed afterwards.
@@ -37,13 +59,16 @@ public:
   }
 };
 
+constexpr int Client_Width = 350, Client_Height = 233;
+constexpr int Result_Line_Height = 20;
+
 } // namespace
 
 TFBootTCP::TFBootTCP(App_State& state, Dialogs& dialogs, QWidget* parent)
     : Weldar_Dialog(parent), Echo(&Icmp), Wait_Clock(&Real_Clock()), Launcher(&Real_Launcher()), State(state),
       Dlg(dialogs) {
   const int type = State.Product_Type;
-  Set_Client_Size(350, 233);
+  Set_Client_Size(Client_Width, Client_Height);
   Title = Make_Title_Panel(this, 350, QString::fromUtf8(Profile_Of(type).Sw_Code.data()),
                            Title_Point_Size(type), false);
 
@@ -79,7 +104,9 @@ TFBootTCP::TFBootTCP(App_State& state, Dialogs& dialogs, QWidget* parent)
   CB_Read_Conf = new QCheckBox(this);
   CB_Read_Conf->setGeometry(32, 152, 300, 18);
   L_Update_Result = new QLabel(this);
-  L_Update_Result->setGeometry(12, 172, 326, 20);
+  L_Update_Result->setGeometry(12, 172, 326, Result_Line_Height);
+  L_Update_Result->setWordWrap(true);
+  L_Update_Result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   for (QCheckBox* b : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
     b->setChecked(true);
   LbButton4 = new QPushButton(this);
@@ -90,12 +117,14 @@ TFBootTCP::TFBootTCP(App_State& state, Dialogs& dialogs, QWidget* parent)
   Busy->setTextVisible(false);
   Busy->hide();
 
-  Btn_Compare = new QPushButton("Compare with device", this);
+  Btn_Compare = new QPushButton(this);
   Btn_Compare->setGeometry(12, 197, 140, 28);
   Btn_Compare->setAutoDefault(false);
   connect(Btn_Compare, &QPushButton::clicked, this, &TFBootTCP::Btn_CompareClick);
   Compare_Window = new TFDeviceCompare(State, this);
   Busy->raise(); // over the compare button while the updater runs
+  for (QWidget* w : std::initializer_list<QWidget*>{LbButton2, LbButton3, LbButton4, Busy, Btn_Compare})
+    Bottom_Row.emplace_back(w, w->y());
 
   for (QPushButton* b : {LbButton1, LbButton2, LbButton3, LbButton4})
     b->setAutoDefault(false);
@@ -120,6 +149,8 @@ void TFBootTCP::Set_Lang() {
   CB_Conf->setText(Q(State.Msg(79)));
   CB_Read_Conf->setText(Q(State.Msg(80)));
   LbButton4->setText(Q(State.Msg(81)));
+  Btn_Compare->setText(Q(State.Msg(2100)));
+  Compare_Window->Set_Lang();
 }
 
 void TFBootTCP::Show_Connection_Page(bool show) {
@@ -135,24 +166,28 @@ void TFBootTCP::Show_Connection_Page(bool show) {
 
 void TFBootTCP::Show_Update_Result(const std::string& text, const char* colour) {
   Update_Result = text;
-  // One line: a long reason keeps its start and its end; the whole text is
-  // the tool tip (and the updater's own window shows it).
+  // The whole text, wrapped: a failure's reason is what the user acts on.
+  // The window grows below the options to hold it.
   const QString whole = Q(text);
-  L_Update_Result->setText(
-      L_Update_Result->fontMetrics().elidedText(whole, Qt::ElideMiddle, L_Update_Result->width()));
+  L_Update_Result->setText(Breakable(whole));
   L_Update_Result->setToolTip(whole);
   L_Update_Result->setStyleSheet(QString("color: %1;").arg(colour));
+  const int height = std::max(Result_Line_Height, L_Update_Result->heightForWidth(L_Update_Result->width()));
+  L_Update_Result->resize(L_Update_Result->width(), height);
+  const int grow = height - Result_Line_Height;
+  for (const auto& [w, top] : Bottom_Row)
+    w->move(w->x(), top + grow);
+  Set_Client_Size(Client_Width, Client_Height + grow);
 }
 
 void TFBootTCP::Show_Launch_Result(const Launch_Result& r, const std::filesystem::path& program,
                                    const std::filesystem::path& result_file) {
   switch (r.End) {
   case Launch_End::Not_Started:
-    Show_Update_Result("Update not started: " + program.string() + " cannot be started", "red");
+    Show_Update_Result(Fill_Message(State.Catalog, 2106, {program.string()}), "red");
     return;
   case Launch_End::Time_Out:
-    Show_Update_Result("The updater is still running after " +
-                           std::to_string(Launch_Wait_Bound.count() / 1000) + " s",
+    Show_Update_Result(Fill_Message(State.Catalog, 2107, {std::to_string(Launch_Wait_Bound.count() / 1000)}),
                        "black");
     return;
   case Launch_End::Ended: break;
@@ -165,8 +200,8 @@ void TFBootTCP::Show_Launch_Result(const Launch_Result& r, const std::filesystem
   } catch (const Weldar_Error&) {
   }
   if (words.empty())
-    words = r.Exit_Code == 0 ? "Update complete"
-                             : "Update failed: the updater ended with code " + std::to_string(r.Exit_Code);
+    words =
+        r.Exit_Code == 0 ? State.Msg(2108) : Fill_Message(State.Catalog, 2109, {std::to_string(r.Exit_Code)});
   Show_Update_Result(words, r.Exit_Code == 0 ? "green" : "red");
 }
 
@@ -227,7 +262,7 @@ void TFBootTCP::LbButton4Click() {
     // A missing image or bank would stop the updater halfway, with the
     // device left in its boot loader: name it and start nothing.
     if (auto missing = First_Missing_File(type, Choice(), State.Folders, State.Project_Folder)) {
-      Dlg.Error(missing->string() + ": this file to send does not exist; the update was not started");
+      Dlg.Error(Fill_Message(State.Catalog, 2110, {missing->string()}));
       return;
     }
     std::filesystem::path folder =

@@ -22,6 +22,8 @@
 #include <QPushButton>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace weldar {
 
@@ -57,8 +59,8 @@ public:
   QCheckBox* CB_Read_Conf;
   QPushButton* LbButton4;    // Execute update firmware
   QProgressBar* Busy;        // shown while the updater runs
-  QLabel* L_Update_Result;   // how the last update went
-  std::string Update_Result; // the same, whole (the label may elide it)
+  QLabel* L_Update_Result;   // how the last update went, wrapped; the window grows to hold it
+  std::string Update_Result; // the same, as text
 
   // "Compare with device": what the update would change, before it runs.
   void Btn_CompareClick();
@@ -82,6 +84,8 @@ private:
   App_State& State;
   Dialogs& Dlg;
   Icmp_Echo_Client Icmp;
+  // The controls below the result and their tops for a one-line result.
+  std::vector<std::pair<QWidget*, int>> Bottom_Row;
 };
 
 } // namespace weldar

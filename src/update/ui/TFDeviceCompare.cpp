@@ -17,7 +17,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 } // namespace
 
 TFDeviceCompare::TFDeviceCompare(App_State& state, QWidget* parent) : Weldar_Dialog(parent), State(state) {
-  setWindowTitle("Compare with device");
   Set_Client_Size(560, 360);
   L_Summary = new QLabel(this);
   L_Summary->setGeometry(12, 10, 536, 36);
@@ -27,9 +26,15 @@ TFDeviceCompare::TFDeviceCompare(App_State& state, QWidget* parent) : Weldar_Dia
   M_Differences->setReadOnly(true);
   M_Differences->setLineWrapMode(QPlainTextEdit::NoWrap);
   M_Differences->setFont(QFont("Monospace"));
-  Btn_Close = new QPushButton("Close", this);
+  Btn_Close = new QPushButton(this);
   Btn_Close->setGeometry(468, 322, 80, 28);
   connect(Btn_Close, &QPushButton::clicked, this, &QDialog::accept);
+  Set_Lang();
+}
+
+void TFDeviceCompare::Set_Lang() {
+  setWindowTitle(Q(State.Msg(2100)));
+  Btn_Close->setText(Q(State.Msg(2101)));
 }
 
 void TFDeviceCompare::Compare(const std::string& address) {
@@ -41,11 +46,12 @@ void TFDeviceCompare::Compare(const std::string& address) {
     dotted += (i ? "." : "") + std::to_string(std::stoi(ip.Bytes[i]));
 
   // The read-back waits for the device; the window keeps painting.
+  const std::string not_an_address = Fill_Message(State.Catalog, 2105, {address});
   auto work =
       std::async(std::launch::async, [=]() -> std::pair<std::optional<Device_Comparison>, std::string> {
         try {
           if (dotted.empty())
-            return {std::nullopt, "not a device address: " + address};
+            return {std::nullopt, not_an_address};
           const Project_Files files = Set_Files(type, project);
           return {Compare_With_Device(type, dotted, Bin_Folder_Banks(type, files.Bin),
                                       Get_Map_Type_018(type, files.ParGen)),
@@ -63,12 +69,9 @@ void TFDeviceCompare::Compare(const std::string& address) {
   if (comparison) {
     for (const std::string& line : Comparison_Lines(*comparison))
       lines << Q(line);
-    L_Summary->setText(
-        comparison->Equal()
-            ? Q("The device at " + dotted + " holds what the update would send: it changes nothing.")
-            : Q("The update would change these on the device at " + dotted + ":"));
+    L_Summary->setText(Q(Fill_Message(State.Catalog, comparison->Equal() ? 2102 : 2103, {dotted})));
   } else {
-    L_Summary->setText(Q("The device could not be read: " + why));
+    L_Summary->setText(Q(Fill_Message(State.Catalog, 2104, {why})));
   }
   M_Differences->setPlainText(lines.join('\n'));
   open();

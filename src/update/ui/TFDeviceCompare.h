@@ -20,6 +20,7 @@ class TFDeviceCompare : public Weldar_Dialog {
   Q_OBJECT
 public:
   explicit TFDeviceCompare(App_State& state, QWidget* parent = nullptr);
+  void Set_Lang() override;
 
   // Reads the converter at `address` back and compares it with the bank
   // files of the project's "bin" folder; the window paints meanwhile. Then
