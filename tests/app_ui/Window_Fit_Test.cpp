@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -114,9 +115,26 @@ std::vector<State_Step> Other_States(const std::string& name) {
   return {};
 }
 
+// With WELDAR_WINDOW_PICTURES set to a folder, each window checked is also
+// drawn there (<language>_<type>_<window>_<n>.png), to look at.
+void Picture(QWidget* window, const std::string& name) {
+  const QByteArray folder = qgetenv("WELDAR_WINDOW_PICTURES");
+  if (folder.isEmpty())
+    return;
+  for (int n = 0;; ++n) {
+    const QString file =
+        QString::fromUtf8(folder) + "/" + QString::fromStdString(name) + "_" + QString::number(n) + ".png";
+    if (!QFile::exists(file)) {
+      window->grab().save(file);
+      return;
+    }
+  }
+}
+
 // The faults of a shown window, with every page of its tab controls.
-void Collect(QWidget* window, std::set<std::string>& faults) {
+void Collect(QWidget* window, std::set<std::string>& faults, const std::string& name) {
   Settle();
+  Picture(window, name);
   for (const std::string& f : Fit_Problems(window))
     faults.insert(f);
   for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
@@ -127,6 +145,7 @@ void Collect(QWidget* window, std::set<std::string>& faults) {
       if (tabs->isTabVisible(i) && i != shown) {
         tabs->setCurrentIndex(i);
         Settle();
+        Picture(window, name);
         for (const std::string& f : Fit_Problems(window))
           faults.insert(f);
       }
@@ -159,7 +178,8 @@ TEST_P(Window_Fit, Every_Window_Of_Every_Type_Shows_Its_Texts_Whole_On_The_Scree
 
     std::map<std::string, std::set<std::string>> faults;
     main->show();
-    Collect(main.get(), faults["main window"]);
+    const std::string prefix = std::string(language.Name) + "_" + std::to_string(type) + "_";
+    Collect(main.get(), faults["main window"], prefix + "main");
     std::vector<std::pair<std::string, Weldar_Dialog*>> windows;
     for (const std::string& name : main->Windows_In_Order())
       windows.emplace_back(name, main->Window(name));
@@ -172,10 +192,10 @@ TEST_P(Window_Fit, Every_Window_Of_Every_Type_Shows_Its_Texts_Whole_On_The_Scree
       if (name != "TFAdvanceFunctions")
         w->Form_Show();
       w->show();
-      Collect(w, faults[name]);
+      Collect(w, faults[name], prefix + name);
       for (const State_Step& step : Other_States(name)) {
         step(*w);
-        Collect(w, faults[name]);
+        Collect(w, faults[name], prefix + name);
       }
       w->hide();
     }
@@ -188,6 +208,37 @@ TEST_P(Window_Fit, Every_Window_Of_Every_Type_Shows_Its_Texts_Whole_On_The_Scree
 
 INSTANTIATE_TEST_SUITE_P(Languages, Window_Fit, ::testing::ValuesIn(Languages),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+using Window_Refit = Temp_Folder_Test;
+
+TEST_F(Window_Refit, A_Language_Change_Refits_The_Shown_Windows_And_Gives_The_Room_Back) {
+  App_State state;
+  Start_App_State(state, 12, Dir);
+  Scripted_Dialogs dialogs;
+  auto main = std::make_unique<TFWeldareFirmWare>(state, dialogs);
+  Create_Windows(*main, state, dialogs);
+  Weldar_Dialog* options = main->Window("TFSoftOptions");
+  main->show();
+  options->show();
+  Settle();
+  const QSize main_size = main->size(), options_size = options->size();
+  const QRect step = main->L_Step[0]->geometry();
+
+  state.Catalog.Load_Language_Bytes(Long_Language());
+  main->Change_Language();
+  Settle();
+  EXPECT_GT(main->L_Step[0]->width(), step.width()) << "the step captions took more room";
+  for (QWidget* w : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(options)})
+    for (const std::string& f : Fit_Problems(w))
+      ADD_FAILURE() << w->objectName().toStdString() << ": " << f;
+
+  state.Catalog.Build_Default_Messages();
+  main->Change_Language();
+  Settle();
+  EXPECT_EQ(main->size(), main_size);
+  EXPECT_EQ(main->L_Step[0]->geometry(), step);
+  EXPECT_EQ(options->size(), options_size);
+}
 
 } // namespace
 

@@ -80,7 +80,8 @@ int Button_Width(const QAbstractButton* b) {
   if (content == 0)
     return 0;
   if (qobject_cast<const QToolButton*>(b))
-    return content + 4; // the small glyph buttons: the glyph must fit, not the style's padding
+    return content +
+           2; // the small glyph buttons: the glyph must fit within the frame, not the style's padding
   QStyleOptionButton opt;
   opt.initFrom(b);
   opt.text = b->text();
