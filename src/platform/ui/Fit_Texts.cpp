@@ -439,14 +439,15 @@ void Fit_Screen(QWidget* window, Node& root, const QSize& budget) {
   const int shift = h - shown_height;
   const int bar = shift > 0 ? window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window) : 0;
   const int shown_width = std::min(w + bar, budget.width());
+  // A footer wider than the window's room moves left into it.
   int past_right = 0;
   for (Node* f : footer) {
     f->Rect.translate(0, -shift);
-    past_right = std::max(past_right, Right(f->Rect) - (shown_width - 8));
+    past_right = std::max(past_right, Right(f->Rect) - shown_width);
   }
   if (past_right > 0)
     for (Node* f : footer)
-      f->Rect.translate(-past_right, 0);
+      f->Rect.translate(-past_right - Footer_Gap, 0);
 
   if (!area) {
     area = new QScrollArea(window);
