@@ -70,6 +70,8 @@ const Language Languages[] = {
     {"Long", Long_Language, {}},
 };
 
+void PrintTo(const Language& l, std::ostream* os) { *os << l.Name; }
+
 void Settle() {
   // Fits queued by text and visibility changes run now.
   for (int k = 0; k < 3; ++k)
