@@ -1,6 +1,7 @@
 #include "settings/ui/TFParGen.h"
 
 #include "platform/Atomic_File.h"
+#include "platform/ui/Fit_Texts.h"
 #include "platform/ui/Ip_Fields.h"
 #include "support/Temp_Folder.h"
 
@@ -225,10 +226,16 @@ TEST(TFParGen, Product_Type_15_Grows_With_The_SNMPv3_Rows) {
   EXPECT_TRUE(w.Combo("CB_PROFI_SNMP_Secure_Lev")->isVisible());
   EXPECT_FALSE(w.Edit("E_PROFI_SNMP_Auth_Pass")->isVisible());
 
+  // The rows below move down by the four new rows; the window, then taller
+  // than the screen, scrolls them with OK and Cancel kept in view.
+  const int below = w.Box("GB_CAN").top();
   QComboBox* level = w.Combo("CB_PROFI_SNMP_Secure_Lev");
   level->setCurrentIndex(2);
   emit level->activated(2);
-  EXPECT_EQ(w.W->height(), height + 136);
+  EXPECT_EQ(w.Box("GB_CAN").top(), below + 136);
+  EXPECT_EQ(w.W->height(), std::min(height + 136, Screen_Budget(w.W.get()).height()));
+  EXPECT_EQ(w.W->Control("Btn_OK")->parentWidget(), w.W.get());
+  EXPECT_LE(w.W->Control("Btn_OK")->geometry().bottom(), w.W->height());
   EXPECT_TRUE(w.Edit("E_PROFI_SNMP_Priv_Pass")->isVisible());
   EXPECT_FALSE(w.Check("CB_PROFI_SNMP_Priv_Pass_Hex")->isVisible());
   EXPECT_TRUE(w.W->Is_Change);
@@ -237,7 +244,9 @@ TEST(TFParGen, Product_Type_15_Grows_With_The_SNMPv3_Rows) {
   mode->setCurrentIndex(1);
   emit mode->activated(1);
   EXPECT_TRUE(w.Check("CB_PROFI_SNMP_Priv_Pass_Hex")->isVisible());
-  EXPECT_EQ(w.Edit("E_PROFI_SNMP_Priv_Pass")->geometry().left(), 110);
+  // At 110, or right of the box where "Hex" needs more room in the font.
+  const QRect hex = w.Check("CB_PROFI_SNMP_Priv_Pass_Hex")->geometry();
+  EXPECT_EQ(w.Edit("E_PROFI_SNMP_Priv_Pass")->geometry().left(), std::max(110, hex.right() + 3));
 
   // Ticked Hex with 7 digits: message 1801.
   QTest::mouseClick(w.Check("CB_PROFI_SNMP_Priv_Pass_Hex"), Qt::LeftButton);

@@ -4,6 +4,8 @@
 #include "app/ui/TFNew_Project.h"
 #include "app/ui/TFOpenConf.h"
 #include "platform/Weldar_Error.h"
+#include "platform/ui/Fit_Texts.h"
+#include "platform/ui/Return_Key.h"
 #include "platform/ui/Weldar_Dialog.h"
 
 #include <QCloseEvent>
@@ -90,6 +92,8 @@ constexpr const char* Change_Language_Order[] = {"TFProfinetFileName",
                                                  "TFSNMP_Trap_Access"};
 
 constexpr int First_Check_Ms = 60000;
+constexpr int Link_Right_Margin = 10;
+constexpr int Caption_Width = 60; // from left 16 to 4 pixels before the buttons at 80
 constexpr int Check_Interval_Ms = 7200000;
 
 // The pictures of the header buttons, drawn rather than looked up in an icon
@@ -145,12 +149,19 @@ TFWeldareFirmWare::TFWeldareFirmWare(App_State& state, Dialogs& dialogs, QWidget
   L_SW_Code->setStyleSheet("color: grey;");
   L_SW_Code->move(16, 8);
   L_SW_Code->adjustSize();
+  // The code's line ends where the description's begins (top 42): the big
+  // font's line is taller than the room, so the letters keep to its top.
+  L_SW_Code->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  L_SW_Code->resize(L_SW_Code->width(), std::min(L_SW_Code->height(), 42 - 8));
   L_SW_Desc = Bold_Label(this);
   L_SW_Desc->setText(Q(profile.Description));
   L_SW_Desc->move(16, 42);
   L_SW_Desc->adjustSize();
+  // The captions left of the project frame and of the step buttons have the
+  // room up to the buttons' column; a longer one makes its own (Fit_Texts).
   L_Begin = Bold_Label(this);
-  L_Begin->move(16, 84);
+  const int caption_height = L_Begin->fontMetrics().height();
+  L_Begin->setGeometry(16, 84, Caption_Width, caption_height);
   Shape2 = new QFrame(this);
   Shape2->setFrameShape(QFrame::Box);
   Shape2->setStyleSheet("QFrame { border: 1px solid silver; }");
@@ -163,7 +174,7 @@ TFWeldareFirmWare::TFWeldareFirmWare(App_State& state, Dialogs& dialogs, QWidget
     L_Step[k] = Bold_Label(this);
     L_Step[k]->setText(QString("Step %1").arg(k + 1)); // "Step 9" and "Step 10" keep these
     Place(L_Step[k], layout.Step_Labels[k]);
-    L_Step[k]->adjustSize();
+    L_Step[k]->resize(Caption_Width, caption_height);
   }
 
   // Buttons, all through one handler.
@@ -195,6 +206,11 @@ TFWeldareFirmWare::TFWeldareFirmWare(App_State& state, Dialogs& dialogs, QWidget
   L_Norvane->setCursor(Qt::PointingHandCursor);
   Place(L_Norvane, layout.L_Norvane);
   L_Norvane->adjustSize();
+  // The link ends inside the window: a site name longer than the room right
+  // of its left edge moves left rather than being cut at the border.
+  if (const int over = L_Norvane->x() + L_Norvane->width() - (layout.Client_Width - Link_Right_Margin);
+      over > 0)
+    L_Norvane->move(L_Norvane->x() - over, L_Norvane->y());
   connect(L_Norvane, &QLabel::linkActivated, this, [this] {
     const std::string url = Product_Page_Url(State.Product_Type);
     if (!url.empty())
@@ -213,6 +229,8 @@ TFWeldareFirmWare::TFWeldareFirmWare(App_State& state, Dialogs& dialogs, QWidget
 
   setFixedSize(layout.Client_Width, layout.Client_Height);
   setWindowTitle(Q(profile.Title));
+  Keep_Window_Fitted(this);
+  Return_Presses_Buttons();
   Evaluate_Update_Timer();
   Set_Lang();
 }
@@ -257,11 +275,8 @@ void TFWeldareFirmWare::Set_Version_Check(Version_Check check) { Version_Checker
 
 void TFWeldareFirmWare::Set_Lang() {
   L_Begin->setText(Q(State.Msg(0)));
-  L_Begin->adjustSize();
-  for (int k = 0; k < 8; ++k) {
+  for (int k = 0; k < 8; ++k)
     L_Step[k]->setText(Q(State.Msg(k + 1)));
-    L_Step[k]->adjustSize();
-  }
   for (const Caption& c : Captions)
     Button_Of(c.B)->setText(c.Message >= 0 ? Q(State.Msg(c.Message)) : QString(c.Design));
   // A doubled ampersand shows as one; a single one would mark a shortcut.

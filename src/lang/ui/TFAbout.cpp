@@ -31,8 +31,9 @@ QPixmap Logo(QColor colour, const QString& initial) {
 }
 
 QLabel* Text_Label(QWidget* parent, const QString& text, int left, int top, int width, bool bold = false) {
+  // The rows of the version block lie 16 pixels apart.
   auto* l = new QLabel(text, parent);
-  l->setGeometry(left, top, width, 17);
+  l->setGeometry(left, top, width, 16);
   if (bold) {
     QFont f = l->font();
     f.setBold(true);

@@ -29,7 +29,8 @@ TFSoftOptions::TFSoftOptions(App_State& state, Dialogs& dialogs, QWidget* parent
   L_Sel_Lang = new QLabel(TS_Language);
   L_Sel_Lang->setGeometry(12, 8, 460, 18);
   for (int k = 0; k < Language_Slots; ++k) {
-    const int left = k < 3 ? 16 : 246, top = 32 + 56 * (k % 3);
+    // Three rows of slots between the selected language and the page buttons.
+    const int left = k < 3 ? 16 : 246, top = 30 + 54 * (k % 3);
     I_L[k] = new QLabel(TS_Language);
     I_L[k]->setGeometry(left, top, 48, 48);
     I_L[k]->setScaledContents(true);

@@ -94,8 +94,10 @@ TFScanDecode::TFScanDecode(App_State& state, Dialogs& dialogs, std::unique_ptr<M
   Btn_Save = new QPushButton(this);
   Btn_Save_Node_Add = new QPushButton(this);
   Place(Btn_Start, 8, 516, 120, 32);
-  Place(Btn_Stop, 8, 516, 120, 32);
-  Place(Btn_Abort, 136, 516, 120, 32);
+  // While scanning, Stop, Abort and Save share the width of the settings box,
+  // clear of the list beside it.
+  Place(Btn_Stop, 8, 516, 96, 32);
+  Place(Btn_Abort, 108, 516, 96, 32);
   Place(Btn_New, 8, 516, 120, 32);
   Place(Btn_Save, 136, 516, 120, 32);
   Place(Btn_Save_Node_Add, 264, 516, 160, 32);
@@ -215,7 +217,10 @@ void TFScanDecode::Form_Style(Style s) {
   Btn_Abort->setVisible(s == Style::Scanning);
   Btn_New->setVisible(s == Style::Result);
   Btn_Save->setVisible(s == Style::Result || s == Style::Scanning);
-  Btn_Save->move(s == Style::Scanning ? 264 : 136, Btn_Save->y());
+  if (s == Style::Scanning)
+    Place(Btn_Save, 208, 516, 96, 32);
+  else
+    Place(Btn_Save, 136, 516, 120, 32);
   P_List->setVisible(s != Style::Idle);
   LB_Progress->setVisible(s == Style::Scanning);
   PB_Scan->setVisible(s == Style::Scanning);

@@ -1,14 +1,28 @@
 #include "platform/ui/Weldar_Dialog.h"
 
+#include "platform/ui/Fit_Texts.h"
+#include "platform/ui/Return_Key.h"
+
 namespace weldar {
 
-Weldar_Dialog::Weldar_Dialog(QWidget* parent) : QDialog(parent) { setWindowFlags(Fixed_Dialog_Flags); }
+Weldar_Dialog::Weldar_Dialog(QWidget* parent) : QDialog(parent) {
+  setWindowFlags(Fixed_Dialog_Flags);
+  Keep_Window_Fitted(this);
+  Return_Presses_Buttons();
+}
 
 void Weldar_Dialog::Ensure_Built() {
   if (Built)
     return;
   Built = true;
   Build_Controls();
+}
+
+void Weldar_Dialog::setVisible(bool visible) {
+  // The controls exist before the window fits itself to their texts.
+  if (visible)
+    Ensure_Built();
+  QDialog::setVisible(visible);
 }
 
 void Weldar_Dialog::showEvent(QShowEvent* event) {

@@ -2,7 +2,9 @@
 // The base of every window but the main one: created once at start, hidden,
 // shown modally. Form_Show reads the window's file (or takes its defaults);
 // Set_Lang applies the catalog texts. Tests call Form_Show and the OK
-// handler directly, without a modal loop.
+// handler directly, without a modal loop. Every such window fits its texts
+// and the screen whenever it is shown (Fit_Texts.h), and Return presses its
+// focused button (Return_Key.h).
 #include "platform/Geometry.h"
 
 #include <QDialog>
@@ -33,8 +35,11 @@ public:
   void Ensure_Built();
   bool Is_Built() const { return Built; }
 
-  // Fixed client size, as the windows' pixel geometry asks.
+  // Fixed client size, as the windows' pixel geometry asks; the fit may
+  // widen it for longer texts or bound it by the screen.
   void Set_Client_Size(int width, int height);
+
+  void setVisible(bool visible) override;
 
 protected:
   // A window that most sessions never open may build its controls here

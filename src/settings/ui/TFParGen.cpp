@@ -3,6 +3,7 @@
 #include "app/Maker_Identity.h"
 #include "app/Product_Profile.h"
 #include "platform/Weldar_Error.h"
+#include "platform/ui/Fit_Texts.h"
 #include "platform/ui/Ip_Fields.h"
 #include "platform/ui/Title_Panel.h"
 #include "settings/MBus_Working_Mode.h"
@@ -228,8 +229,20 @@ void TFParGen::Move_GroupBoxs() {
       if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))
         w->setEnabled(!L.Disabled.count(name));
     }
+  // The "Hex" box stands over the right end of the privacy caption: the
+  // caption ends before it.
+  for (const char* side : {"PROFI_SNMP", "SNMP"}) {
+    QWidget* hex = Control(std::string("CB_") + side + "_Priv_Pass_Hex");
+    QWidget* caption = Control(std::string("L_") + side + "_Priv_Pass");
+    if (hex && caption && !hex->isHidden() && caption->x() < hex->x())
+      caption->resize(std::min(caption->width(), hex->x() - 2 - caption->x()), caption->height());
+  }
   Max_Length = L.Max_Length;
   Set_Client_Size(L.Client_Width, L.Client_Height);
+  // A shown window makes room for its texts at once (a hidden one does when
+  // it is shown): the rows just placed may hold longer captions.
+  if (isVisible())
+    Fit_Window(this);
 }
 
 void TFParGen::Form_Show() {
