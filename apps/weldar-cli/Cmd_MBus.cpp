@@ -28,6 +28,28 @@ namespace weldar::cli {
 
 namespace {
 
+// A JSON line as Json_String leaves it may still hold DEL and the C1
+// controls (U+0080 to U+009F) of a meter's text: written as \u escapes, they
+// cannot act on a terminal, and the JSON means the same.
+std::string Terminal_Safe_Json(std::string_view json) {
+  static constexpr char Hex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(json.size());
+  for (size_t i = 0; i < json.size(); ++i) {
+    const auto c = static_cast<unsigned char>(json[i]);
+    if (c == 0x7F) {
+      out += "\\u007f";
+    } else if (c == 0xC2 && i + 1 < json.size() && static_cast<unsigned char>(json[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(json[i + 1]) <= 0x9F) {
+      const auto u = static_cast<unsigned char>(json[++i]);
+      out += std::string("\\u00") + Hex[u >> 4] + Hex[u & 15];
+    } else {
+      out += json[i];
+    }
+  }
+  return out;
+}
+
 struct Decode_Options {
   std::vector<std::string> Hex;
   std::vector<std::string> Files;
@@ -47,7 +69,7 @@ public:
       return Error("not a valid M-Bus data answer: " + std::string(problem));
     std::vector<TSlave_MBus> slaves;
     Decode_Frame_Slave(slaves, -1, bytes, When);
-    std::cout << Slave_Json(slaves.front()) << "\n";
+    std::cout << Terminal_Safe_Json(Slave_Json(slaves.front())) << "\n";
   }
   void Error(const std::string& text) {
     ++Printed;
@@ -205,7 +227,7 @@ void Run_Scan(Context& ctx, const Scan_Options& o) {
     return ctx.User_Error(Check_Result::Fail(1229));
   for (const TSlave_MBus& slave : worker.Slave_List()) {
     if (o.Json) {
-      std::cout << Slave_Json(slave) << "\n";
+      std::cout << Terminal_Safe_Json(Slave_Json(slave)) << "\n";
       continue;
     }
     // The texts come from the meters: a control character in them must

@@ -122,9 +122,9 @@ TEST(Compiler_Cli, Inspect_Reads_Only_Regular_Files_Of_Sane_Size) {
   for (const Bad_Input& b : Make_Bad_Inputs(scratch.Folder / "in", Max_Input_File_Size + 1)) {
     SCOPED_TRACE(b.Name);
     const Program_Run r =
-        Run_Program({std::string(WELDAR_BIN_DIR) + "/weldar-cli", "--app-folder", scratch.Folder.string(),
-                     "inspect", "--kind", "param", b.Path.string()},
-                    std::chrono::seconds(30), scratch.Folder / "run");
+        Run_With_Time_Limit({std::string(WELDAR_BIN_DIR) + "/weldar-cli", "--app-folder",
+                             scratch.Folder.string(), "inspect", "--kind", "param", b.Path.string()},
+                            std::chrono::seconds(30), scratch.Folder / "run");
     EXPECT_FALSE(r.Timed_Out);
     EXPECT_EQ(r.Exit, 1) << r.Err;
     EXPECT_EQ(r.Out, "");

@@ -116,9 +116,9 @@ TEST(MBus_E2E, Primary_Scan_Of_A_Few_Addresses_Against_The_Simulator) {
 TEST(MBus_E2E, A_Scan_Prints_The_Meters_Texts_Escaped) {
   Temp_Folder dir("escape");
   // A data answer of meter 12345678 at address 1 with one text record (DIF
-  // 0D, VIF 78, LVAR 6): "\x1B]0;x\x07", stored last character first.
-  const std::vector<int> body = {0x08, 0x01, 0x72, 0x78, 0x56, 0x34, 0x12, 0x43, 0x04, 0x01, 0x07, 0x2A,
-                                 0x00, 0x00, 0x00, 0x0D, 0x78, 0x06, 0x07, 0x78, 0x3B, 0x30, 0x5D, 0x1B};
+  // 0D, VIF 78, LVAR 7): "\x1B]0;x\x07\x7F", stored last character first.
+  const std::vector<int> body = {0x08, 0x01, 0x72, 0x78, 0x56, 0x34, 0x12, 0x43, 0x04, 0x01, 0x07, 0x2A, 0x00,
+                                 0x00, 0x00, 0x0D, 0x78, 0x07, 0x7F, 0x07, 0x78, 0x3B, 0x30, 0x5D, 0x1B};
   int sum = 0;
   char hex[8];
   std::string text;
@@ -137,11 +137,20 @@ TEST(MBus_E2E, A_Scan_Prints_The_Meters_Texts_Escaped) {
   Write_File_Atomic(dir / "evil.hex", text + "\n");
   Simulator sim({"--meter", "1=" + (dir / "evil.hex").string()});
   ASSERT_TRUE(sim.Running());
-  const Run_Result r = Run_Cli({"mbus-scan", "--device", Device, "--primary", "--from", "1", "--to", "1"});
-  ASSERT_EQ(r.Exit, 0) << r.Err;
-  EXPECT_EQ(r.Out.find('\x1B'), std::string::npos) << r.Out;
-  EXPECT_EQ(r.Out.find('\x07'), std::string::npos) << r.Out;
-  EXPECT_NE(r.Out.find("Value = \\x1B]0;x\\x07 - Type = "), std::string::npos) << r.Out;
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "json" : "text");
+    std::vector<std::string> args = {"mbus-scan", "--device", Device, "--primary",
+                                     "--from",    "1",        "--to", "1"};
+    if (json)
+      args.push_back("--json");
+    const Run_Result r = Run_Cli(args);
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    for (char control : {'\x1B', '\x07', '\x7F'})
+      EXPECT_EQ(r.Out.find(control), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find(json ? "\\u001b]0;x\\u0007\\u007f" : "Value = \\x1B]0;x\\x07\\x7F - Type = "),
+              std::string::npos)
+        << r.Out;
+  }
 }
 
 TEST(MBus_E2E, A_Scan_Saved_To_A_Project_Appends_Or_Replaces_Its_Network) {

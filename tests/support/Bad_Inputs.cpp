@@ -44,8 +44,8 @@ std::string Slurp(const fs::path& p) {
 
 } // namespace
 
-Program_Run Run_Program(const std::vector<std::string>& args, std::chrono::seconds limit,
-                        const fs::path& scratch) {
+Program_Run Run_With_Time_Limit(const std::vector<std::string>& args, std::chrono::seconds limit,
+                                const fs::path& scratch) {
   fs::create_directories(scratch);
   const fs::path out = scratch / "run.out", err = scratch / "run.err";
   posix_spawn_file_actions_t actions;

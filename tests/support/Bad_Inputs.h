@@ -29,7 +29,7 @@ struct Program_Run {
 
 // Runs `args` (the program first) with standard input from /dev/null and its
 // outputs into files of `scratch`; a run longer than `limit` is killed.
-Program_Run Run_Program(const std::vector<std::string>& args, std::chrono::seconds limit,
-                        const std::filesystem::path& scratch);
+Program_Run Run_With_Time_Limit(const std::vector<std::string>& args, std::chrono::seconds limit,
+                                const std::filesystem::path& scratch);
 
 } // namespace weldar

@@ -94,10 +94,12 @@ TEST(Tables_Cli, Import_Lists_Every_Failing_Line_And_Writes_Nothing) {
   Temp_Project project, scratch;
   const std::string folder = "'" + project.Folder.string() + "'";
   const fs::path csv = scratch.Folder / "in.csv";
-  Write_File_Atomic(csv, "IP;Port;Slave;Type;Address;NPoint;Poll;MaxErr;Pos;Bit;Swap;SwapW;Mnemonic;\r\n"
-                         "1.2.3.4;502;1;Holding Register;0;1;10;0;0;;N;N;;\r\n"
-                         "1.2.3;502;1;Holding Register;0;1;10;0;0;;N;N;;\r\n"
-                         "1.2.3.4;502;256;Holding Register;0;1;10;0;0;;N;N;;\r\n");
+  Write_File_Atomic(csv,
+                    "Slave IP Address;Port;Slave ID;Type;Address;NPoint;Poll Time;Max Error;Position;Start "
+                    "Bit;Swap;Swap Word;Mnemonic;\r\n"
+                    "1.2.3.4;502;1;Holding Register;0;1;10;0;0;;N;N;;\r\n"
+                    "1.2.3;502;1;Holding Register;0;1;10;0;0;;N;N;;\r\n"
+                    "1.2.3.4;502;256;Holding Register;0;1;10;0;0;;N;N;;\r\n");
   const Cli_Run r = Run_Cli(scratch, "--product-type 11 table import-csv " + folder + " modbus-tcp-master '" +
                                          csv.string() + "'");
   EXPECT_EQ(r.Exit, 1);
@@ -116,10 +118,11 @@ TEST(Tables_Cli, Import_Reads_Only_Regular_Files_Of_Sane_Size) {
   Temp_Project project, scratch;
   for (const Bad_Input& b : Make_Bad_Inputs(scratch.Folder / "in", Max_Input_File_Size + 1)) {
     SCOPED_TRACE(b.Name);
-    const Program_Run r = Run_Program({std::string(WELDAR_BIN_DIR) + "/weldar-cli", "--app-folder",
-                                       scratch.Folder.string(), "--product-type", "4", "table", "import-csv",
-                                       project.Folder.string(), "modbus-master", b.Path.string()},
-                                      std::chrono::seconds(30), scratch.Folder / "run");
+    const Program_Run r =
+        Run_With_Time_Limit({std::string(WELDAR_BIN_DIR) + "/weldar-cli", "--app-folder",
+                             scratch.Folder.string(), "--product-type", "4", "table", "import-csv",
+                             project.Folder.string(), "modbus-master", b.Path.string()},
+                            std::chrono::seconds(30), scratch.Folder / "run");
     EXPECT_FALSE(r.Timed_Out);
     EXPECT_EQ(r.Exit, 1) << r.Err;
     EXPECT_NE(r.Err.find(b.Path.string() + ": cannot be read: " + b.Said), std::string::npos) << r.Err;

@@ -258,15 +258,17 @@ TEST(Fleet_E2E, Twenty_Converters_Each_Get_Their_Own_Banks_And_Two_Failures_Stop
 // bank, and the list of differences is cut and counted, in text and JSON.
 TEST(Fleet_E2E, A_Device_Claiming_An_Endless_File_Gives_A_Bounded_Comparison) {
   Fleet_Setup s("fleet_endless");
-  ASSERT_EQ(s.Cli({"--product-type", "8", "pargen-new", s.Project.string()}).Exit, 0);
+  const fs::path project = s.Root / "Plant8";
+  fs::create_directories(project);
+  ASSERT_EQ(s.Cli({"--product-type", "8", "pargen-new", project.string()}).Exit, 0);
   const std::string address = Address(30);
   Simulator sim(address, s.Root / "sim", {"--product-type", "8", "--endless-read-back"});
   const auto started = std::chrono::steady_clock::now();
-  Run_Result r = s.Cli({"--product-type", "8", "diff", s.Project.string(), "--device", address});
+  Run_Result r = s.Cli({"--product-type", "8", "diff", project.string(), "--device", address});
   EXPECT_EQ(r.Exit, 1) << r.Err;
   const std::vector<std::string> lines = Split_Lines(r.Out);
   // Each bank: its line, at most Max_Listed_Differences, and the count of the rest.
-  const Compiled_Banks banks = Compile_Banks(8, Set_Files(8, s.Project));
+  const Compiled_Banks banks = Compile_Banks(8, Set_Files(8, project));
   EXPECT_LE(lines.size(), banks.Files.size() * 2 * (Max_Listed_Differences + 2) + 1) << r.Out.substr(0, 2000);
   for (const Bank_File& b : banks.Files)
     if (r.Out.find(b.Name + " at ") != std::string::npos)
@@ -277,7 +279,7 @@ TEST(Fleet_E2E, A_Device_Claiming_An_Endless_File_Gives_A_Bounded_Comparison) {
   EXPECT_NE(r.Out.find("more differences in "), std::string::npos) << r.Out.substr(0, 2000);
   EXPECT_NE(r.Out.find(" differences\n"), std::string::npos);
 
-  r = s.Cli({"--product-type", "8", "diff", s.Project.string(), "--device", address, "--json"});
+  r = s.Cli({"--product-type", "8", "diff", project.string(), "--device", address, "--json"});
   EXPECT_EQ(r.Exit, 1) << r.Err;
   EXPECT_LT(r.Out.size(), 2u * 1024 * 1024);
   EXPECT_NE(r.Out.find("\"device_read_whole\":false"), std::string::npos);
@@ -311,9 +313,9 @@ TEST(Fleet_E2E, Fleet_Checks_Its_List_And_Report_Before_It_Starts) {
   }
   for (const Bad_Input& b : Make_Bad_Inputs(s.Root / "bad", Max_Input_File_Size + 1)) {
     SCOPED_TRACE(b.Name);
-    const Program_Run r = Run_Program({Bin("weldar-cli").string(), "--app-folder", s.App.string(), "fleet",
-                                       s.Project.string(), "--devices", b.Path.string()},
-                                      std::chrono::seconds(30), s.Root / "run");
+    const Program_Run r = Run_With_Time_Limit({Bin("weldar-cli").string(), "--app-folder", s.App.string(),
+                                               "fleet", s.Project.string(), "--devices", b.Path.string()},
+                                              std::chrono::seconds(30), s.Root / "run");
     EXPECT_FALSE(r.Timed_Out);
     EXPECT_EQ(r.Exit, 1) << r.Err;
     EXPECT_NE(r.Err.find(b.Path.string()), std::string::npos) << r.Err;
