@@ -94,11 +94,13 @@ Device_Comparison Compare_With_Device(int product_type, const std::string& addre
 
 // The comparison as a list of lines: per bank where it goes and both sizes,
 // then its differences ("  Header_Record ip_address: project 192.168.0.5,
-// device 192.168.0.7"); last, the count or that the device holds what the
-// project would send.
+// device 192.168.0.7") and how many more were not listed; last, the count of
+// all or that the device holds what the project would send.
 std::vector<std::string> Comparison_Lines(const Device_Comparison& c);
 
 // The comparison for scripts: {"equal":..,"banks":[..],"differences":[..]}.
+// A bank carries "device_read_whole":false when its read-back stopped at its
+// bound, and "unlisted_differences":N when differences were left out.
 std::string Comparison_Json(const Device_Comparison& c);
 
 } // namespace weldar
