@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace weldar::cli {
 
@@ -55,6 +56,11 @@ struct Context {
 private:
   std::unique_ptr<App_State> Started;
 };
+
+// The arguments (without the program name) with "--" put before a project
+// name of new-project that starts with "-" ("-x" names a project there, not
+// an option no command has).
+std::vector<std::string> Mark_Dash_Project_Name(std::vector<std::string> args);
 
 // Each subsystem adds its commands to the app.
 void Register_App_Commands(CLI::App& app, Context& ctx);

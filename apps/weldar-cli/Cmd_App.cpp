@@ -33,6 +33,37 @@ void Print_Profile(int type) {
 
 } // namespace
 
+std::vector<std::string> Mark_Dash_Project_Name(std::vector<std::string> args) {
+  auto takes_value = [](const std::string& a) { return a == "--product-type" || a == "--app-folder"; };
+  size_t k = 0;
+  for (; k < args.size(); ++k) {
+    if (takes_value(args[k])) {
+      ++k;
+      continue;
+    }
+    if (args[k] == "new-project")
+      break;
+    if (args[k] == "--" || args[k].empty() || args[k][0] != '-')
+      return args; // another command
+  }
+  for (++k; k < args.size(); ++k) {
+    const std::string& a = args[k];
+    if (a == "--")
+      return args;
+    if (takes_value(a)) {
+      ++k;
+      continue;
+    }
+    if (a == "-h" || a == "--help" || a.starts_with("--product-type=") || a.starts_with("--app-folder="))
+      continue;
+    // The first word that is not an option is the name, whatever it starts with.
+    if (a.size() > 1 && a[0] == '-')
+      args.insert(args.begin() + static_cast<std::ptrdiff_t>(k), "--");
+    return args;
+  }
+  return args;
+}
+
 void Register_App_Commands(CLI::App& app, Context& ctx) {
   app.add_subcommand("profile", "Print the product profile: codes, texts, version, steps and buttons")
       ->callback([&] { Print_Profile(ctx.Product_Type); });
@@ -57,11 +88,10 @@ void Register_App_Commands(CLI::App& app, Context& ctx) {
       s.Settings.Language = language;
       s.Load_Language();
     }
-    if (!s.Language_Problem.empty()) {
-      std::cerr << "weldar-cli: " << s.Language_Problem << "\n";
-      ctx.Exit = 2;
-      return;
-    }
+    // The language file is the user's: one that cannot be used (not a
+    // file, too large, not readable) is named, exit 1.
+    if (!s.Language_Problem.empty())
+      return ctx.User_Error("weldar-cli: " + s.Language_Problem);
     if (tmpl) {
       std::string text = Language_Template(s.Catalog, s.Settings.Language);
       if (out.empty())
@@ -80,7 +110,11 @@ void Register_App_Commands(CLI::App& app, Context& ctx) {
   auto* create = app.add_subcommand(
       "new-project", "Create a project in the PROJECTS folder as the New Configuration window does");
   static std::string name;
-  create->add_option("NAME", name, "Name of the new configuration")->required();
+  create
+      ->add_option("NAME", name,
+                   "Name of the new configuration (one that starts with \"-\" may stand after the options, "
+                   "or after \"--\")")
+      ->required();
   create->callback([&] {
     App_State& s = ctx.State();
     Check_Result r = Create_Project(s.Folders.Projects, name);

@@ -5,7 +5,7 @@
 #include "app/Projects.h"
 #include "compiler/Bank_Listing.h"
 #include "compiler/Compile_Banks.h"
-#include "platform/Atomic_File.h"
+#include "platform/Read_Input_File.h"
 
 #include <filesystem>
 #include <iostream>
@@ -57,15 +57,22 @@ void Register_Compiler_Commands(CLI::App& app, Context& ctx) {
       return ctx.User_Error(name + " is not a bank file of product type " + std::to_string(ctx.Product_Type) +
                             "; name its record with --kind");
     }
-    const std::string bytes = Read_File(path);
+    std::string bytes;
+    try {
+      bytes = Read_Input_File(path);
+    } catch (const Input_Refused& e) {
+      return ctx.User_Error(e.what());
+    }
     const Bank_Listing listing = List_Bank(
         name, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), std::move(layout));
     std::cout << listing.Text;
-    // A bank the device would refuse is not a success.
+    // A bank the device would refuse, or that no compile writes, is not a success.
     if (listing.Cut_Short)
       ctx.User_Error(name + ": the file is cut short");
     else if (!listing.Checksums_Hold)
       ctx.User_Error(name + ": a checksum does not hold");
+    for (const std::string& p : listing.Problems)
+      ctx.User_Error(name + ": " + p);
   });
 }
 

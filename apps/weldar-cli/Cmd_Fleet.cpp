@@ -6,6 +6,7 @@
 #include "compiler/Compile_Banks.h"
 #include "mbus/MBus_Json.h"
 #include "platform/Atomic_File.h"
+#include "platform/Read_Input_File.h"
 #include "platform/Weldar_Error.h"
 #include "update/Boot_Client.h"
 #include "update/Boot_TCP.h"
@@ -14,6 +15,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <unistd.h>
 
 namespace weldar::cli {
 
@@ -81,7 +83,27 @@ void Fleet_Command(Context& ctx, const Fleet_Args& a) {
     return;
   const int type = ctx.Product_Type;
   const Message_Catalog& catalog = ctx.State().Catalog;
-  const Fleet_List list = Read_Fleet_List(type, Read_File(a.Devices), a.Project, catalog);
+  // Where the report goes is known before any converter is touched: a run is
+  // not to end in a report that cannot be written.
+  if (!a.Report.empty()) {
+    const fs::path report = a.Report;
+    const fs::path folder = report.has_parent_path() ? report.parent_path() : fs::path(".");
+    std::error_code ec;
+    if (fs::is_directory(report, ec))
+      return ctx.User_Error("--report " + a.Report + ": it is a folder, not a file");
+    if (!fs::is_directory(folder, ec))
+      return ctx.User_Error("--report " + a.Report + ": there is no folder " + folder.string());
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+      return ctx.User_Error("--report " + a.Report + ": the folder " + folder.string() +
+                            " cannot be written");
+  }
+  std::string devices;
+  try {
+    devices = Read_Input_File(a.Devices);
+  } catch (const Input_Refused& e) {
+    return ctx.User_Error(std::string("--devices ") + e.what());
+  }
+  const Fleet_List list = Read_Fleet_List(type, devices, a.Project, catalog);
   if (!list.Problems.empty()) {
     for (const Fleet_Problem& p : list.Problems)
       std::cerr << a.Devices << ":" << p.Line << ": " << p.Text << "\n";

@@ -9,14 +9,18 @@
 #include "mbus/MBus_Scan_Texts.h"
 #include "mbus/TMBusScanDecode.h"
 #include "platform/Atomic_File.h"
+#include "platform/Printable_Text.h"
+#include "platform/Read_Input_File.h"
 #include "platform/Udp_Socket.h"
 #include "platform/Weldar_Error.h"
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -87,8 +91,13 @@ void Decode_File(const std::string& file, Telegram_Printer& printer) {
         ::close(N);
     }
   } in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+  // A pipe streams on purpose; a path that is no file at all is the user's
+  // mistake, named with what it is.
   if (in.N < 0)
-    throw Weldar_Error(file, "cannot be read");
+    throw Input_Refused(file, std::string("cannot be read: ") + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(in.N, &st) == 0 && S_ISDIR(st.st_mode))
+    throw Input_Refused(file, "cannot be read: it is a folder, not a file");
   Telegram_Splitter splitter([&](std::span<const uint8_t> t) { printer.Print(t); });
   Hex_Text_Reader reader;
   std::vector<char> text(64 * 1024);
@@ -124,7 +133,11 @@ void Run_Decode(Context& ctx, const Decode_Options& o) {
       printer.Error("not hexadecimal bytes: " + h);
   }
   for (const std::string& f : o.Files)
-    Decode_File(f, printer);
+    try {
+      Decode_File(f, printer);
+    } catch (const Input_Refused& e) {
+      return ctx.User_Error(e.what());
+    }
   if (printer.Count() == 0)
     return ctx.User_Error("mbus-decode: give telegrams in hexadecimal or --file");
 }
@@ -212,9 +225,11 @@ void Run_Scan(Context& ctx, const Scan_Options& o) {
       std::cout << Slave_Json(slave) << "\n";
       continue;
     }
-    std::cout << Slave_Tree_Text(slave) << "\n";
+    // The texts come from the meters: a control character in them must
+    // not reach the terminal.
+    std::cout << Printable_Utf8_Text(Slave_Tree_Text(slave)) << "\n";
     for (const TVariable_MBus& r : slave.List_Var)
-      std::cout << "  " << Record_Tree_Text(r) << "\n";
+      std::cout << "  " << Printable_Utf8_Text(Record_Tree_Text(r)) << "\n";
   }
   if (project) {
     // As the scan window's "Save Conf.": Yes appends, No replaces.

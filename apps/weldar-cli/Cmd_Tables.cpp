@@ -6,6 +6,7 @@
 
 #include "app/Projects.h"
 #include "platform/Atomic_File.h"
+#include "platform/Read_Input_File.h"
 #include "platform/Weldar_Error.h"
 #include "tables/Grid_Routines.h"
 #include "tables/Project_Tables.h"
@@ -141,7 +142,11 @@ void Export(Context& ctx, const Table_Args& a) {
   if (!a.Force && std::filesystem::exists(a.File, ec))
     return ctx.User_Error(a.File + ": " + ctx.State().Msg(1103) + " (use --force to replace it)");
   const Table_Content data = Load_Table_File(t.Def, t.Path);
-  Export_Grid_Csv(t.Def.Grids[g], data.Grids[g], ctx.State().Catalog, a.File);
+  const Grid_Def& grid = t.Def.Grids[g];
+  const Message_Catalog& catalog = ctx.State().Catalog;
+  for (const Csv_Lost_Cell& c : Export_Grid_Csv(grid, data.Grids[g], catalog, a.File))
+    std::cerr << a.File << ": " << Csv_Lost_Cell_Text(grid, c, catalog)
+              << ": characters that Windows-1252 cannot hold were written as \"?\"\n";
   std::cout << a.File << "\n";
 }
 
@@ -150,8 +155,13 @@ void Import(Context& ctx, const Table_Args& a) {
   if (!target)
     return;
   const auto& [t, g] = *target;
+  // A table kept inside another file (the M-Bus variables' SNMP objects)
+  // belongs to what that file holds: without it the rows have nowhere to go.
+  if (t.Def.Save && !Table_File_Exists(t.Path))
+    return ctx.User_Error(t.Path.string() + " does not exist: the rows of " + t.Def.Name +
+                          " belong to the network it holds, so there is no network to attach them to");
   Table_Content data = Load_Table_File(t.Def, t.Path);
-  const Csv_Import in = Import_Grid_Csv(t.Def, g, data, Read_File(a.File), ctx.State().Catalog);
+  const Csv_Import in = Import_Grid_Csv(t.Def, g, data, Read_Input_File(a.File), ctx.State().Catalog);
   if (!in.Ok()) {
     for (const Csv_Line_Problem& p : in.Problems)
       std::cerr << a.File << (p.Line > 0 ? ":" + std::to_string(p.Line) : std::string()) << ": " << p.Text

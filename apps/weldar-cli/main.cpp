@@ -10,6 +10,8 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
   using namespace weldar;
@@ -61,8 +63,13 @@ int main(int argc, char** argv) {
   cli::Register_Table_Commands(app, ctx);
   cli::Register_Fleet_Commands(app, ctx);
 
+  // A project name that starts with "-" stays a name (see Cmd_App).
+  const std::vector<std::string> args = cli::Mark_Dash_Project_Name({argv + (argc > 0 ? 1 : 0), argv + argc});
+  std::vector<const char*> words{argc > 0 ? argv[0] : "weldar-cli"};
+  for (const std::string& a : args)
+    words.push_back(a.c_str());
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(words.size()), words.data());
   } catch (const CLI::ParseError& e) {
     int code = app.exit(e); // --help and --version exit 0
     return code == 0 ? 0 : 1;

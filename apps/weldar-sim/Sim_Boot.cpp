@@ -200,6 +200,13 @@ private:
       // What a converter holds is read only by whoever knows its codes.
       if (!s.Opened[static_cast<size_t>(rd->Cpu)])
         return "no hello before the read";
+      if (Options.Endless_Read_Back) {
+        // Bytes that change with the address, so that they differ from any bank.
+        reply.Payload.resize(rd->Length);
+        for (size_t k = 0; k < reply.Payload.size(); ++k)
+          reply.Payload[k] = static_cast<char>((rd->Address + k) * 7 + 1);
+        return {};
+      }
       auto bytes = Read_Memory(rd->Cpu, rd->Address, rd->Length);
       if (!bytes)
         return "nothing kept at " + Hex_0x(rd->Address);
@@ -339,6 +346,8 @@ void Add_Boot_Options(CLI::App& app, Boot_Options& options) {
                  "Milliseconds the boot loader takes to write a received file before it answers, as a "
                  "converter programs its flash (default 0)")
       ->check(CLI::Range(0, 200));
+  app.add_flag("--endless-read-back", options.Endless_Read_Back,
+               "Answer every read-back with as many bytes as asked, as if the device kept an endless file");
 }
 
 void Add_Boot_Services(const Sim_Config& config, const Boot_Options& options,

@@ -19,6 +19,9 @@ struct Boot_Options {
   // memory before it answers the end of the transfer, as a real one erases
   // and programs its flash; 0 answers at once.
   int Write_Time_Ms = 0;
+  // A broken or hostile device: every read-back is answered with as many
+  // bytes as asked, wherever it reads, as if it kept an endless file.
+  bool Endless_Read_Back = false;
 };
 
 void Add_Boot_Options(CLI::App& app, Boot_Options& options);

@@ -120,10 +120,23 @@ bool Is_SHA(std::string_view text) { return Upper_Ascii(Trim_Blanks(text)) == "S
 bool Is_AES(std::string_view text) { return Upper_Ascii(Trim_Blanks(text)) == "AES"; }
 bool Is_Variable_Map(std::string_view text) { return Upper_Ascii(Trim_Blanks(text)) == "VARIABLE"; }
 
+bool Csv_Needs_Quotes(std::string_view cell) {
+  return cell.find_first_of(";\"\r\n") != std::string_view::npos;
+}
+
 std::string Csv_Line(const std::vector<std::string>& cells) {
   std::string line;
-  for (const std::string& c : cells)
-    line += c + ";";
+  for (const std::string& c : cells) {
+    if (!Csv_Needs_Quotes(c)) {
+      line += c;
+    } else {
+      line += '"';
+      for (char ch : c)
+        line += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+      line += '"';
+    }
+    line += ';';
+  }
   return line;
 }
 

@@ -70,7 +70,11 @@ inline std::optional<long long> Parse_Cell_Number(std::string_view text,
   return std::nullopt;
 }
 
-// One CSV line of the cells: each cell followed by ";".
+// One CSV line of the cells: each cell followed by ";". A cell holding ";",
+// a double quote or a line break is written in double quotes, its quotes
+// doubled, so that it reads back as one cell.
 std::string Csv_Line(const std::vector<std::string>& cells);
+// Whether a cell is written quoted.
+bool Csv_Needs_Quotes(std::string_view cell);
 
 } // namespace weldar

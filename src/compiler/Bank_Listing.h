@@ -53,11 +53,18 @@ struct Bank_Listing {
   std::string Text;
   bool Checksums_Hold = true; // every block image that the file holds in full
   bool Cut_Short = false;     // a part of the layout ends beyond the file
+  // What no compile writes, one line each: a table cut within a record,
+  // records that break the rules their encoder keeps (a field out of what it
+  // writes, a reserved byte set, a record in use after unused ones, a count
+  // of the header record that the table does not match), bytes beyond the
+  // layout. Empty for a bank as the compiler writes it.
+  std::vector<std::string> Problems;
 };
 
 // Lists the file by the layout. Parts at the end of the file whose length
-// depends on the project (record tables, the M-Bus network) take what the
-// file holds; a block cut short by the end of the file is reported as such.
+// depends on the project (the Modbus access and CAN frame records, the M-Bus
+// parts) take what the file holds; a table the compiler always writes whole
+// and a block are reported as cut short where the file ends before them.
 Bank_Listing List_Bank(std::string_view file_name, std::span<const uint8_t> bytes,
                        std::vector<Segment> layout);
 

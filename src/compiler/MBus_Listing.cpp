@@ -25,9 +25,14 @@ void Fields(std::ostream& out, size_t base, std::span<const uint8_t> b, size_t a
 
 } // namespace
 
-void List_MBus_Network(std::ostream& out, const Segment& s, std::span<const uint8_t> b) {
+void List_MBus_Network(std::ostream& out, const Segment& s, std::span<const uint8_t> b,
+                       std::vector<std::string>* problems) {
   const size_t base = s.Offset;
-  auto stop = [&](const std::string& why) { out << "  " << why << "\n"; };
+  auto stop = [&](const std::string& why) {
+    out << "  " << why << "\n";
+    if (problems)
+      problems->push_back(std::string(Segment_Name(s.Kind)) + ": " + why);
+  };
   if (b.size() < MBus_Net_Header::Size)
     return stop("too short for the network header");
   Fields(out, base, b, 0, MBus_Net_Header::Layout);
@@ -65,17 +70,37 @@ void List_MBus_Network(std::ostream& out, const Segment& s, std::span<const uint
   const std::span<const Table_Field> vlayout =
       vsize == MBus_Variable::Size ? std::span<const Table_Field>(MBus_Variable::Layout)
                                    : std::span<const Table_Field>(MBus_Variable::Layout_With_Post_Operation);
+  // What the encoder never writes, told without ending the listing.
+  auto broken = [&](const std::string& where, const std::string& why) {
+    if (problems)
+      problems->push_back(std::string(Segment_Name(s.Kind)) + ": " + where + ": " + why);
+  };
   size_t var_at = var_rel;
+  uint64_t text_at = var_rel + variables * vsize + base; // where the next VIF text lies
   for (size_t k = 0; k < nodes; ++k) {
     const size_t at = MBus_Net_Header::Size + k * MBus_Node::Size;
     out << "  node " << k << " at " << base + at << "\n";
     Fields(out, base, b, at, MBus_Node::Layout);
+    const std::string node = "node " + std::to_string(k);
+    if (Value(b, at, MBus_Node::First_Variable) != base + var_at)
+      broken(node, "its first variable record is not where the variables of the nodes before it end");
     const uint64_t count = Value(b, at, MBus_Node::Variables);
     for (uint64_t j = 0; j < count; ++j, var_at += vsize) {
       if (var_at + vsize > text_rel)
         return stop("variable records run past the VIF texts");
       out << "  node " << k << " variable " << j << " at " << base + var_at << "\n";
       Fields(out, base, b, var_at, vlayout);
+      const std::string variable = node + " variable " + std::to_string(j);
+      const uint64_t data_field = Value(b, var_at, MBus_Variable::Data_Field);
+      if (data_field == 0 || (data_field > 7 && data_field != 13))
+        broken(variable, "data_field is " + std::to_string(data_field) + ", which no variable has");
+      else if (data_field != 13 && Value(b, var_at, MBus_Variable::Length) != 0)
+        broken(variable, "a length is set, but the data field is not of variable length");
+      if (Value(b, var_at, MBus_Variable::Scale) > 1 || Value(b, var_at, MBus_Variable::Options) > 0x1F)
+        broken(variable, "scale_mapped or options out of what a variable has");
+      if (Value(b, var_at, MBus_Variable::VIF_Address) != text_at)
+        broken(variable, "its VIF text is not where the texts before it end");
+      text_at += Value(b, var_at, MBus_Variable::VIF_Length);
       const uint64_t length = Value(b, var_at, MBus_Variable::VIF_Length);
       const uint64_t text = Value(b, var_at, MBus_Variable::VIF_Address);
       if (length > 0 && text >= base && text - base + length <= text_rel) {
@@ -88,9 +113,14 @@ void List_MBus_Network(std::ostream& out, const Segment& s, std::span<const uint
       }
     }
   }
+  if (text_at != text_end)
+    broken("VIF texts", "the variables' texts do not end where the header says the texts end");
   if (b.size() - text_rel >= MBus_Tail::Size) {
     out << "  settings at " << base + text_rel << "\n";
     Fields(out, base, b, text_rel, MBus_Tail::Layout, Table_Listing_Option::Dotted_MSB_First_Addresses);
+    if (Value(b, text_rel, MBus_Tail::Ethertype) != 0x8894 ||
+        Value(b, text_rel, MBus_Tail::Nodes) != (nodes & 0xFF))
+      broken("settings", "profinet_ethertype or nodes is not what the encoder writes");
     if (b.size() - text_rel > MBus_Tail::Size)
       stop(std::to_string(b.size() - text_rel - MBus_Tail::Size) + " bytes after the settings");
   } else if (b.size() > text_rel) {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <ostream>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace weldar {
 
@@ -121,6 +123,8 @@ static_assert(Is_Packed(Layout, Size));
 
 // Lists an M-Bus network segment of a bank file: its node, variable and
 // tail fields by name and its VIF texts, as far as the bytes hold them.
-void List_MBus_Network(std::ostream& out, const Segment& s, std::span<const uint8_t> bytes);
+// Where its structure breaks, the reason goes to `problems` too.
+void List_MBus_Network(std::ostream& out, const Segment& s, std::span<const uint8_t> bytes,
+                       std::vector<std::string>* problems = nullptr);
 
 } // namespace weldar

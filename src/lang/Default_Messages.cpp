@@ -2211,10 +2211,12 @@ const std::array<std::string_view, Num_Messages> Default_Messages = {
     /* 2177 */ " ",
     /* 2178 */ " ",
     /* 2179 */ " ",
-    /* 2180 */ " ",
-    /* 2181 */ " ",
-    /* 2182 */ " ",
-    /* 2183 */ " ",
+    /* 2180 */
+    "The CSV file was written, but Windows-1252 cannot hold some characters: they became \"?\" in these "
+    "cells:",
+    /* 2181 */ "Row",
+    /* 2182 */ "Title row",
+    /* 2183 */ "more cells",
     /* 2184 */ " ",
     /* 2185 */ " ",
     /* 2186 */ " ",

@@ -94,7 +94,7 @@ void Message_Catalog::Load_Language_Bytes(std::string_view bytes) {
 }
 
 void Message_Catalog::Load_Language_File(const std::filesystem::path& path) {
-  std::string bytes = Read_Input_File(path);
+  std::string bytes = Read_Input_File(path, Max_Language_File_Size);
   Load_Language_Bytes(bytes);
 }
 

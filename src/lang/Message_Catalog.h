@@ -15,6 +15,10 @@
 
 namespace weldar {
 
+// Far above a language file of every entry (some 150 KB, twice that in
+// UTF-16): a larger file is not a language file.
+inline constexpr size_t Max_Language_File_Size = 4 * 1024 * 1024;
+
 class Message_Catalog {
 public:
   Message_Catalog() { Build_Default_Messages(); }
@@ -22,7 +26,8 @@ public:
   // Clears the catalog and appends the built-in texts.
   void Build_Default_Messages();
   // Reads one language file and replaces the entries it names. Throws
-  // Weldar_Error when the file cannot be read.
+  // Weldar_Error when the file cannot be read (Input_Refused when it is not
+  // a regular file or larger than Max_Language_File_Size).
   void Load_Language_File(const std::filesystem::path& path);
   // The same over the file's bytes (encoding by byte-order mark).
   void Load_Language_Bytes(std::string_view bytes);

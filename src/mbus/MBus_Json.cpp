@@ -28,13 +28,16 @@ void Json_Out::Append(std::string_view s) {
 
 namespace {
 
-// Characters that a JSON string cannot hold as they are: the quote, the
-// backslash and the control characters.
+// Characters that a JSON string cannot hold as they are (the quote, the
+// backslash and the control characters), and those that could act on a
+// terminal that shows the line: DEL, and 0xC2, the first byte of the C1
+// controls U+0080 to U+009F in UTF-8 (a meter's text may hold them), which
+// Put_String looks at with the byte after it.
 constexpr std::array<bool, 256> Needs_Escape = [] {
   std::array<bool, 256> t{};
   for (int c = 0; c < 0x20; ++c)
     t[c] = true;
-  t['"'] = t['\\'] = true;
+  t['"'] = t['\\'] = t[0x7F] = t[0xC2] = true;
   return t;
 }();
 // The most one character of text takes in a JSON string: \u00XX.
@@ -65,7 +68,8 @@ char* Put_Escape(char* p, char c) {
 constexpr bool Word_Needs_Escape(uint64_t w) {
   constexpr uint64_t Ones = 0x0101010101010101, Highs = 0x8080808080808080;
   auto has_zero = [](uint64_t x) { return (x - Ones) & ~x & Highs; };
-  return (((w - Ones * 0x20) & ~w & Highs) | has_zero(w ^ (Ones * '"')) | has_zero(w ^ (Ones * '\\'))) != 0;
+  return (((w - Ones * 0x20) & ~w & Highs) | has_zero(w ^ (Ones * '"')) | has_zero(w ^ (Ones * '\\')) |
+          has_zero(w ^ (Ones * 0x7F)) | has_zero(w ^ (Ones * 0xC2))) != 0;
 }
 
 bool Text_Needs_Escape(std::string_view text) {
@@ -89,11 +93,22 @@ char* Put_String(char* p, std::string_view text) {
   if (!Text_Needs_Escape(text)) {
     p = Put(p, text);
   } else {
-    for (char c : text) {
-      if (Needs_Escape[static_cast<unsigned char>(c)])
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      if (static_cast<unsigned char>(c) == 0xC2) {
+        // A C1 control as \u0080 to \u009f; any other letter after 0xC2 ("°") as it is.
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (next >= 0x80 && next <= 0x9F) {
+          p = Put_Escape(p, static_cast<char>(next));
+          ++i;
+        } else {
+          *p++ = c;
+        }
+      } else if (Needs_Escape[static_cast<unsigned char>(c)]) {
         p = Put_Escape(p, c);
-      else
+      } else {
         *p++ = c;
+      }
     }
   }
   *p++ = '"';

@@ -94,6 +94,54 @@ std::string Utf8_To_Ansi(std::string_view utf8) {
   return out;
 }
 
+bool Ansi_Can_Hold(std::string_view utf8) {
+  if (Invalid_Utf8_At(utf8) != std::string_view::npos)
+    return false;
+  for (size_t i = 0; i < utf8.size();)
+    if (Ansi_Byte(Next_Code_Point(utf8, i)) < 0)
+      return false;
+  return true;
+}
+
+size_t Invalid_Utf8_At(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    // The lead byte gives the length and the range of the second byte
+    // (the table of well-formed sequences of the Unicode standard, 3.9).
+    size_t n = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF)
+      n = 2;
+    else if (b == 0xE0)
+      n = 3, low = 0xA0;
+    else if (b == 0xED)
+      n = 3, high = 0x9F;
+    else if (b >= 0xE1 && b <= 0xEF)
+      n = 3;
+    else if (b == 0xF0)
+      n = 4, low = 0x90;
+    else if (b == 0xF4)
+      n = 4, high = 0x8F;
+    else if (b >= 0xF1 && b <= 0xF3)
+      n = 4;
+    else
+      return i;
+    if (i + n > s.size())
+      return i;
+    for (size_t k = 1; k < n; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF))
+        return i;
+    }
+    i += n;
+  }
+  return std::string_view::npos;
+}
+
 std::string Ansi_To_Utf8(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size());

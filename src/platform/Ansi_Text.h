@@ -16,6 +16,12 @@ std::string Utf8_To_Ansi(std::string_view utf8);
 // Windows-1252 to UTF-8; the five unassigned bytes map to the C1 control of
 // the same value, as the platform's converter does.
 std::string Ansi_To_Utf8(std::string_view ansi);
+// Whether Utf8_To_Ansi keeps every character of the text (none becomes '?').
+bool Ansi_Can_Hold(std::string_view utf8);
+// Where the bytes stop being UTF-8 (a byte that starts no character, a
+// sequence cut short, an overlong form, a surrogate, a code above U+10FFFF),
+// or npos when they are UTF-8 throughout.
+size_t Invalid_Utf8_At(std::string_view bytes);
 
 std::u16string Utf8_To_Utf16(std::string_view utf8);
 std::string Utf16_To_Utf8(std::u16string_view utf16);

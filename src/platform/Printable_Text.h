@@ -13,4 +13,9 @@ namespace weldar {
 // \xNN. The result reads back unambiguously and holds no control character.
 std::string Printable_Text(std::string_view bytes);
 
+// The same for a line that may hold our own UTF-8 texts ("°C", "m³"):
+// characters of UTF-8 from U+00A0 on stay as they are; the C1 controls
+// (U+0080 to U+009F) and bytes that are not UTF-8 are escaped byte by byte.
+std::string Printable_Utf8_Text(std::string_view bytes);
+
 } // namespace weldar

@@ -35,17 +35,23 @@ std::optional<std::string> Read(const std::filesystem::path& path, size_t max_si
   Fd fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
   if (fd.Value < 0 && missing_ok && (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG))
     return std::nullopt; // no such file
-  if (fd.Value < 0)
-    throw Weldar_Error(path, std::string("cannot be read: ") + std::strerror(errno));
+  if (fd.Value < 0) {
+    const int error = errno;
+    const std::string reason = std::string("cannot be read: ") + std::strerror(error);
+    if (error == ENOENT || error == ENOTDIR || error == EACCES || error == EPERM || error == ELOOP ||
+        error == ENAMETOOLONG || error == EISDIR || error == ENXIO || error == ENODEV)
+      throw Input_Refused(path, reason);
+    throw Weldar_Error(path, reason);
+  }
   struct stat st {};
   if (::fstat(fd.Value, &st) != 0)
     throw Weldar_Error(path, std::string("cannot be read: ") + std::strerror(errno));
   if (S_ISDIR(st.st_mode))
-    throw Weldar_Error(path, "cannot be read: it is a folder, not a file");
+    throw Input_Refused(path, "cannot be read: it is a folder, not a file");
   if (!S_ISREG(st.st_mode))
-    throw Weldar_Error(path, "cannot be read: it is not a regular file");
+    throw Input_Refused(path, "cannot be read: it is not a regular file");
   if (static_cast<unsigned long long>(st.st_size) > max_size)
-    throw Weldar_Error(path, "cannot be read: it is larger than " + Size_Text(max_size));
+    throw Input_Refused(path, "cannot be read: it is larger than " + Size_Text(max_size));
 
   // The file may grow while it is read: never take more than the limit.
   std::string bytes;
@@ -58,7 +64,7 @@ std::optional<std::string> Read(const std::filesystem::path& path, size_t max_si
   for (;;) {
     if (got == bytes.size()) {
       if (bytes.size() > max_size)
-        throw Weldar_Error(path, "cannot be read: it is larger than " + Size_Text(max_size));
+        throw Input_Refused(path, "cannot be read: it is larger than " + Size_Text(max_size));
       bytes.resize(std::min(max_size + 1, std::max<size_t>(bytes.size() * 2, 4096)));
     }
     const size_t asked = bytes.size() - got;

@@ -68,13 +68,27 @@ File_Dialog_Options Csv_Dialog_Options(const std::filesystem::path& project_fold
 
 // The lines of the export: the title row and then rows from row 1 up to the
 // first whose identifying cell is empty; each line the visible cells from
-// column 1, each followed by ";".
+// column 1, each followed by ";" (a cell holding ";", a quote or a line break
+// in double quotes).
 std::vector<std::string> Export_Grid_Csv_Lines(const Grid_Def& grid, const Grid_Content& data,
                                                const Message_Catalog& catalog);
-// Writes them (CR LF, Windows-1252), replacing the file atomically. Asking
-// before an existing file is replaced (message 1103) is the caller's part.
-void Export_Grid_Csv(const Grid_Def& grid, const Grid_Content& data, const Message_Catalog& catalog,
-                     const std::filesystem::path& path);
+// A cell of the export that holds characters Windows-1252 cannot hold: they
+// are written as "?", and the user is told which cells lost them.
+struct Csv_Lost_Cell {
+  int Row = 0;    // grid row from 1; 0 for the title row
+  int Column = 0; // grid column
+  bool operator==(const Csv_Lost_Cell&) const = default;
+};
+std::vector<Csv_Lost_Cell> Csv_Lost_Cells(const Grid_Def& grid, const Grid_Content& data,
+                                          const Message_Catalog& catalog);
+// "row 3, column Mnemonic" (or "the title of column Mnemonic").
+std::string Csv_Lost_Cell_Text(const Grid_Def& grid, const Csv_Lost_Cell& cell,
+                               const Message_Catalog& catalog);
+// Writes the lines (CR LF, Windows-1252), replacing the file atomically, and
+// returns the cells that lost characters. Asking before an existing file is
+// replaced (message 1103) is the caller's part.
+std::vector<Csv_Lost_Cell> Export_Grid_Csv(const Grid_Def& grid, const Grid_Content& data,
+                                           const Message_Catalog& catalog, const std::filesystem::path& path);
 
 // A problem of one line of an imported CSV file.
 struct Csv_Line_Problem {
@@ -86,10 +100,12 @@ struct Csv_Import {
   std::vector<Csv_Line_Problem> Problems;
   bool Ok() const { return Problems.empty(); }
 };
-// Reads the format the export writes (Windows-1252 or with a byte-order
-// mark): a title line with the visible columns, then one line per row.
-// Every line is checked: its number of cells and the window's checks of the
-// row; then the checks across the table with the grid replaced. Hidden cells
+// Reads the format the export writes (Windows-1252, or UTF-8 or UTF-16 with
+// a byte-order mark): a title line naming the visible columns in their order
+// (the catalog's titles or the built-in English ones), then one line per row.
+// Every line is checked: its number of cells, characters a table file cannot
+// hold, and the window's checks of the row; then the checks across the table
+// with the grid replaced, named by the line of the row at fault. Hidden cells
 // take the value a file row without them takes. On any problem every failing
 // line is listed and nothing is to be changed.
 Csv_Import Import_Grid_Csv(const Table_Def& def, int grid, const Table_Content& current,

@@ -64,23 +64,26 @@ Reply Boot_Client::Must(Command cmd, const std::string& payload, const std::stri
   return *reply;
 }
 
-std::optional<std::string> Boot_Client::Read_Kept(Processor cpu, uint32_t start, const std::string& what) {
+std::optional<std::string> Boot_Client::Read_Kept(Processor cpu, uint32_t start, const std::string& what,
+                                                  size_t limit) {
   std::string kept;
+  const size_t bound = std::min<size_t>(limit, Max_File_Size);
   // A reply shorter than asked, or a refusal past the first byte, is the end
   // of the file kept there.
-  while (kept.size() < Max_File_Size && start + uint64_t{kept.size()} <= 0xFFFFFFFFu) {
+  while (kept.size() < bound && start + uint64_t{kept.size()} <= 0xFFFFFFFFu) {
     const auto at = static_cast<uint32_t>(start + kept.size());
-    auto reply = Call(Command::Read, Payload(Read{cpu, at, static_cast<uint16_t>(Max_Chunk)}), true);
+    const auto asked = static_cast<uint16_t>(std::min<size_t>(Max_Chunk, bound - kept.size()));
+    auto reply = Call(Command::Read, Payload(Read{cpu, at, asked}), true);
     if (!reply->Done) {
       if (kept.empty())
         return std::nullopt;
       break;
     }
-    if (reply->Payload.size() > Max_Chunk)
-      throw Transfer_Error(what + ": the device answered a read-back with " +
-                           std::to_string(reply->Payload.size()) + " bytes");
+    if (reply->Payload.size() > asked)
+      throw Transfer_Error(what + ": the device answered a read-back of " + std::to_string(asked) +
+                           " bytes with " + std::to_string(reply->Payload.size()) + " bytes");
     kept += reply->Payload;
-    if (reply->Payload.size() < Max_Chunk)
+    if (reply->Payload.size() < asked)
       break;
   }
   return kept;

@@ -46,9 +46,11 @@ public:
   Reply Must(Command cmd, const std::string& payload, const std::string& what);
 
   // What the boot loader keeps from `start` to the end of the file kept
-  // there (at most Max_File_Size bytes); nothing when it keeps nothing at
-  // `start`. Throws Transfer_Error when the device stops answering.
-  std::optional<std::string> Read_Kept(Processor cpu, uint32_t start, const std::string& what);
+  // there, at most `limit` bytes (and never more than Max_File_Size);
+  // nothing when it keeps nothing at `start`. Throws Transfer_Error when the
+  // device stops answering or answers more than asked.
+  std::optional<std::string> Read_Kept(Processor cpu, uint32_t start, const std::string& what,
+                                       size_t limit = Max_File_Size);
 
   std::string Device_Code;
 

@@ -5,6 +5,7 @@
 #include "mbus/MBus_Json.h"
 #include "platform/Atomic_File.h"
 #include "platform/Hex_Text.h"
+#include "platform/Read_Input_File.h"
 #include "platform/Weldar_Error.h"
 #include "update/Protection_Codes.h"
 
@@ -71,6 +72,10 @@ public:
       : Bank(std::move(bank)), Project(project), Device(device) {}
 
   void Add(std::string part, std::string name, size_t offset, std::string project, std::string device) {
+    if (Out.size() >= Max_Listed_Differences) {
+      ++Unlisted;
+      return;
+    }
     Out.push_back({Bank, std::move(part), std::move(name), offset, std::move(project), std::move(device)});
   }
 
@@ -164,6 +169,7 @@ public:
   std::string Bank;
   Bytes Project, Device;
   std::vector<Bank_Difference> Out;
+  size_t Unlisted = 0;
 };
 
 } // namespace
@@ -174,7 +180,9 @@ std::string Difference_Text(const Bank_Difference& d) {
 
 std::vector<Bank_Difference> Compare_Bank(const std::string& bank, std::span<const uint8_t> project,
                                           const std::optional<std::vector<uint8_t>>& device,
-                                          std::vector<Segment> layout) {
+                                          std::vector<Segment> layout, bool device_whole, size_t* unlisted) {
+  if (unlisted)
+    *unlisted = 0;
   if (!device) {
     if (project.empty())
       return {};
@@ -182,9 +190,9 @@ std::vector<Bank_Difference> Compare_Bank(const std::string& bank, std::span<con
   }
   Comparer c(bank, project, *device);
   const size_t longer = std::max(project.size(), device->size());
-  if (project.size() != device->size())
+  if (project.size() != device->size() || !device_whole)
     c.Add("file", "length", 0, std::to_string(project.size()) + " bytes",
-          std::to_string(device->size()) + " bytes");
+          (device_whole ? "" : "at least ") + std::to_string(device->size()) + " bytes");
   if (!layout.empty() && !Is_Block(layout.back().Kind) && layout.back().Offset <= longer)
     layout.back().Length = longer - layout.back().Offset;
   size_t end = 0;
@@ -197,7 +205,16 @@ std::vector<Bank_Difference> Compare_Bank(const std::string& bank, std::span<con
   }
   if (end < longer)
     c.Range("file", end, longer);
+  if (unlisted)
+    *unlisted = c.Unlisted;
   return c.Out;
+}
+
+size_t Device_Comparison::Difference_Count() const {
+  size_t n = Differences.size();
+  for (size_t u : Unlisted)
+    n += u;
+  return n;
 }
 
 std::vector<Project_Bank> Project_Banks(const Compiled_Banks& banks) {
@@ -210,13 +227,12 @@ std::vector<Project_Bank> Project_Banks(const Compiled_Banks& banks) {
 std::vector<Project_Bank> Bin_Folder_Banks(int type, const std::filesystem::path& bin) {
   std::vector<Project_Bank> out;
   for (const Bank_File_Entry& e : Bank_Files_Of(type)) {
-    const std::filesystem::path path = bin / e.Name;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    // No bank is larger than the device keeps of one file.
+    const std::optional<std::string> bytes = Read_Input_File_If_Exists(bin / e.Name, boot::Max_File_Size);
+    if (!bytes)
       continue;
-    const std::string bytes = Read_File(path);
     auto layout = Bank_Layout(type, e.Name);
-    out.push_back({std::string(e.Name), std::vector<uint8_t>(bytes.begin(), bytes.end()),
+    out.push_back({std::string(e.Name), std::vector<uint8_t>(bytes->begin(), bytes->end()),
                    layout ? *layout : std::vector<Segment>{}});
   }
   return out;
@@ -280,14 +296,20 @@ Device_Comparison Compare_With_Device(int type, const std::string& address,
                          Join_Codes(plan.Protections)});
     }
     const Bank_Target& t = c.Targets[i];
-    auto kept = client->Read_Kept(t.Cpu, t.Start, t.Label);
+    const std::vector<uint8_t> held = Held_After_Update(i, c.Targets, sources);
+    const size_t bound = held.size() + Read_Back_Margin;
+    auto kept = client->Read_Kept(t.Cpu, t.Start, t.Label, bound);
     std::optional<std::vector<uint8_t>> device;
     if (kept)
       device.emplace(kept->begin(), kept->end());
+    const bool whole = !kept || kept->size() < bound;
     c.Project_Sizes.push_back(sources[i]->Bytes.size());
     c.Device_Sizes.push_back(kept ? std::optional<size_t>(kept->size()) : std::nullopt);
-    auto d = Compare_Bank(t.Label, Held_After_Update(i, c.Targets, sources), device, sources[i]->Segments);
+    c.Device_Read_Whole.push_back(whole);
+    size_t unlisted = 0;
+    auto d = Compare_Bank(t.Label, held, device, sources[i]->Segments, whole, &unlisted);
     c.Differences.insert(c.Differences.end(), d.begin(), d.end());
+    c.Unlisted.push_back(unlisted);
   }
   return c;
 }
@@ -296,15 +318,20 @@ std::vector<std::string> Comparison_Lines(const Device_Comparison& c) {
   std::vector<std::string> lines;
   for (size_t i = 0; i < c.Targets.size(); ++i) {
     const Bank_Target& t = c.Targets[i];
-    lines.push_back(
-        t.Label + " at " + Hex_0x(t.Start) + ": project " + std::to_string(c.Project_Sizes[i]) +
-        " bytes, device " +
-        (c.Device_Sizes[i] ? std::to_string(*c.Device_Sizes[i]) + " bytes" : std::string("nothing kept")));
+    const bool whole = i >= c.Device_Read_Whole.size() || c.Device_Read_Whole[i];
+    lines.push_back(t.Label + " at " + Hex_0x(t.Start) + ": project " + std::to_string(c.Project_Sizes[i]) +
+                    " bytes, device " +
+                    (c.Device_Sizes[i]
+                         ? (whole ? "" : "at least ") + std::to_string(*c.Device_Sizes[i]) + " bytes"
+                         : std::string("nothing kept")));
     for (const Bank_Difference& d : c.Differences)
       if (d.Bank == t.Label)
         lines.push_back("  " + d.Part + " " + Difference_Text(d));
+    if (i < c.Unlisted.size() && c.Unlisted[i] > 0)
+      lines.push_back("  and " + std::to_string(c.Unlisted[i]) + " more differences in " + t.Label +
+                      ", not listed");
   }
-  const size_t n = c.Differences.size();
+  const size_t n = c.Difference_Count();
   lines.push_back(n == 0   ? std::string("the device holds what the project would send")
                   : n == 1 ? std::string("1 difference")
                            : std::to_string(n) + " differences");
@@ -320,7 +347,13 @@ std::string Comparison_Json(const Device_Comparison& c) {
            ",\"processor\":" + Json_String(t.Cpu == boot::Processor::Main ? "main" : "second") +
            ",\"address\":" + Json_String(Hex_0x(t.Start)) +
            ",\"project_bytes\":" + std::to_string(c.Project_Sizes[i]) +
-           ",\"device_bytes\":" + (c.Device_Sizes[i] ? std::to_string(*c.Device_Sizes[i]) : "null") + "}";
+           ",\"device_bytes\":" + (c.Device_Sizes[i] ? std::to_string(*c.Device_Sizes[i]) : "null");
+    // Only when they say something, so that the usual object stays as it was.
+    if (i < c.Device_Read_Whole.size() && !c.Device_Read_Whole[i])
+      out += ",\"device_read_whole\":false";
+    if (i < c.Unlisted.size() && c.Unlisted[i] > 0)
+      out += ",\"unlisted_differences\":" + std::to_string(c.Unlisted[i]);
+    out += "}";
   }
   out += "],\"differences\":[";
   for (size_t i = 0; i < c.Differences.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "platform/Ansi_Text.h"
 #include "platform/Atomic_File.h"
 #include "platform/Printable_Text.h"
+#include "platform/Read_Input_File.h"
 #include "platform/Weldar_Error.h"
 #include "settings/Controllo_Dati.h"
 #include "settings/ParGen_Assign.h"
@@ -15,12 +16,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -110,11 +113,17 @@ std::string Csv_Cell(const std::string& text) {
   return out + "\"";
 }
 
-// A private folder for the run's per-converter projects, removed with it.
+constexpr std::string_view Work_Root_Prefix = "weldar-fleet-";
+
+// A private folder for the run's per-converter projects, removed with it. Its
+// name carries the pid, so that a later run can remove what a killed run left.
 class Work_Root {
 public:
   Work_Root() {
-    std::string pattern = (fs::temp_directory_path() / "weldar-fleet-XXXXXX").string();
+    const fs::path temp = fs::temp_directory_path();
+    Remove_Stale_Fleet_Folders(temp);
+    std::string pattern =
+        (temp / (std::string(Work_Root_Prefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (!::mkdtemp(pattern.data()))
       throw Weldar_Error(pattern, "the folder for the converters' projects cannot be created");
     Path = pattern;
@@ -129,6 +138,50 @@ public:
 };
 
 } // namespace
+
+Fleet_Folder_Name Parse_Fleet_Folder_Name(std::string_view name) {
+  if (name.substr(0, Work_Root_Prefix.size()) != Work_Root_Prefix)
+    return {};
+  std::string_view rest = name.substr(Work_Root_Prefix.size());
+  auto random_part = [](std::string_view r) {
+    return r.size() == 6 && std::all_of(r.begin(), r.end(),
+                                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+  };
+  if (random_part(rest))
+    return {true, 0}; // named before the folders carried their pid
+  const size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9 || !random_part(rest.substr(dash + 1)) ||
+      !std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(dash),
+                   [](char c) { return c >= '0' && c <= '9'; }))
+    return {};
+  return {true, std::stoll(std::string(rest.substr(0, dash)))};
+}
+
+void Remove_Stale_Fleet_Folders(const fs::path& temp) {
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
+    const Fleet_Folder_Name n = Parse_Fleet_Folder_Name(it->path().filename().string());
+    if (!n.Is_Fleet_Folder)
+      continue;
+    // Only our own folders, never a link that someone placed under the name.
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+      continue;
+    std::error_code ignored;
+    if (n.Pid != 0) {
+      if (n.Pid == ::getpid() || Process_Running(n.Pid))
+        continue;
+    } else {
+      // A run changes its folder with every converter it starts; one
+      // untouched for an hour was left by a run that no longer goes on.
+      const auto touched = fs::last_write_time(it->path(), ignored);
+      if (ignored || now - touched < std::chrono::hours(1))
+        continue;
+    }
+    fs::remove_all(it->path(), ignored);
+  }
+}
 
 Fleet_List Read_Fleet_List(int type, std::string_view csv, const fs::path& template_folder,
                            const Message_Catalog& catalog) {
@@ -243,7 +296,7 @@ Fleet_Result Commission_Device(int type, const fs::path& template_folder, const 
     const Project_Files files = Set_Files(type, work);
     for (const auto& e : fs::directory_iterator(template_folder))
       if (e.is_regular_file() && e.path().filename() != files.ParGen.filename())
-        Write_File_Atomic(work / e.path().filename(), Read_File(e.path()), File_Access::Owner_Only);
+        Write_File_Atomic(work / e.path().filename(), Read_Input_File(e.path()), File_Access::Owner_Only);
 
     ParGen_Fields f = Load_Window_Fields(type, template_files.ParGen, files.M_Bus);
     std::string wrong = Apply_Values(type, f, device, Read_Poll_Bytes(type, files), catalog);

@@ -76,6 +76,18 @@ std::vector<Fleet_Result> Run_Fleet(int product_type, const std::filesystem::pat
                                     const std::vector<Fleet_Device>& devices, const Message_Catalog& catalog,
                                     int jobs, const Fleet_Progress& progress);
 
+// The temporary folders of runs: "weldar-fleet-<pid>-XXXXXX" in the
+// temporary folder ("weldar-fleet-XXXXXX" before they carried the pid).
+struct Fleet_Folder_Name {
+  bool Is_Fleet_Folder = false;
+  long long Pid = 0; // 0 when the name carries none
+};
+Fleet_Folder_Name Parse_Fleet_Folder_Name(std::string_view name);
+// Removes the folders that runs killed before their end left in `temp`: those
+// of processes that no longer run, and those without a pid untouched for an
+// hour. Only folders of this user; errors are ignored. Run_Fleet calls it.
+void Remove_Stale_Fleet_Folders(const std::filesystem::path& temp);
+
 // The report: "address,outcome,message,seconds" lines (CR LF), or for a file
 // ending in ".json" {"devices":[{"address":..,"outcome":"ok"|"failed",
 // "message":..,"seconds":..}]}. Written atomically.

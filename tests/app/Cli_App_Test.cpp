@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -132,6 +133,50 @@ TEST_F(Cli_App, Global_Options_Stand_Before_Or_After_The_Subcommand) {
   r = Run("--product-type 1 profile --product-type 17");
   EXPECT_EQ(r.Exit, 1);
   EXPECT_EQ(r.Out, "");
+}
+
+// A name that starts with a dash stands after the options, or after "--".
+TEST_F(Cli_App, A_Project_Name_May_Start_With_A_Dash) {
+  const fs::path app = Dir / "app";
+  struct Case {
+    std::string Args;
+    const char* Name;
+  } cases[] = {
+      {"new-project -x", "-x"},
+      {"--product-type 17 new-project --app-folder " + Quoted(app) + " -y", "-y"},
+      {"new-project -- -z", "-z"},
+      {"new-project --product-type=17 -w", "-w"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args);
+    const Run_Result r = Run(c.Args, app);
+    EXPECT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_EQ(r.Out, (app / "PROJECTS" / c.Name).string() + "\n");
+    EXPECT_TRUE(fs::is_directory(app / "PROJECTS" / c.Name));
+  }
+  // An option of another command is still an error there.
+  EXPECT_EQ(Run("profile -x", app).Exit, 1);
+  EXPECT_TRUE(Run("new-project --help", app).Out.find("NAME") != std::string::npos);
+}
+
+// A language file that cannot be used is the user's: named, exit 1.
+TEST_F(Cli_App, A_Language_File_That_Cannot_Be_Used_Is_Named_With_Exit_1) {
+  const fs::path app = Dir / "app";
+  ASSERT_EQ(Run("profile", app).Exit, 0);
+  Write_File_Atomic(app / "Weldar.xml",
+                    "<Conf_Settings><lastlang><language>Huge</language></lastlang></Conf_Settings>");
+  std::ofstream(app / "LANGUAGE" / "Huge.lng").close();
+  fs::resize_file(app / "LANGUAGE" / "Huge.lng", 64 * 1024 * 1024); // sparse
+  Run_Result r = Run("messages 1", app);
+  EXPECT_EQ(r.Exit, 1) << r.Err;
+  EXPECT_NE(r.Err.find((app / "LANGUAGE" / "Huge.lng").string()), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("larger than"), std::string::npos) << r.Err;
+
+  fs::remove(app / "LANGUAGE" / "Huge.lng");
+  fs::create_directory(app / "LANGUAGE" / "Huge.lng");
+  r = Run("messages 1", app);
+  EXPECT_EQ(r.Exit, 1) << r.Err;
+  EXPECT_NE(r.Err.find("it is a folder, not a file"), std::string::npos) << r.Err;
 }
 
 } // namespace weldar

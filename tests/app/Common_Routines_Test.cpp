@@ -51,6 +51,23 @@ TEST(Common_Routines, Identifiers_And_Option_Texts) {
   EXPECT_EQ(Csv_Line({"N", "Name", ""}), "N;Name;;");
 }
 
+// A cell that holds the separator, a quote or a line break is quoted, so that
+// the import reads it back as one cell; the others stay as they are.
+TEST(Common_Routines, Csv_Line_Quotes_Cells_That_Would_Break_The_Line) {
+  struct Case {
+    std::vector<std::string> Cells;
+    const char* Line;
+  } cases[] = {
+      {{"a b", "x,y"}, "a b;x,y;"},
+      {{"a;b", "c"}, "\"a;b\";c;"},
+      {{"say \"hi\""}, "\"say \"\"hi\"\"\";"},
+      {{"two\r\nlines", "lf\nonly"}, "\"two\r\nlines\";\"lf\nonly\";"},
+      {{"\"", ""}, "\"\"\"\";;"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Csv_Line(c.Cells), c.Line);
+}
+
 // The one reading of a number cell that the tables, the compile and the
 // description writers share.
 TEST(Common_Routines, Parse_Cell_Number) {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <regex>
+
 namespace weldar {
 
 using namespace test;
@@ -132,6 +135,135 @@ TEST(Bank_Listing, Lists_An_MBus_Network_Record_By_Record) {
   // is shown by its code.
   bytes[84] = 0x01;
   EXPECT_TRUE(Has(List(10, "bank2.bin", bytes).Text, "     84  vif_text_read = \"m\\x01\"\n"));
+}
+
+namespace {
+
+const std::filesystem::path Test_Data = WELDAR_TEST_DATA;
+
+// The product type of a golden folder: its last "typeN" part.
+int Type_Of(const std::filesystem::path& folder) {
+  const std::string text = folder.string();
+  std::smatch m;
+  int type = -1;
+  for (auto it = text.cbegin(); std::regex_search(it, text.cend(), m, std::regex("type([0-9]+)"));
+       it = m[0].second)
+    type = std::stoi(m[1]);
+  return type;
+}
+
+std::vector<uint8_t> Golden_Bytes(const std::string& file) {
+  const std::string text = Read_File(Test_Data / file);
+  return {text.begin(), text.end()};
+}
+
+std::string Problems_Of(const Bank_Listing& l) {
+  std::string out;
+  for (const std::string& p : l.Problems)
+    out += p + "\n";
+  return out;
+}
+
+} // namespace
+
+// Every bank the compiler wrote for the golden projects lists without a
+// problem: the rules are those the encoders keep.
+TEST(Bank_Listing, The_Banks_Of_The_Golden_Projects_Keep_Every_Rule) {
+  size_t listed = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(Test_Data)) {
+    if (e.path().extension() != ".bin" || e.path().parent_path().filename() != "golden")
+      continue;
+    const int type = Type_Of(e.path().parent_path());
+    const std::string name = e.path().filename().string();
+    auto layout = type >= 0 ? Bank_Layout(type, name) : std::nullopt;
+    if (!layout)
+      continue;
+    const std::string text = Read_File(e.path());
+    const Bank_Listing l =
+        List_Bank(name, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), *layout);
+    EXPECT_TRUE(l.Problems.empty()) << e.path() << "\n" << Problems_Of(l);
+    EXPECT_FALSE(l.Cut_Short) << e.path();
+    EXPECT_TRUE(l.Checksums_Hold) << e.path();
+    ++listed;
+  }
+  EXPECT_GT(listed, 80u);
+}
+
+// A table image cut short, or holding what its encoder never writes, is
+// reported: cut within a record or before a table written whole, a field out
+// of what the encoder writes, a record in use after unused ones, a count of
+// the header record that the table does not match.
+TEST(Bank_Listing, Table_Images_Cut_Or_Changed_Are_Reported) {
+  using Bytes = std::vector<uint8_t>;
+  auto cut = [](size_t n) { return [n](Bytes& b) { b.resize(n); }; };
+  auto set = [](size_t at, uint8_t v) { return [at, v](Bytes& b) { b.at(at) = v; }; };
+  auto flip = [](size_t at) { return [at](Bytes& b) { b.at(at) ^= 0x01; }; };
+  struct Case {
+    const char* Name;
+    const char* File;
+    std::function<void(Bytes&)> Change;
+    const char* Said; // part of a problem; "cut short" for a cut
+  } cases[] = {
+      {"access records cut within a record", "compiler/type4_tables/golden/bank.bin", cut(2048 + 32 * 3 + 5),
+       "5 bytes after the last whole record"},
+      {"access records fewer than the header counts", "compiler/type4_tables/golden/bank.bin",
+       cut(2048 + 32 * 3), "3 records in use where the header record's master_access_count is"},
+      {"a function no request has", "compiler/type4_tables/golden/bank.bin", set(2048 + 9, 9),
+       "function is 9"},
+      {"data bytes that npoint does not make", "compiler/type4_tables/golden/bank.bin", flip(2048 + 30),
+       "data_bytes is"},
+      {"a reserved byte", "compiler/type4_tables/golden/bank.bin", set(2048 + 14, 1),
+       "reserved_14 is not zero"},
+      {"CAN frames cut within a record", "tables/type0_can/golden/bank2.bin", cut(100),
+       "4 bytes after the last whole record"},
+      {"CAN frame flags", "tables/type0_can/golden/bank2.bin", set(13, 0x40), "flags is 64"},
+      {"frame data that does not follow the frame before", "tables/type6_frames/golden/bank2.bin",
+       flip(32 + 12), "data_position is"},
+      {"CANopen tables cut after whole records", "tables/type8_canopen/golden/bank2.bin", cut(96),
+       "cut short"},
+      {"a mode of a read object", "tables/type8_canopen/golden/bank2.bin", set(29, 1), "mode is 1"},
+      {"a transmit PDO after unused ones", "tables/type8_canopen/golden/bank2.bin", set(57344 - 40, 1),
+       "in use after an unused record"},
+      {"a slave's bytes that do not follow the slave before", "tables/type1_devicenet/golden/bank.bin",
+       flip(16 + 12), "input_start and output_start"},
+      {"the DeviceNet image cut", "tables/type1_devicenet/golden/bank.bin", cut(5000), "cut short"},
+      {"an M-Bus object of no size", "tables/mbus_networks/type21/golden/bank3.bin", set(48 + 4, 16),
+       "size_bits is 16"},
+      {"an SNMP read object after unused ones", "compiler/type18_tables/golden/bank.bin", set(255 * 48, 1),
+       "in use after an unused record"},
+      {"a control byte in a name", "compiler/type18_tables/golden/bank.bin", set(28, 0x1B),
+       "description holds the control byte 0x1B"},
+      {"bytes after the end of the file's layout", "tables/type22_dmx/golden/bank.bin",
+       [](Bytes& b) { b.push_back(0); }, "1 bytes after the end of what the file holds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Bytes bytes = Golden_Bytes(c.File);
+    const int type = Type_Of(c.File);
+    const std::string name = std::filesystem::path(c.File).filename().string();
+    ASSERT_TRUE(List(type, name, bytes).Problems.empty()) << "the golden bank is sound";
+    c.Change(bytes);
+    const Bank_Listing l = List(type, name, bytes);
+    if (std::string(c.Said) == "cut short") {
+      EXPECT_TRUE(l.Cut_Short) << l.Text.substr(0, 300);
+      continue;
+    }
+    EXPECT_NE(Problems_Of(l).find(c.Said), std::string::npos) << Problems_Of(l);
+  }
+}
+
+// The M-Bus network's own structure: texts where the texts before them end,
+// the settings as the encoder writes them.
+TEST(Bank_Listing, An_MBus_Network_That_Breaks_Its_Structure_Is_Reported) {
+  const std::vector<uint8_t> golden = Golden_Bytes("tables/mbus_networks/type21/golden/bank2.bin");
+  const Bank_Listing sound = List(21, "bank2.bin", golden);
+  ASSERT_TRUE(sound.Problems.empty()) << Problems_Of(sound);
+  const size_t settings = sound.Text.find("  settings at ");
+  ASSERT_NE(settings, std::string::npos) << sound.Text.substr(0, 500);
+  const size_t tail = std::stoul(sound.Text.substr(settings + 14));
+  std::vector<uint8_t> bytes = golden;
+  bytes.at(tail + 13) ^= 0xFF; // the PROFINET Ethertype
+  EXPECT_NE(Problems_Of(List(21, "bank2.bin", bytes)).find("profinet_ethertype"), std::string::npos);
 }
 
 } // namespace weldar

@@ -1,6 +1,9 @@
 // weldar-cli compile and inspect, run as a user runs them.
 #include "Compiler_Test_Util.h"
 
+#include "platform/Read_Input_File.h"
+#include "support/Bad_Inputs.h"
+
 #include <gtest/gtest.h>
 
 namespace weldar {
@@ -56,7 +59,8 @@ TEST(Compiler_Cli, Failures_Exit_With_Their_Codes) {
   EXPECT_EQ(r.Exit, 1);
   EXPECT_NE(r.Err.find("--kind"), std::string::npos) << r.Err;
   EXPECT_EQ(Run_Cli(scratch, "inspect --kind nothing '" + folder + "/bin/bank.bin'").Exit, 1);
-  EXPECT_EQ(Run_Cli(scratch, "inspect '" + folder + "/bank.bin'").Exit, 2) << "no such file";
+  // A path that names no bank file is the user's mistake.
+  EXPECT_EQ(Run_Cli(scratch, "inspect '" + folder + "/bank.bin'").Exit, 1) << "no such file";
 }
 
 TEST(Compiler_Cli, Compile_Refuses_What_The_Settings_Window_Refuses_And_Writes_Nothing) {
@@ -108,6 +112,53 @@ TEST(Compiler_Cli, Inspect_Fails_On_A_Bank_The_Device_Would_Refuse_With_The_Same
     EXPECT_EQ(r.Err, c.Err);
     EXPECT_NE(r.Out.find("bank1.bin: " + std::to_string(c.Bytes.size()) + " bytes"), std::string::npos)
         << r.Out;
+  }
+}
+
+// inspect reads its file as the project files are read: a FIFO, a device,
+// a folder or a file far too large is refused at once, exit 1.
+TEST(Compiler_Cli, Inspect_Reads_Only_Regular_Files_Of_Sane_Size) {
+  Temp_Project scratch;
+  for (const Bad_Input& b : Make_Bad_Inputs(scratch.Folder / "in", Max_Input_File_Size + 1)) {
+    SCOPED_TRACE(b.Name);
+    const Program_Run r =
+        Run_With_Time_Limit({std::string(WELDAR_BIN_DIR) + "/weldar-cli", "--app-folder",
+                             scratch.Folder.string(), "inspect", "--kind", "param", b.Path.string()},
+                            std::chrono::seconds(30), scratch.Folder / "run");
+    EXPECT_FALSE(r.Timed_Out);
+    EXPECT_EQ(r.Exit, 1) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    EXPECT_NE(r.Err.find(b.Path.string() + ": cannot be read: " + b.Said), std::string::npos) << r.Err;
+  }
+}
+
+// A table image cut short or with a byte its encoder never writes is not a
+// bank the compiler made: listed as it is, and exit 1 with what is wrong.
+TEST(Compiler_Cli, Inspect_Fails_On_A_Table_Image_No_Compile_Writes) {
+  Temp_Project scratch;
+  const fs::path golden = fs::path(WELDAR_TEST_DATA) / "tables" / "type8_canopen" / "golden" / "bank2.bin";
+  const std::string bank = Read_File(golden);
+  const fs::path dir = scratch.Folder / "x";
+  fs::create_directories(dir);
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    int Exit;
+    const char* Err; // a part of it
+  } cases[] = {
+      {"as compiled", bank, 0, ""},
+      {"cut within a record", bank.substr(0, 100), 1, "the file is cut short"},
+      {"cut after whole records", bank.substr(0, 96), 1, "the file is cut short"},
+      {"a byte set in an unused record", std::string(bank).replace(bank.size() - 40, 1, 1, '\x01'), 1,
+       "in use after an unused record"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Write_File_Atomic(dir / "bank2.bin", c.Bytes);
+    const Cli_Run r = Run_Cli(scratch, "--product-type 8 inspect '" + (dir / "bank2.bin").string() + "'");
+    EXPECT_EQ(r.Exit, c.Exit) << r.Err;
+    EXPECT_NE(r.Err.find(c.Err), std::string::npos) << r.Err;
+    EXPECT_NE(r.Out.find("bank2.bin: " + std::to_string(c.Bytes.size()) + " bytes"), std::string::npos);
   }
 }
 

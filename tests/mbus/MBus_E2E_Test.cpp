@@ -112,6 +112,48 @@ TEST(MBus_E2E, Primary_Scan_Of_A_Few_Addresses_Against_The_Simulator) {
       << lines[5];
 }
 
+// A meter's text reaches the terminal escaped: its control characters
+// could otherwise set the window title or move the cursor.
+TEST(MBus_E2E, A_Scan_Prints_The_Meters_Texts_Escaped) {
+  Temp_Folder dir("escape");
+  // A data answer of meter 12345678 at address 1 with one text record (DIF
+  // 0D, VIF 78, LVAR 7): "\x1B]0;x\x07\x7F", stored last character first.
+  const std::vector<int> body = {0x08, 0x01, 0x72, 0x78, 0x56, 0x34, 0x12, 0x43, 0x04, 0x01, 0x07, 0x2A, 0x00,
+                                 0x00, 0x00, 0x0D, 0x78, 0x07, 0x7F, 0x07, 0x78, 0x3B, 0x30, 0x5D, 0x1B};
+  int sum = 0;
+  char hex[8];
+  std::string text;
+  auto put = [&](int b) {
+    std::snprintf(hex, sizeof hex, "%02X ", b);
+    text += hex;
+  };
+  for (int b : {0x68, static_cast<int>(body.size()), static_cast<int>(body.size()), 0x68})
+    put(b);
+  for (int b : body) {
+    put(b);
+    sum += b;
+  }
+  put(sum & 0xFF);
+  put(0x16);
+  Write_File_Atomic(dir / "evil.hex", text + "\n");
+  Simulator sim({"--meter", "1=" + (dir / "evil.hex").string()});
+  ASSERT_TRUE(sim.Running());
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "json" : "text");
+    std::vector<std::string> args = {"mbus-scan", "--device", Device, "--primary",
+                                     "--from",    "1",        "--to", "1"};
+    if (json)
+      args.push_back("--json");
+    const Run_Result r = Run_Cli(args);
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    for (char control : {'\x1B', '\x07', '\x7F'})
+      EXPECT_EQ(r.Out.find(control), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find(json ? "\\u001b]0;x\\u0007\\u007f" : "Value = \\x1B]0;x\\x07\\x7F - Type = "),
+              std::string::npos)
+        << r.Out;
+  }
+}
+
 TEST(MBus_E2E, A_Scan_Saved_To_A_Project_Appends_Or_Replaces_Its_Network) {
   Simulator sim({"--meter", "1=" + (Frames / "elv_temp_humid.hex").string(), "--meter",
                  "2=" + (Frames / "frame2.hex").string()});

@@ -24,6 +24,37 @@ TEST(Ansi_Text, Converts_Between_Utf8_And_Windows_1252) {
   }
 }
 
+TEST(Ansi_Text, Tells_Whether_The_Code_Page_Holds_A_Text) {
+  for (const char* kept : {"", "abc",
+                           "K\xC3\xBC"
+                           "che",
+                           "\xE2\x82\xAC", "\xC2\x81"})
+    EXPECT_TRUE(Ansi_Can_Hold(kept)) << kept;
+  for (const char* lost : {"\xCE\xA9", "\xE4\xB8\xAD", "a\xFF", "\xF0\x9F\x98\x80"})
+    EXPECT_FALSE(Ansi_Can_Hold(lost)) << lost;
+}
+
+TEST(Ansi_Text, Finds_The_First_Byte_That_Is_Not_Utf8) {
+  struct Case {
+    std::string Bytes;
+    size_t At;
+  } cases[] = {
+      {"", std::string::npos},
+      {"plain", std::string::npos},
+      {"\xC2\xB0 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF", std::string::npos},
+      {"ab\xFF", 2},
+      {"a\xC2", 1},               // cut short
+      {"a\xC2x", 1},              // no continuation
+      {"\xC0\x80", 0},            // overlong NUL
+      {"x\xE0\x80\x80", 1},       // overlong
+      {"\xED\xA0\x80", 0},        // a surrogate
+      {"\xF4\x90\x80\x80", 0},    // above U+10FFFF
+      {"ok\xE2\x82\xACz\x80", 6}, // a lone continuation byte
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Invalid_Utf8_At(c.Bytes), c.At) << c.Bytes;
+}
+
 TEST(Ansi_Text, Decodes_Text_Files_By_Byte_Order_Mark) {
   EXPECT_EQ(Decode_Text_File("\xEF\xBB\xBF\xC2\xB6x"), "\xC2\xB6x");
   EXPECT_EQ(Decode_Text_File(std::string("\xFF\xFE\xB6\x00x\x00", 6)), "\xC2\xB6x");

@@ -63,6 +63,8 @@ TEST_F(Read_Input, Only_Regular_Files_Of_Sane_Size_Are_Read) {
     } catch (const Weldar_Error& e) {
       EXPECT_EQ(e.Reason, c.Error) << c.Name;
       EXPECT_EQ(e.Path, Dir / c.Name);
+      // The user named the wrong thing: a refusal, not a failing disk.
+      EXPECT_NE(dynamic_cast<const Input_Refused*>(&e), nullptr) << c.Name;
     }
   }
 }

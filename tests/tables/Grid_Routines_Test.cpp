@@ -4,6 +4,7 @@
 
 #include "../compiler/Compiler_Test_Util.h"
 #include "platform/Ansi_Text.h"
+#include "tables/DeviceNet_Tables.h"
 #include "tables/Field_Builders.h"
 #include "tables/Grid_Routines.h"
 #include "tables/Modbus_Master_Table.h"
@@ -194,8 +195,204 @@ TEST(Grid_Routines, Csv_Import_Runs_The_Checks_Across_Both_Grids) {
     csv += line + "\r\n";
   const Csv_Import in = Import_Grid_Csv(def, 0, t, csv, catalog);
   ASSERT_EQ(in.Problems.size(), 1u);
-  EXPECT_EQ(in.Problems[0].Line, 0);
+  EXPECT_EQ(in.Problems[0].Line, 2); // the read row whose name the write grid holds
   EXPECT_EQ(in.Problems[0].Text, catalog[1080]);
+}
+
+namespace {
+
+// The read grid of a type 4 Modbus access table and its export's title line.
+struct Read_Grid {
+  Table_Def Def = Modbus_Master_Table(Table_Context{4, 512, 512});
+  Message_Catalog Catalog;
+  std::string Title = Export_Grid_Csv_Lines(Def.Grids[0], Reset_Grid(Def.Grids[0]), Catalog)[0];
+  Csv_Import Import(const std::string& csv) const {
+    return Import_Grid_Csv(Def, 0, Reset_Table(Def), csv, Catalog);
+  }
+};
+
+std::string Lines_Of(const Csv_Import& in) {
+  std::string out;
+  for (const Csv_Line_Problem& p : in.Problems)
+    out += std::to_string(p.Line) + ": " + p.Text + "\n";
+  return out;
+}
+
+} // namespace
+
+// The first line names the grid's columns in their order: a file without it
+// would lose its first row, one with other columns would fill the wrong cells.
+TEST(Grid_Routines, Csv_Import_Refuses_A_File_Whose_Title_Line_Is_Not_The_Grids) {
+  const Read_Grid g;
+  const std::string row = "Y;1;Holding Register;0;10;100;3;0;0;N;N;m;\r\n";
+  std::string reordered = g.Title;
+  reordered.replace(reordered.find("Address;NPoint;"), 15, "NPoint;Address;");
+  std::string renamed = g.Title;
+  renamed.replace(renamed.find("Slave ID"), 8, "Slave");
+  struct Case {
+    const char* Name;
+    std::string Csv;
+    std::string Said; // part of the problem of line 1
+  } cases[] = {
+      {"no title line", row + row, "column 1 is \"Y\" where the grid has \"Enable\""},
+      {"columns in another order", reordered + "\r\n" + row,
+       "column 4 is \"NPoint\" where the grid has \"Address\""},
+      {"a renamed column", renamed + "\r\n" + row, "column 2 is \"Slave\" where the grid has \"Slave ID\""},
+      {"a column fewer", "Enable;Slave ID;\r\n" + row, "names 2 columns where the grid has 12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Csv_Import in = g.Import(c.Csv);
+    ASSERT_EQ(in.Problems.size(), 1u) << Lines_Of(in);
+    EXPECT_EQ(in.Problems[0].Line, 1);
+    EXPECT_NE(in.Problems[0].Text.find(c.Said), std::string::npos) << in.Problems[0].Text;
+  }
+  // Blanks around a title and the built-in English titles of a translated
+  // catalog are the same columns.
+  std::string spaced = g.Title;
+  spaced.replace(spaced.find("Slave ID;"), 9, " Slave ID ;");
+  EXPECT_TRUE(g.Import(spaced + "\r\n" + row).Ok());
+  Message_Catalog german;
+  german.Load_Language_Bytes("STR256 =Slave-Adresse\r\n");
+  EXPECT_TRUE(Import_Grid_Csv(g.Def, 0, Reset_Table(g.Def), g.Title + "\r\n" + row, german).Ok());
+  const std::string german_title =
+      Export_Grid_Csv_Lines(g.Def.Grids[0], Reset_Grid(g.Def.Grids[0]), german)[0];
+  EXPECT_TRUE(Import_Grid_Csv(g.Def, 0, Reset_Table(g.Def), german_title + "\r\n" + row, german).Ok());
+}
+
+// A check across the rows names the line of the row at fault: the row the
+// check names, or else the first line from which the file's rows fail it.
+TEST(Grid_Routines, Csv_Import_Names_The_Line_Of_A_Failing_Check_Across_Rows) {
+  const Message_Catalog catalog;
+  DeviceNet_Offsets_Context c;
+  c.Product_Type = 1;
+  c.Slaves = {{"3", "2", "2", "", 3, 2, 2}, {"59", "3", "3", "", 59, 3, 3}};
+  const Table_Def offsets = DeviceNet_Offsets_Table(c);
+  std::string csv =
+      Export_Grid_Csv_Lines(offsets.Grids[1], Reset_Grid(offsets.Grids[1]), catalog)[0] + "\r\n";
+  for (const char* offset : {"114", "None", "7", "114", "None"})
+    csv += std::string(offset) + ";;\r\n";
+  Csv_Import in = Import_Grid_Csv(offsets, 1, Reset_Table(offsets), csv, catalog);
+  ASSERT_EQ(in.Problems.size(), 1u) << Lines_Of(in);
+  EXPECT_EQ(in.Problems[0].Line, 5); // slave 59, byte 1
+  EXPECT_NE(in.Problems[0].Text.find("ID 3 Byte 0 - ID 59 Byte 1"), std::string::npos) << in.Problems[0].Text;
+
+  // The object names of both grids are one set; the check names no row.
+  const Table_Def traps = SNMP_Trap_Table(Table_Context{15});
+  Table_Content t = Reset_Table(traps);
+  t.Grids[1].Rows[0] = Grid_Row(traps.Grids[1], With(SNMP_Write, {{"Description", "temp3"}}));
+  Grid_Content read = Reset_Grid(traps.Grids[0]);
+  for (int r = 0; r < 4; ++r)
+    read.Rows[r] = Grid_Row(traps.Grids[0], With(SNMP_Read, {{"Description", "temp" + std::to_string(r)}}));
+  csv.clear();
+  for (const std::string& line : Export_Grid_Csv_Lines(traps.Grids[0], read, catalog))
+    csv += line + "\r\n";
+  in = Import_Grid_Csv(traps, 0, t, csv, catalog);
+  ASSERT_EQ(in.Problems.size(), 1u) << Lines_Of(in);
+  EXPECT_EQ(in.Problems[0].Line, 5); // read row 4, "temp3"
+  EXPECT_EQ(in.Problems[0].Text, catalog[1080]);
+}
+
+// Cells with the separator, quotes or line breaks are written quoted and read
+// back whole; the lines after a cell of several lines keep their numbers.
+TEST(Grid_Routines, Csv_Cells_With_Separators_Quotes_And_Line_Breaks_Come_Back) {
+  const Read_Grid g;
+  Grid_Content rows = Reset_Grid(g.Def.Grids[0]);
+  const char* mnemonics[] = {"a;b", "say \"hi\"", "two\r\nlines", "\"", "lf\nonly;"};
+  for (int r = 0; r < 5; ++r)
+    rows.Rows[r] = Grid_Row(g.Def.Grids[0], With(Master_Read, {{"Mnemonic", mnemonics[r]}}));
+  std::string csv;
+  for (const std::string& line : Export_Grid_Csv_Lines(g.Def.Grids[0], rows, g.Catalog))
+    csv += Utf8_To_Ansi(line) + "\r\n";
+  Csv_Import in = g.Import(csv);
+  ASSERT_TRUE(in.Ok()) << Lines_Of(in);
+  for (int r = 0; r < 5; ++r)
+    EXPECT_EQ(in.Data.Rows[r][13], mnemonics[r]);
+
+  // A bad row after the cells of several lines is named by its own line.
+  const std::string bad = "Y;0;Holding Register;0;10;100;3;0;0;N;N;x;\r\n";
+  in = g.Import(csv + bad);
+  ASSERT_EQ(in.Problems.size(), 1u) << Lines_Of(in);
+  EXPECT_EQ(in.Problems[0].Line, 9);
+  struct Case {
+    std::string Line;
+    int At;
+    const char* Said;
+  } cases[] = {
+      {"Y;1;Holding Register;0;10;100;3;0;0;N;N;\"open;\r\n", 2, "not closed"},
+      {"Y;1;Holding Register;0;10;100;3;0;0;N;N;\"x\"y;\r\n", 2, "not followed by"},
+      {"Y;1;Holding Register;0;10;100;3;0;0;N;N;m\r\n", 2, "does not end with"},
+  };
+  for (const Case& c : cases) {
+    in = g.Import(g.Title + "\r\n" + c.Line);
+    ASSERT_EQ(in.Problems.size(), 1u) << Lines_Of(in);
+    EXPECT_EQ(in.Problems[0].Line, c.At);
+    EXPECT_NE(in.Problems[0].Text.find(c.Said), std::string::npos) << in.Problems[0].Text;
+  }
+  // A quote inside a cell that does not start with one is the cell's text,
+  // as exports wrote it before cells were quoted.
+  in = g.Import(g.Title + "\r\nY;1;Holding Register;0;10;100;3;0;0;N;N;5\" pipe;\r\n");
+  ASSERT_TRUE(in.Ok()) << Lines_Of(in);
+  EXPECT_EQ(in.Data.Rows[0][13], "5\" pipe");
+}
+
+// The export stays in Windows-1252; the cells it cannot hold are named.
+TEST(Grid_Routines, Csv_Export_Names_The_Cells_Whose_Characters_It_Cannot_Hold) {
+  const Read_Grid g;
+  Grid_Content rows = Reset_Grid(g.Def.Grids[0]);
+  rows.Rows[0] = Grid_Row(g.Def.Grids[0], With(Master_Read, {{"Mnemonic", "K\xC3\xBC"
+                                                                          "che"}}));
+  rows.Rows[1] = Grid_Row(g.Def.Grids[0], With(Master_Read, {{"Mnemonic", "\xCE\xA9\xE4\xB8\xAD"}}));
+  rows.Rows[2] =
+      Grid_Row(g.Def.Grids[0], With(Master_Read, {{"Type", "Holding Register \xE2\x84\xA2\xE2\x9C\x93"}}));
+  EXPECT_EQ(Csv_Lost_Cells(g.Def.Grids[0], rows, g.Catalog), (std::vector<Csv_Lost_Cell>{{2, 13}, {3, 3}}));
+  EXPECT_EQ(Csv_Lost_Cell_Text(g.Def.Grids[0], {2, 13}, g.Catalog), "row 2, column Mnemonic");
+  Temp_Project folder;
+  EXPECT_EQ(Export_Grid_Csv(g.Def.Grids[0], rows, g.Catalog, folder.Folder / "x.csv").size(), 2u);
+  EXPECT_NE(Read_File(folder.Folder / "x.csv").find(";??;\r\n"), std::string::npos);
+
+  Message_Catalog greek;
+  greek.Load_Language_Bytes(
+      "\xEF\xBB\xBFSTR264 =\xCE\x9C\xCE\xBD\xCE\xB7\xCE\xBC\xCE\xBF\xCE\xBD\xCE\xB9\xCE\xBA\xCF\x8C\r\n");
+  EXPECT_EQ(Csv_Lost_Cells(g.Def.Grids[0], Reset_Grid(g.Def.Grids[0]), greek),
+            (std::vector<Csv_Lost_Cell>{{0, 13}}));
+  EXPECT_EQ(Csv_Lost_Cell_Text(g.Def.Grids[0], {0, 13}, greek),
+            "the title of column \xCE\x9C\xCE\xBD\xCE\xB7\xCE\xBC\xCE\xBF\xCE\xBD\xCE\xB9\xCE\xBA\xCF\x8C");
+}
+
+// What a table file cannot hold is refused with its line: bytes that are not
+// UTF-8 after a UTF-8 mark, control characters.
+TEST(Grid_Routines, Csv_Import_Refuses_Text_No_Table_File_Can_Hold) {
+  const Read_Grid g;
+  const std::string row = "Y;1;Holding Register;0;10;100;3;0;0;N;N;m;\r\n";
+  struct Case {
+    const char* Name;
+    std::string Csv;
+    int Line;
+    const char* Said;
+  } cases[] = {
+      {"not UTF-8 after the mark",
+       "\xEF\xBB\xBF" + g.Title + "\r\n" + row + "Y;1;Holding Register;0;10;100;3;0;0;N;N;\xFF\xFE;\r\n", 3,
+       "not UTF-8"},
+      {"an overlong form",
+       "\xEF\xBB\xBF" + g.Title + "\n" + row + "Y;1;Holding Register;0;10;100;3;0;0;N;N;\xC0\x80;\n", 3,
+       "not UTF-8"},
+      {"a control character", g.Title + "\r\n" + row + "Y;1;Holding Register;0;10;100;3;0;0;N;N;a\x01;\r\n",
+       3, "control character 0x01"},
+      {"a NUL", g.Title + "\r\n" + std::string("Y;1;Holding Register;0;10;100;3;0;0;N;N;a") + '\0' + "b;\r\n",
+       2, "control character 0x00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Csv_Import in = g.Import(c.Csv);
+    ASSERT_EQ(in.Problems.size(), 1u) << Lines_Of(in);
+    EXPECT_EQ(in.Problems[0].Line, c.Line);
+    EXPECT_NE(in.Problems[0].Text.find(c.Said), std::string::npos) << in.Problems[0].Text;
+  }
+  const Csv_Import utf8 =
+      g.Import("\xEF\xBB\xBF" + g.Title + "\r\nY;1;Holding Register;0;10;100;3;0;0;N;N;\xCE\xA9\t1;\r\n");
+  ASSERT_TRUE(utf8.Ok()) << Lines_Of(utf8);
+  EXPECT_EQ(utf8.Data.Rows[0][13], "\xCE\xA9\t1");
 }
 
 } // namespace weldar

@@ -72,4 +72,29 @@ TEST(MBus_Tables_Cli, The_SNMP_Access_Table_From_And_Into_The_Network_File) {
   EXPECT_NE(r.Out.find("description = \"energy2\""), std::string::npos) << r.Out;
 }
 
+// The SNMP objects belong to the network's variables: without "M_Bus.xml"
+// there is nothing to attach imported rows to.
+TEST(MBus_Tables_Cli, Import_Without_A_Network_Is_Refused) {
+  Temp_Project project, scratch;
+  const std::string folder = "'" + project.Folder.string() + "' ";
+  TNodo n;
+  n.Description = "Heat";
+  n.Node_ID_Primary = 5;
+  n.Node_State = 1;
+  n.NS_Desc = "heatstate";
+  n.NS_IP_Add = "127.0.0.2";
+  Save_MBus_Network(project.Folder / "M_Bus.xml", {n}, 21);
+  const std::string csv = (scratch.Folder / "snmp.csv").string();
+  ASSERT_EQ(Run_Cli(scratch, "table export-csv " + folder + "mbus-snmp '" + csv + "'").Exit, 0);
+  fs::remove(project.Folder / "M_Bus.xml");
+
+  const Cli_Run r = Run_Cli(scratch, "table import-csv " + folder + "mbus-snmp '" + csv + "'");
+  EXPECT_EQ(r.Exit, 1) << r.Out;
+  EXPECT_EQ(r.Out, "");
+  EXPECT_NE(r.Err.find((project.Folder / "M_Bus.xml").string() + " does not exist"), std::string::npos)
+      << r.Err;
+  EXPECT_NE(r.Err.find("no network to attach them to"), std::string::npos) << r.Err;
+  EXPECT_FALSE(fs::exists(project.Folder / "M_Bus.xml"));
+}
+
 } // namespace weldar

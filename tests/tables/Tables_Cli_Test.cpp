@@ -4,6 +4,9 @@
 
 #include "../compiler/Compiler_Test_Util.h"
 
+#include "platform/Read_Input_File.h"
+#include "support/Bad_Inputs.h"
+
 #include <gtest/gtest.h>
 
 namespace weldar {
@@ -91,10 +94,12 @@ TEST(Tables_Cli, Import_Lists_Every_Failing_Line_And_Writes_Nothing) {
   Temp_Project project, scratch;
   const std::string folder = "'" + project.Folder.string() + "'";
   const fs::path csv = scratch.Folder / "in.csv";
-  Write_File_Atomic(csv, "IP;Port;Slave;Type;Address;NPoint;Poll;MaxErr;Pos;Bit;Swap;SwapW;Mnemonic;\r\n"
-                         "1.2.3.4;502;1;Holding Register;0;1;10;0;0;;N;N;;\r\n"
-                         "1.2.3;502;1;Holding Register;0;1;10;0;0;;N;N;;\r\n"
-                         "1.2.3.4;502;256;Holding Register;0;1;10;0;0;;N;N;;\r\n");
+  Write_File_Atomic(csv,
+                    "Slave IP Address;Port;Slave ID;Type;Address;NPoint;Poll Time;Max Error;Position;Start "
+                    "Bit;Swap;Swap Word;Mnemonic;\r\n"
+                    "1.2.3.4;502;1;Holding Register;0;1;10;0;0;;N;N;;\r\n"
+                    "1.2.3;502;1;Holding Register;0;1;10;0;0;;N;N;;\r\n"
+                    "1.2.3.4;502;256;Holding Register;0;1;10;0;0;;N;N;;\r\n");
   const Cli_Run r = Run_Cli(scratch, "--product-type 11 table import-csv " + folder + " modbus-tcp-master '" +
                                          csv.string() + "'");
   EXPECT_EQ(r.Exit, 1);
@@ -104,6 +109,64 @@ TEST(Tables_Cli, Import_Lists_Every_Failing_Line_And_Writes_Nothing) {
                        csv.string() + ":4: Error row 3!! [Modbus Read] Slave ID must be between 0 and 255\n");
   EXPECT_FALSE(fs::exists(project.Folder / "ModbusTCPM_SetAccess.xml"));
   EXPECT_EQ(Run_Cli(scratch, "--product-type 11 table show " + folder + " snmp-trap").Exit, 1);
+}
+
+// The file given to import is read as the project files are: a regular file
+// of sane size, or a clear refusal (exit 1) instead of a wait for ever or an
+// endless read.
+TEST(Tables_Cli, Import_Reads_Only_Regular_Files_Of_Sane_Size) {
+  Temp_Project project, scratch;
+  for (const Bad_Input& b : Make_Bad_Inputs(scratch.Folder / "in", Max_Input_File_Size + 1)) {
+    SCOPED_TRACE(b.Name);
+    const Program_Run r =
+        Run_With_Time_Limit({std::string(WELDAR_BIN_DIR) + "/weldar-cli", "--app-folder",
+                             scratch.Folder.string(), "--product-type", "4", "table", "import-csv",
+                             project.Folder.string(), "modbus-master", b.Path.string()},
+                            std::chrono::seconds(30), scratch.Folder / "run");
+    EXPECT_FALSE(r.Timed_Out);
+    EXPECT_EQ(r.Exit, 1) << r.Err;
+    EXPECT_NE(r.Err.find(b.Path.string() + ": cannot be read: " + b.Said), std::string::npos) << r.Err;
+  }
+  EXPECT_FALSE(fs::exists(project.Folder / "ModbusM_SetAccess.xml"));
+}
+
+// The export names the cells it cannot hold in Windows-1252 and quotes the
+// cells that hold its separator or a line break, which the import reads back;
+// a file without its title line is refused at line 1.
+TEST(Tables_Cli, Export_Names_Lost_Cells_And_Import_Reads_Quoted_Cells_Back) {
+  Temp_Project project, scratch;
+  const std::string folder = "'" + project.Folder.string() + "'";
+  project.Write("ModbusM_SetAccess.xml",
+                Table_Xml("EtherNetIP_to_Modbus", "1.817",
+                          {{"Modbus_Read",
+                            {With(Master_Read, {{"Mnemonic", "\xCE\xA9\xE4\xB8\xAD"}}),
+                             With(Master_Read, {{"Mnemonic", "a;b&#13;&#10;c &quot;d&quot;"}})}},
+                           {"Modbus_Write", {Master_Write}}}));
+  const fs::path csv = scratch.Folder / "read.csv";
+  Cli_Run r = Run_Cli(scratch, "--product-type 4 table export-csv " + folder + " modbus-master '" +
+                                   csv.string() + "'");
+  EXPECT_EQ(r.Exit, 0) << r.Err;
+  EXPECT_EQ(r.Err,
+            csv.string() +
+                ": row 1, column Mnemonic: characters that Windows-1252 cannot hold were written as \"?\"\n");
+  const std::string text = Read_File(csv);
+  EXPECT_NE(text.find(";\"a;b\r\nc \"\"d\"\"\";\r\n"), std::string::npos) << text;
+
+  r = Run_Cli(scratch,
+              "--product-type 4 table import-csv " + folder + " modbus-master '" + csv.string() + "'");
+  ASSERT_EQ(r.Exit, 0) << r.Err;
+  r = Run_Cli(scratch, "--product-type 4 table show " + folder + " modbus-master");
+  EXPECT_NE(r.Out.find("Mnemonic=\"??\""), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("Mnemonic=\"a;b\r\nc \"d\"\""), std::string::npos) << r.Out;
+
+  const std::string before = Read_File(project.Folder / "ModbusM_SetAccess.xml");
+  Write_File_Atomic(csv, text.substr(text.find("\r\n") + 2));
+  r = Run_Cli(scratch,
+              "--product-type 4 table import-csv " + folder + " modbus-master '" + csv.string() + "'");
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_EQ(r.Err.rfind(csv.string() + ":1: the title line does not name the grid's columns", 0), 0u)
+      << r.Err;
+  EXPECT_EQ(Read_File(project.Folder / "ModbusM_SetAccess.xml"), before);
 }
 
 } // namespace weldar

@@ -235,6 +235,29 @@ TEST_F(Set_Access_Window_Test, Csv_Export_Then_Import_Gives_The_Same_File) {
   EXPECT_EQ(Read_Input_File(State.Files.ModbusM_SetAccess), saved);
 }
 
+// The export keeps Windows-1252 but says which cells lost characters.
+TEST_F(Set_Access_Window_Test, Csv_Export_Names_The_Cells_That_Lost_Characters) {
+  Open_Project(4);
+  TFSetAccess w(State, Dlg);
+  w.Form_Show();
+  Fill_Read_Row(w, 1, "7");
+  Fill_Read_Row(w, 2, "8");
+  ASSERT_TRUE(Edit(w, 0, 2, 13, QString::fromUtf8("\xCE\xA9\xE4\xB8\xAD")));
+  Dlg.Files = {Dir / "lost.csv"};
+  w.Btn_Export_CSVClick();
+  ASSERT_EQ(Dlg.Messages.size(), 1u);
+  EXPECT_EQ(Dlg.Messages[0].Icon, Msg_Icon::Warning);
+  EXPECT_EQ(Dlg.Messages[0].Text, State.Msg(2180) + "\n" + State.Msg(2181) + " 2, " + State.Msg(264));
+  EXPECT_NE(Read_Input_File(Dir / "lost.csv").find(";??;\r\n"), std::string::npos);
+
+  // Nothing lost, nothing said.
+  ASSERT_TRUE(Edit(w, 0, 2, 13, "ok"));
+  Dlg.Messages.clear();
+  Dlg.Files = {Dir / "kept.csv"};
+  w.Btn_Export_CSVClick();
+  EXPECT_TRUE(Dlg.Messages.empty()) << Dlg.Messages[0].Text;
+}
+
 TEST_F(Set_Access_Window_Test, A_Failing_Import_Lists_Every_Bad_Line_And_Changes_Nothing) {
   Open_Project(4);
   TFSetAccess w(State, Dlg);

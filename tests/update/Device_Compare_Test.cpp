@@ -142,4 +142,28 @@ TEST_F(Compare_Fixture, Every_Byte_Counts_Missing_Files_Lengths_Reserved_Bytes_A
   }
 }
 
+// However much a device holds, a bank lists at most Max_Listed_Differences
+// and counts the others; a read-back cut at its bound says "at least".
+TEST_F(Compare_Fixture, The_List_Of_A_Bank_Is_Bounded_And_Counts_The_Rest) {
+  const Bank_File header = File(Banks_With(Dir / "a", {}), "bank.bin");
+  const size_t rows = 3000;
+  std::vector<uint8_t> project = header.Bytes;
+  project.resize(header.Bytes.size() + rows * 32, 0);
+  std::vector<Segment> layout = header.Segments;
+  layout.push_back({Segment_Kind::Modbus_Access, Record_Kind::Header, header.Bytes.size(), rows * 32});
+  std::vector<uint8_t> device = project;
+  for (size_t r = 0; r < rows; ++r)
+    device[header.Bytes.size() + r * 32 + 9] = 3;
+  device.resize(device.size() + 1024, 0x5A);
+
+  size_t unlisted = 0;
+  const auto d = Compare_Bank("bank.bin", project, device, layout, false, &unlisted);
+  ASSERT_EQ(d.size(), Max_Listed_Differences);
+  EXPECT_EQ(d[0].Part + " " + Difference_Text(d[0]),
+            "file length: project " + std::to_string(project.size()) + " bytes, device at least " +
+                std::to_string(device.size()) + " bytes");
+  // The length, every row and the 32 rows the device holds past the project.
+  EXPECT_EQ(d.size() + unlisted, 1 + rows + 1024 / 32);
+}
+
 } // namespace weldar

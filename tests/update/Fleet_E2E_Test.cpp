@@ -6,15 +6,20 @@
 
 #include "app/Projects.h"
 #include "compiler/Compile_Banks.h"
+#include "platform/Ansi_Text.h"
 #include "platform/Atomic_File.h"
+#include "platform/Read_Input_File.h"
 #include "platform/Udp_Socket.h"
 #include "settings/ParGen_Assign.h"
 #include "settings/ParGen_File.h"
+#include "support/Bad_Inputs.h"
 #include "update/Boot_Client.h"
+#include "update/Device_Compare.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace weldar::e2e {
@@ -246,6 +251,92 @@ TEST(Fleet_E2E, Twenty_Converters_Each_Get_Their_Own_Banks_And_Two_Failures_Stop
   EXPECT_EQ(Read_File(s.Project / "ParGen.xml"), template_pargen);
   EXPECT_FALSE(fs::exists(s.Project / "bin"));
   EXPECT_TRUE(fs::is_empty(s.Root / "tmp"));
+}
+
+// A device that answers every read-back with as many bytes as asked, as if it
+// kept an endless file: the read-back stops a little past the project's
+// bank, and the list of differences is cut and counted, in text and JSON.
+TEST(Fleet_E2E, A_Device_Claiming_An_Endless_File_Gives_A_Bounded_Comparison) {
+  Fleet_Setup s("fleet_endless");
+  const fs::path project = s.Root / "Plant8";
+  fs::create_directories(project);
+  ASSERT_EQ(s.Cli({"--product-type", "8", "pargen-new", project.string()}).Exit, 0);
+  const std::string address = Address(30);
+  Simulator sim(address, s.Root / "sim", {"--product-type", "8", "--endless-read-back"});
+  const auto started = std::chrono::steady_clock::now();
+  Run_Result r = s.Cli({"--product-type", "8", "diff", project.string(), "--device", address});
+  EXPECT_EQ(r.Exit, 1) << r.Err;
+  const std::vector<std::string> lines = Split_Lines(r.Out);
+  // Each bank: its line, at most Max_Listed_Differences, and the count of the rest.
+  const Compiled_Banks banks = Compile_Banks(8, Set_Files(8, project));
+  EXPECT_LE(lines.size(), banks.Files.size() * 2 * (Max_Listed_Differences + 2) + 1) << r.Out.substr(0, 2000);
+  for (const Bank_File& b : banks.Files)
+    if (r.Out.find(b.Name + " at ") != std::string::npos)
+      EXPECT_NE(r.Out.find(": project " + std::to_string(b.Bytes.size()) + " bytes, device at least " +
+                           std::to_string(b.Bytes.size() + Read_Back_Margin) + " bytes"),
+                std::string::npos)
+          << b.Name;
+  EXPECT_NE(r.Out.find("more differences in "), std::string::npos) << r.Out.substr(0, 2000);
+  EXPECT_NE(r.Out.find(" differences\n"), std::string::npos);
+
+  r = s.Cli({"--product-type", "8", "diff", project.string(), "--device", address, "--json"});
+  EXPECT_EQ(r.Exit, 1) << r.Err;
+  EXPECT_LT(r.Out.size(), 2u * 1024 * 1024);
+  EXPECT_NE(r.Out.find("\"device_read_whole\":false"), std::string::npos);
+  EXPECT_NE(r.Out.find("\"unlisted_differences\":"), std::string::npos);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+}
+
+// What fleet is given is checked before any converter is touched: the list
+// is a regular file of sane size, and the report goes where a file can be
+// written. A run removes the folders that killed runs left.
+TEST(Fleet_E2E, Fleet_Checks_Its_List_And_Report_Before_It_Starts) {
+  Fleet_Setup s("fleet_inputs");
+  const std::string address = Address(40);
+  Write_File_Atomic(s.Root / "line.csv", "address,PROFINET_IP4\n" + address + ",9\n");
+  fs::create_directories(s.Root / "reports");
+  struct Case {
+    const char* Name;
+    std::string Report;
+    std::string Said;
+  } cases[] = {
+      {"a folder", (s.Root / "reports").string(), "it is a folder, not a file"},
+      {"a missing folder", (s.Root / "none" / "r.json").string(), "there is no folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Run_Result r = s.Cli(
+        {"fleet", s.Project.string(), "--devices", (s.Root / "line.csv").string(), "--report", c.Report});
+    EXPECT_EQ(r.Exit, 1) << r.Out << r.Err;
+    EXPECT_NE(r.Err.find(c.Said), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out.find("commissioning"), std::string::npos) << r.Out;
+  }
+  for (const Bad_Input& b : Make_Bad_Inputs(s.Root / "bad", Max_Input_File_Size + 1)) {
+    SCOPED_TRACE(b.Name);
+    const Program_Run r = Run_With_Time_Limit({Bin("weldar-cli").string(), "--app-folder", s.App.string(),
+                                               "fleet", s.Project.string(), "--devices", b.Path.string()},
+                                              std::chrono::seconds(30), s.Root / "run");
+    EXPECT_FALSE(r.Timed_Out);
+    EXPECT_EQ(r.Exit, 1) << r.Err;
+    EXPECT_NE(r.Err.find(b.Path.string()), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find(b.Said), std::string::npos) << r.Err;
+  }
+
+  // A folder of a run killed before its end (its process is gone) and one
+  // of a run that goes on.
+  const pid_t child = ::fork();
+  if (child == 0)
+    ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const fs::path killed = s.Root / "tmp" / ("weldar-fleet-" + std::to_string(child) + "-Xy12ab");
+  const fs::path running = s.Root / "tmp" / ("weldar-fleet-" + std::to_string(::getpid()) + "-Xy12ab");
+  fs::create_directories(killed / "1_127.0.0.2");
+  fs::create_directories(running);
+  Simulator sim(address, s.Root / "sim");
+  const Run_Result r = s.Cli({"fleet", s.Project.string(), "--devices", (s.Root / "line.csv").string()});
+  EXPECT_EQ(r.Exit, 0) << r.Out << r.Err;
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(running));
 }
 
 } // namespace weldar::e2e

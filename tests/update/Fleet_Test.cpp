@@ -2,8 +2,13 @@
 
 #include "settings/ParGen_File.h"
 
+#include "support/Temp_Folder.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace weldar {
@@ -96,6 +101,55 @@ TEST(Fleet_Report, Csv_And_Json_Hold_Outcome_Message_And_Time_Per_Converter) {
                                   "{\"address\":\"127.0.0.3\",\"line\":3,\"outcome\":\"failed\",\"message\":"
                                   "\"refused: codes \\\"0x1\\\", "
                                   "\\\"0x2\\\"\",\"seconds\":1.250}]}\n");
+}
+
+// The temporary folders of runs killed before their end are removed by the
+// next run: those of processes that no longer run, and those without a pid
+// untouched for an hour. Nothing else in the folder is touched.
+TEST(Fleet_Folders, The_Folders_Of_Killed_Runs_Are_Removed) {
+  EXPECT_EQ(Parse_Fleet_Folder_Name("weldar-fleet-123-aB3xYz").Pid, 123);
+  EXPECT_TRUE(Parse_Fleet_Folder_Name("weldar-fleet-aB3xYz").Is_Fleet_Folder);
+  EXPECT_EQ(Parse_Fleet_Folder_Name("weldar-fleet-aB3xYz").Pid, 0);
+  for (const char* other :
+       {"weldar-fleet-", "weldar-fleet-12-abc", "weldar-fleet--abcdef", "weldar-fleetx-abcdef",
+        "weldar-fleet-12x-abcdef", "weldar-fleet-1234567890-abcdef"})
+    EXPECT_FALSE(Parse_Fleet_Folder_Name(other).Is_Fleet_Folder) << other;
+
+  // A pid that ran and ended.
+  const pid_t child = ::fork();
+  if (child == 0)
+    ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child), alive = std::to_string(::getppid());
+
+  Temp_Folder temp("fleet_folders");
+  const fs::path t = temp.Path;
+  struct Case {
+    std::string Name;
+    bool Old;  // untouched for two hours
+    bool Kept; // after the clean-up
+  } cases[] = {
+      {"weldar-fleet-" + dead + "-abc123", false, false},
+      {"weldar-fleet-" + alive + "-abc123", true, true},
+      {"weldar-fleet-" + std::to_string(::getpid()) + "-abc123", true, true},
+      {"weldar-fleet-old123", true, false},
+      {"weldar-fleet-new123", false, true},
+      {"weldar-fleetwork", true, true},
+  };
+  for (const Case& c : cases) {
+    fs::create_directories(t / c.Name / "1_127.0.0.2");
+    std::ofstream(t / c.Name / "1_127.0.0.2" / "ParGen.xml") << "<Par_Gen/>";
+    if (c.Old)
+      fs::last_write_time(t / c.Name, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  }
+  // A link under a stale name is not followed into what it points at.
+  fs::create_directories(t / "elsewhere");
+  fs::create_directory_symlink(t / "elsewhere", t / ("weldar-fleet-" + dead + "-link12"));
+
+  Remove_Stale_Fleet_Folders(t);
+  for (const Case& c : cases)
+    EXPECT_EQ(fs::exists(t / c.Name), c.Kept) << c.Name;
+  EXPECT_TRUE(fs::exists(t / "elsewhere"));
 }
 
 } // namespace weldar

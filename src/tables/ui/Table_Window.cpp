@@ -458,11 +458,28 @@ void Table_Window::Btn_Export_CSVClick() {
   if (std::filesystem::exists(*path, ec) &&
       Dlg.Message(State.Msg(1103), Msg_Icon::Confirmation, Msg_Buttons::Yes_No_Cancel) != Msg_Answer::Yes)
     return;
+  std::vector<Csv_Lost_Cell> lost;
   try {
-    Export_Grid_Csv(Table.Def.Grids[g], Content.Grids[g], State.Catalog, *path);
+    lost = Export_Grid_Csv(Table.Def.Grids[g], Content.Grids[g], State.Catalog, *path);
   } catch (const Weldar_Error& e) {
     Dlg.Error(e.what());
+    return;
   }
+  if (lost.empty())
+    return;
+  // The file is written, but never with a silent loss: the cells that lost
+  // characters are named (the first ones, then how many more).
+  constexpr size_t Shown = 20;
+  std::string text = State.Msg(2180);
+  for (size_t k = 0; k < lost.size() && k < Shown; ++k) {
+    const Csv_Lost_Cell& c = lost[k];
+    const std::string& title = State.Catalog[Table.Def.Grids[g].Fields.at(c.Column).Title];
+    text +=
+        "\n" + (c.Row == 0 ? State.Msg(2182) : State.Msg(2181) + " " + std::to_string(c.Row)) + ", " + title;
+  }
+  if (lost.size() > Shown)
+    text += "\n" + std::to_string(lost.size() - Shown) + " " + State.Msg(2183);
+  Dlg.Message(text, Msg_Icon::Warning, Msg_Buttons::Ok);
 }
 
 void Table_Window::Btn_Import_CSVClick() {
