@@ -99,7 +99,7 @@ TEST(Telegram_Splitter, Splits_A_Stream_Alike_Whatever_Pieces_It_Comes_In) {
 }
 
 // Every character of a text, wherever it stands, comes out as JSON has it:
-// the quote, the backslash and the control characters escaped, the rest
+// the quote, the backslash, the control characters and DEL escaped, the rest
 // (UTF-8 too) as it is.
 TEST(Json, Strings_Escape_Exactly_The_Characters_JSON_Cannot_Hold) {
   auto expected = [](unsigned char c) -> std::string {
@@ -110,7 +110,7 @@ TEST(Json, Strings_Escape_Exactly_The_Characters_JSON_Cannot_Hold) {
     case '\r': return "\\r";
     case '\t': return "\\t";
     default: {
-      if (c >= 0x20)
+      if (c >= 0x20 && c != 0x7F)
         return std::string(1, static_cast<char>(c));
       static constexpr char D[] = "0123456789abcdef";
       return std::string("\\u00") + D[c >> 4] + D[c & 15];
@@ -127,6 +127,16 @@ TEST(Json, Strings_Escape_Exactly_The_Characters_JSON_Cannot_Hold) {
     }
   }
   EXPECT_EQ(Json_String(""), "\"\"");
+  // The C1 controls (U+0080 to U+009F) could act on a terminal showing the
+  // line; other letters after the same first byte stay as they are.
+  for (size_t at : {0, 7, 8, 19}) {
+    std::string text(20, 'x');
+    text.replace(at, 2, "\xC2\x9B");
+    EXPECT_EQ(Json_String(text), "\"" + text.substr(0, at) + "\\u009b" + text.substr(at + 2) + "\"") << at;
+    text.replace(at, 2, "\xC2\xB0");
+    EXPECT_EQ(Json_String(text), "\"" + text + "\"") << at;
+  }
+  EXPECT_EQ(Json_String("\xC2"), "\"\xC2\""); // cut short: nothing to escape
   EXPECT_EQ(Error_Json("bad \"x\""), R"({"error":"bad \"x\""})");
 }
 
