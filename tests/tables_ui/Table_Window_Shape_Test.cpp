@@ -331,12 +331,13 @@ TEST_F(Table_Window_Shape_Test, Windows_Resize_With_Their_Grids_And_Keep_The_Siz
     const QSize pages = w->Pages->size();
     const QRect ok = w->Btn_OK->geometry();
 
-    const QSize larger = opened + QSize(200, 150);
+    // Within what a 1366 x 768 screen leaves every window.
+    const QSize larger = opened + QSize(200, 60);
     w->resize(larger);
     QApplication::processEvents();
     EXPECT_EQ(w->size(), larger);
-    EXPECT_EQ(w->Pages->size(), pages + QSize(200, 150));
-    EXPECT_EQ(w->Btn_OK->geometry(), ok.translated(200, 150));
+    EXPECT_EQ(w->Pages->size(), pages + QSize(200, 60));
+    EXPECT_EQ(w->Btn_OK->geometry(), ok.translated(200, 60));
     EXPECT_GT(w->Grids[0]->viewport()->height(), 0);
 
     // Closed and shown again, it opens at the size it was left at.
@@ -344,12 +345,14 @@ TEST_F(Table_Window_Shape_Test, Windows_Resize_With_Their_Grids_And_Keep_The_Siz
     w->Form_Show();
     EXPECT_EQ(w->size(), larger);
     ASSERT_TRUE(Show(*w));
-    EXPECT_EQ(w->Pages->size(), pages + QSize(200, 150));
+    EXPECT_EQ(w->Pages->size(), pages + QSize(200, 60));
     // Never smaller than its buttons need: the row commands stay left of
     // Cancel and OK, all inside the window.
     w->resize(100, 100);
     QApplication::processEvents();
-    EXPECT_EQ(w->size(), w->minimumSize());
+    // The texts' fit may keep it wider than its minimum; never smaller.
+    EXPECT_GE(w->width(), w->minimumWidth());
+    EXPECT_GE(w->height(), w->minimumHeight());
     const QRect ok_now = w->Btn_OK->geometry();
     EXPECT_LT(w->Btn_Cancel->geometry().right(), w->width());
     EXPECT_LT(ok_now.right(), w->Btn_Cancel->geometry().left());

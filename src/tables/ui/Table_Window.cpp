@@ -42,7 +42,8 @@ Table_Window::Table_Window(App_State& state, Dialogs& dialogs, Table_Window_Def 
   Qt::WindowFlags flags = Fixed_Dialog_Flags | Qt::WindowMaximizeButtonHint;
   flags.setFlag(Qt::MSWindowsFixedSizeDialogHint, false);
   setWindowFlags(flags);
-  setSizeGripEnabled(true);
+  // Resized at its frame: a size grip would lie over Cancel in the corner.
+  setSizeGripEnabled(false);
   // Only the caption at start: the grids are built when the window is first
   // shown, so that every table window together costs little at start-up.
   Set_Lang();
