@@ -22,7 +22,8 @@ char* Json_Out::Grow(size_t n) {
 
 void Json_Out::Append(std::string_view s) {
   char* p = Room(s.size());
-  std::memcpy(p, s.data(), s.size());
+  if (!s.empty())
+    std::memcpy(p, s.data(), s.size());
   Commit(p + s.size());
 }
 
@@ -44,6 +45,8 @@ constexpr std::array<bool, 256> Needs_Escape = [] {
 constexpr size_t Escaped_Max = 6;
 
 char* Put(char* p, std::string_view s) {
+  if (s.empty()) // an empty view may hold no pointer, which memcpy must not get
+    return p;
   std::memcpy(p, s.data(), s.size());
   return p + s.size();
 }
